@@ -1,0 +1,88 @@
+#pragma once
+
+// The file system as the program sees it: drive letters, a current drive, a current
+// directory per drive, paths written with "\" or "/", names matched without regard to
+// letter case. Every operation reports failure as a value; none throws.
+//
+// Paths in and out are drive paths ("C:\Web\site", "C:\" at a drive's root). A name
+// without a drive is resolved against the current directory of the current drive; a
+// name that begins with a separator starts at the root of the current drive; "X:name"
+// is resolved against drive X's current directory. Text is bytes: names are used as
+// host file names byte for byte.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/fs/FsError.h"
+
+namespace pagetally::fs {
+
+struct Drive {
+  char letter = 'c';  // lower case, as the drive list shows it
+  std::string label;  // empty when the drive shows no label
+};
+
+// A file opened for sequential reading.
+class InputFile {
+ public:
+  virtual ~InputFile() = default;
+  // Reads up to `size` bytes into `buffer`. Returns the count read, 0 at end of file,
+  // or -1 when the read failed.
+  virtual std::int64_t Read(char* buffer, std::size_t size) = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // The drives in letter order.
+  virtual std::vector<Drive> Drives() const = 0;
+  // Lower-case letter of the current drive.
+  virtual char CurrentDrive() const = 0;
+  // Makes current the drive that the first character of `text` names ("d", "D:", "d: [X]").
+  virtual FsError ChangeDrive(std::string_view text) = 0;
+  // The current directory of `drive` (0 for the current drive) as a drive path, spelt as
+  // on disk, with an upper-case letter: "C:\Web\site", "C:\" at the root.
+  virtual std::string CurrentDirectory(char drive = 0) const = 0;
+  // Makes `path` the current directory of its drive. The current drive does not change,
+  // so a path on another drive only moves that drive's current directory.
+  virtual FsError ChangeDirectory(std::string_view path) = 0;
+  // The absolute drive path of an existing directory, spelt as on disk.
+  virtual FsResult<std::string> FullDirectoryPath(std::string_view path) const = 0;
+
+  // The file search: whether at least one file matches `nameOrPattern`. "*" and "?" in the
+  // last component are wildcards. Only ordinary files count: no directories, devices or
+  // FIFOs, no hidden names (leading "."), no files whose Windows attributes say hidden or
+  // system. A search that cannot be carried out reports an error instead of an answer.
+  virtual FsResult<bool> FindFile(std::string_view nameOrPattern) const = 0;
+  // Length in bytes of the ordinary file that `name` denotes (no wildcards).
+  virtual FsResult<std::uint64_t> FileLength(std::string_view name) const = 0;
+  // Opens the ordinary file that `name` denotes (no wildcards) for reading. Never blocks
+  // on a FIFO or device: those are refused. Returns null and sets `error` on failure.
+  virtual std::unique_ptr<InputFile> OpenForReading(std::string_view name,
+                                                    FsError* error = nullptr) const = 0;
+
+  // Names of the visible subdirectories of `directory`, sorted without regard to case.
+  virtual FsResult<std::vector<std::string>> ListDirectories(std::string_view directory) const = 0;
+  // Names of the files in `directory` that the search would find for `pattern`, sorted
+  // without regard to case.
+  virtual FsResult<std::vector<std::string>> ListFiles(std::string_view directory,
+                                                       std::string_view pattern) const = 0;
+
+  // Whether a new file could be created in `directory`.
+  virtual bool IsWritableDirectory(std::string_view directory) const = 0;
+  // Replaces the file at `path` with `bytes`: written to a temporary file in the same
+  // directory and renamed over the old one, so a failure leaves the old file as it was.
+  virtual FsError ReplaceFile(std::string_view path, std::string_view bytes) = 0;
+
+  // Mapping between drive paths and the host's own paths (identity on a host that has
+  // drive letters). ToDrivePath fails for a host path on no drive.
+  virtual FsResult<std::string> ToDrivePath(std::string_view hostPath) const = 0;
+  virtual FsResult<std::string> ToHostPath(std::string_view drivePath) const = 0;
+};
+
+}  // namespace pagetally::fs

@@ -1,0 +1,27 @@
+#include "platform/fs/FsError.h"
+
+namespace pagetally::fs {
+
+std::string_view Describe(FsError error) {
+  switch (error) {
+    case FsError::None:
+      return "no error";
+    case FsError::NotFound:
+      return "not found";
+    case FsError::NotAFile:
+      return "not an ordinary file";
+    case FsError::NotADirectory:
+      return "not a directory";
+    case FsError::AccessDenied:
+      return "access denied";
+    case FsError::InvalidName:
+      return "invalid name";
+    case FsError::NoMedium:
+      return "no medium in drive";
+    case FsError::IoError:
+      return "input/output error";
+  }
+  return "unknown error";
+}
+
+}  // namespace pagetally::fs

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string_view>
+#include <utility>
+
+namespace pagetally::fs {
+
+enum class FsError {
+  None,
+  NotFound,       // no such file, directory or drive
+  NotAFile,       // a directory, device, FIFO or other non-ordinary file
+  NotADirectory,  // a path component is not a directory
+  AccessDenied,
+  InvalidName,  // wildcards where a single name is needed, NUL bytes, names too long
+  NoMedium,     // a drive whose volume is not mounted
+  IoError,
+};
+
+std::string_view Describe(FsError error);
+
+// A value or the reason there is none.
+template <class T>
+struct FsResult {
+  T value{};
+  FsError error = FsError::None;
+
+  FsResult() = default;
+  FsResult(T v) : value(std::move(v)) {}  // NOLINT: implicit by design, like std::optional
+  FsResult(FsError e) : error(e) {}       // NOLINT
+
+  bool ok() const { return error == FsError::None; }
+  explicit operator bool() const { return ok(); }
+};
+
+}  // namespace pagetally::fs

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing Pagetally need.
+# Only packages that are missing are installed; runs apt-get as root or through sudo.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-svg-dev
+  libicu-dev libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth
+)
+if [ "${PAGETALLY_DEPS_EXTRA:-}" != "" ]; then
+  read -r -a extra <<<"$PAGETALLY_DEPS_EXTRA"
+  packages+=("${extra[@]}")
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=()
+elif command -v sudo >/dev/null 2>&1; then
+  as_root=(sudo)
+else
+  echo "pagetally: these Debian packages are missing: ${missing[*]}" >&2
+  echo "pagetally: run this script as root or install sudo, or install them yourself with apt-get." >&2
+  exit 1
+fi
+
+echo "pagetally: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" apt-get update -qq
+"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
