@@ -80,23 +80,33 @@ void DocumentScan::Walk(std::string_view seekDir) {
     const std::string_view entry = srcList[iAll];
     if (!EntryExists(entry)) continue;
     if (SplitEntry(seekDir, entry)) {
-      // A file that cannot be opened is passed over; the report shows it absent.
-      if (auto file = fs_.OpenForReading(fileName)) scanner_.Scan(*file, collector);
+      if (UsableFile file = OpenUsable(); file.file) scanner_.Scan(*file.file, collector);
     }
     fs_.ChangeDirectory(seekDir);
   }
+}
+
+DocumentScan::UsableFile DocumentScan::OpenUsable() const {
+  // Only a file that can be both read and measured is used, by the walk and by the report
+  // alike, so that every entry whose references were followed is counted, and no other.
+  UsableFile usable;
+  usable.file = fs_.OpenForReading(fileName);
+  if (!usable.file) return usable;
+  const fs::FsResult<std::uint64_t> length = fs_.FileLength(fileName);
+  if (!length.ok()) {
+    usable.file.reset();
+    return usable;
+  }
+  usable.length = length.value;
+  return usable;
 }
 
 std::optional<std::uint64_t> DocumentScan::Measure(std::string_view seekDir,
                                                    std::string_view entry) {
   if (!EntryExists(entry)) return std::nullopt;
   std::optional<std::uint64_t> length;
-  // An entry that the walk could not read (its directory or its file unusable) is absent
-  // here too; without the open test a file that can be measured but not read would be
-  // counted although none of its references were followed.
-  if (SplitEntry(seekDir, entry) && fs_.OpenForReading(fileName) != nullptr) {
-    const fs::FsResult<std::uint64_t> measured = fs_.FileLength(fileName);
-    if (measured.ok()) length = measured.value;
+  if (SplitEntry(seekDir, entry)) {
+    if (const UsableFile file = OpenUsable(); file.file) length = file.length;
   }
   fs_.ChangeDirectory(seekDir);
   return length;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,11 +63,17 @@ class DocumentScan {
 
  private:
   class Collector;
+  struct UsableFile {
+    std::unique_ptr<fs::InputFile> file;  // null when the file cannot be used
+    std::uint64_t length = 0;
+  };
 
   void Seed(std::string_view document);
   void Walk(std::string_view seekDir);
   void Report(std::string_view seekDir, std::string_view lang, ResultList& results);
   void Append(std::string candidate);
+  // Opens and measures fileName in the current directory.
+  UsableFile OpenUsable() const;
   // Length of the entry's file, or none when the entry is absent or its file unusable.
   // Leaves seekDir current.
   std::optional<std::uint64_t> Measure(std::string_view seekDir, std::string_view entry);
