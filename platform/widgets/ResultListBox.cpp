@@ -1,0 +1,66 @@
+#include "platform/widgets/ResultListBox.h"
+
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <algorithm>
+
+namespace pagetally::widgets {
+
+ResultListBox::ResultListBox(QWidget* parent) : QListWidget(parent) {
+  setSortingEnabled(false);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setUniformItemSizes(true);
+  // Whole lines at a time, so that the top of the view is always the start of a line.
+  setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+}
+
+void ResultListBox::Clear() {
+  clear();
+  wantedTop_ = 0;
+  topPending_ = false;
+}
+
+void ResultListBox::AddItem(std::string line) {
+  addItem(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+}
+
+void ResultListBox::SetTopIndex(int index) {
+  wantedTop_ = std::clamp(index, 0, std::max(count() - 1, 0));
+  topPending_ = true;
+  ApplyTopIndex();
+}
+
+int ResultListBox::TopIndex() const {
+  if (count() == 0) return 0;
+  if (topPending_) return wantedTop_;
+  const QModelIndex top = indexAt(QPoint(1, 1));
+  return top.isValid() ? top.row() : 0;
+}
+
+bool ResultListBox::CanScroll() const {
+  // Before the first show the viewport has no size, and the scroll range would be wrong.
+  return isVisible() && !testAttribute(Qt::WA_PendingResizeEvent);
+}
+
+void ResultListBox::ApplyTopIndex() {
+  if (!topPending_ || !CanScroll()) return;
+  // The item layout is delayed until the next paint; the scroll range needs it now.
+  doItemsLayout();
+  if (QListWidgetItem* line = item(wantedTop_)) {
+    scrollToItem(line, QAbstractItemView::PositionAtTop);
+  }
+  topPending_ = false;
+}
+
+void ResultListBox::resizeEvent(QResizeEvent* event) {
+  QListWidget::resizeEvent(event);
+  ApplyTopIndex();
+}
+
+void ResultListBox::showEvent(QShowEvent* event) {
+  QListWidget::showEvent(event);
+  ApplyTopIndex();
+}
+
+}  // namespace pagetally::widgets
