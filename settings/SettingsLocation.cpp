@@ -24,6 +24,7 @@ std::string JoinPath(std::string_view directory, std::string_view name) {
 std::string SettingsDirectory(const fs::FileSystem& fs, const SettingsLocation& location) {
   const std::string& appDir = location.applicationDirectory;
   if (location.userDirectory.empty()) return appDir;
+  if (appDir.empty()) return location.userDirectory;
   if (fs.FileLength(JoinPath(appDir, kSettingsFileName)).ok()) return appDir;
   if (fs.IsWritableDirectory(appDir)) return appDir;
   return location.userDirectory;

@@ -24,7 +24,8 @@ std::string UserConfigDirectory(const char* xdgConfigHome, const char* home);
 std::string JoinPath(std::string_view directory, std::string_view name);
 
 // The directory that holds the settings file: the application directory when a settings
-// file exists there or a new file could be created there, otherwise the user directory.
+// file exists there or a new file could be created there, otherwise the user directory
+// (also when the application directory is not known).
 std::string SettingsDirectory(const fs::FileSystem& fs, const SettingsLocation& location);
 
 }  // namespace pagetally::settings
