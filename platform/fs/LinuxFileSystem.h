@@ -1,0 +1,82 @@
+#pragma once
+
+// The FileSystem on Linux. Drive letters map onto host directories: C: is the first
+// root given (the host's "/" for ForThisHost), D:, E:, ... the others in order. The
+// current drive and each drive's current directory live in this object; the process's
+// own working directory is never changed, so several instances can work side by side.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/fs/DrivePath.h"
+#include "platform/fs/FileSystem.h"
+#include "platform/fs/HostDirectory.h"
+
+namespace pagetally::fs {
+
+struct DriveRoot {
+  std::string hostRoot;  // absolute host directory that the drive's root stands for
+  std::string label;     // shown in the drive list; empty for none
+  // A removable volume: the drive has no medium unless hostRoot is a mount point.
+  bool mustBeMounted = false;
+};
+
+class LinuxFileSystem final : public FileSystem {
+ public:
+  // `roots[0]` becomes C:, the next D:, and so on up to Z:. `startHostDirectory` selects
+  // the current drive and that drive's current directory; every other drive starts at
+  // its root. A start directory on no drive leaves C: current at its root.
+  LinuxFileSystem(std::vector<DriveRoot> roots, std::string_view startHostDirectory);
+
+  // C: is "/", then one drive per volume mounted under /media, /run/media or /mnt, in
+  // the sorted order of the mount points and labelled with the mount directory's name.
+  // The process's working directory is the start directory.
+  static std::unique_ptr<LinuxFileSystem> ForThisHost();
+
+  std::vector<Drive> Drives() const override;
+  char CurrentDrive() const override { return current_; }
+  FsError ChangeDrive(std::string_view text) override;
+  std::string CurrentDirectory(char drive = 0) const override;
+  FsError ChangeDirectory(std::string_view path) override;
+  FsResult<std::string> FullDirectoryPath(std::string_view path) const override;
+
+  FsResult<bool> FindFile(std::string_view nameOrPattern) const override;
+  FsResult<std::uint64_t> FileLength(std::string_view name) const override;
+  std::unique_ptr<InputFile> OpenForReading(std::string_view name,
+                                            FsError* error = nullptr) const override;
+
+  FsResult<std::vector<std::string>> ListDirectories(std::string_view directory) const override;
+  FsResult<std::vector<std::string>> ListFiles(std::string_view directory,
+                                               std::string_view pattern) const override;
+
+  bool IsWritableDirectory(std::string_view directory) const override;
+  FsError ReplaceFile(std::string_view path, std::string_view bytes) override;
+
+  FsResult<std::string> ToDrivePath(std::string_view hostPath) const override;
+  FsResult<std::string> ToHostPath(std::string_view drivePath) const override;
+
+ private:
+  struct DriveState {
+    char letter;
+    DriveRoot root;
+    std::vector<std::string> current;  // components of the current directory, as on disk
+  };
+
+  const DriveState* FindDrive(char letter) const;
+  DriveState* FindDrive(char letter);
+  FsResult<ParsedPath> Parse(std::string_view text) const;
+  // The host root of the drive that `parsed` names, NoMedium when it is unavailable.
+  FsResult<std::string> DriveHostRoot(const ParsedPath& parsed) const;
+  FsResult<HostLocation> ResolveDirectory(std::string_view path) const;
+  FsResult<HostLocation> ResolveDirectory(const ParsedPath& parsed, std::size_t count) const;
+  FsResult<std::string> ResolveSingleFile(std::string_view name) const;
+  // The drive letter and components of a host path on one of the drives.
+  FsResult<ParsedPath> LocateHostPath(std::string_view hostPath) const;
+
+  std::vector<DriveState> drives_;
+  char current_ = 'c';
+};
+
+}  // namespace pagetally::fs

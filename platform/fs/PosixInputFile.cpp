@@ -1,0 +1,50 @@
+#include "platform/fs/PosixInputFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/fs/HostDirectory.h"
+
+namespace pagetally::fs {
+
+PosixInputFile::~PosixInputFile() {
+  close(fd_);
+}
+
+std::int64_t PosixInputFile::Read(char* buffer, std::size_t size) {
+  for (;;) {
+    const ssize_t got = read(fd_, buffer, size);
+    if (got >= 0) return got;
+    if (errno != EINTR) return -1;
+  }
+}
+
+std::unique_ptr<InputFile> PosixInputFile::Open(const std::string& hostPath, FsError* error) {
+  auto fail = [error](FsError e) -> std::unique_ptr<InputFile> {
+    if (error != nullptr) *error = e;
+    return nullptr;
+  };
+  // Refuse devices and FIFOs before opening them at all: opening some devices has effects.
+  struct stat info;
+  if (stat(hostPath.c_str(), &info) != 0) return fail(ErrorFromErrno(errno));
+  if (!S_ISREG(info.st_mode)) return fail(FsError::NotAFile);
+  const int fd = open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return fail(ErrorFromErrno(errno));
+  // The name may have been replaced since the stat; the open file itself decides.
+  if (fstat(fd, &info) != 0) {
+    const int saved = errno;
+    close(fd);
+    return fail(ErrorFromErrno(saved));
+  }
+  if (!S_ISREG(info.st_mode)) {
+    close(fd);
+    return fail(FsError::NotAFile);
+  }
+  if (error != nullptr) *error = FsError::None;
+  return std::make_unique<PosixInputFile>(fd);
+}
+
+}  // namespace pagetally::fs

@@ -1,0 +1,155 @@
+#include "scan/DocumentScan.h"
+
+#include <utility>
+
+#include "scan/EntrySplit.h"
+#include "scan/NumberText.h"
+#include "scan/ReportTexts.h"
+#include "scan/SingleTotal.h"
+
+namespace pagetally::scan {
+
+// Turns each reference of the file being walked into a candidate entry.
+class DocumentScan::Collector final : public ReferenceSink {
+ public:
+  explicit Collector(DocumentScan& scan) : scan_(scan) {}
+  void OnReference(std::string_view reference) override {
+    std::string candidate = scan_.fullFilePath;
+    candidate.append(reference);
+    scan_.Append(std::move(candidate));
+  }
+
+ private:
+  DocumentScan& scan_;
+};
+
+DocumentScan::DocumentScan(fs::FileSystem& fileSystem, ReferenceScanner& scanner)
+    : fs_(fileSystem), scanner_(scanner) {}
+
+void DocumentScan::ScanSize(std::string_view seekDir, std::string_view lang,
+                            std::string_view document, ResultList& results) {
+  Seed(document);
+  Walk(seekDir);
+  Report(seekDir, lang, results);
+}
+
+bool DocumentScan::EntryExists(std::string_view entry) const {
+  if (entry.find_first_not_of(' ') == std::string_view::npos) return false;  // empty too
+  const fs::FsResult<bool> found = fs_.FindFile(entry);
+  return found.ok() && found.value;
+}
+
+bool DocumentScan::SplitEntry(std::string_view seekDir, std::string_view entry) {
+  EntrySplit split = SplitEntryText(seekDir, entry);
+  iSL = split.iSL;
+  fullFilePath = std::move(split.fullFilePath);
+  fileName = std::move(split.fileName);
+  if (!split.dirName) return true;
+  dirName = std::move(*split.dirName);
+  return fs_.ChangeDirectory(dirName) == fs::FsError::None;
+}
+
+void DocumentScan::Seed(std::string_view document) {
+  iSrc = 1;
+  iAll = 0;
+  srcList[1] = std::string(document);
+  stored_.clear();
+  stored_.insert(srcList[1]);
+  turnedAwayTexts_.clear();
+  turnedAway = 0;
+}
+
+void DocumentScan::Append(std::string candidate) {
+  if (stored_.contains(candidate)) return;
+  if (iSrc == kWorkListCapacity) {
+    turnedAwayTexts_.insert(std::move(candidate));
+    turnedAway = turnedAwayTexts_.size();
+    return;
+  }
+  ++iSrc;
+  srcList[iSrc] = std::move(candidate);
+  stored_.insert(srcList[iSrc]);
+}
+
+void DocumentScan::Walk(std::string_view seekDir) {
+  Collector collector(*this);
+  // iSrc grows while the walk runs; each test sees the count of that moment.
+  while (iAll < iSrc) {
+    ++iAll;
+    // The slot is not written again during the scan, so the view stays valid.
+    const std::string_view entry = srcList[iAll];
+    if (!EntryExists(entry)) continue;
+    if (SplitEntry(seekDir, entry)) {
+      if (UsableFile file = OpenUsable(); file.file) scanner_.Scan(*file.file, collector);
+    }
+    fs_.ChangeDirectory(seekDir);
+  }
+}
+
+DocumentScan::UsableFile DocumentScan::OpenUsable() const {
+  // Only a file that can be both read and measured is used, by the walk and by the report
+  // alike, so that every entry whose references were followed is counted, and no other.
+  UsableFile usable;
+  usable.file = fs_.OpenForReading(fileName);
+  if (!usable.file) return usable;
+  const fs::FsResult<std::uint64_t> length = fs_.FileLength(fileName);
+  if (!length.ok()) {
+    usable.file.reset();
+    return usable;
+  }
+  usable.length = length.value;
+  return usable;
+}
+
+std::optional<std::uint64_t> DocumentScan::Measure(std::string_view seekDir,
+                                                   std::string_view entry) {
+  if (!EntryExists(entry)) return std::nullopt;
+  std::optional<std::uint64_t> length;
+  if (SplitEntry(seekDir, entry)) {
+    if (const UsableFile file = OpenUsable(); file.file) length = file.length;
+  }
+  fs_.ChangeDirectory(seekDir);
+  return length;
+}
+
+void DocumentScan::Report(std::string_view seekDir, std::string_view lang, ResultList& results) {
+  const ReportTexts* texts = ReportTextsFor(lang);
+  results.Clear();
+  FLen = 0.0f;
+  FQnt = 0;
+  FQntAbsent = 0;
+  const int last = iSrc;
+  for (iAll = 1; iAll <= last; ++iAll) {
+    const std::string& entry = srcList[iAll];
+    const std::optional<std::uint64_t> length = Measure(seekDir, entry);
+    if (!length) {
+      if (texts) results.AddItem(entry + std::string(texts->absent));
+      ++FQntAbsent;
+      continue;
+    }
+    if (texts) {
+      results.AddItem(entry + std::string(texts->sizeSeparator) + IntegerText(*length) +
+                      std::string(texts->bytes));
+    }
+    FLen = AddToTotal(FLen, *length);
+    ++FQnt;
+  }
+  if (texts) {
+    const auto line = [&](std::string_view label, const std::string& number,
+                          std::string_view unit) {
+      results.AddItem(std::string(label) + number + std::string(unit));
+    };
+    line(texts->processed, IntegerText(FQnt), texts->files);
+    line(texts->absentCount, IntegerText(FQntAbsent), texts->files);
+    line(texts->total, IntegerText(FQnt + FQntAbsent), texts->files);
+    line(texts->totalSize, TotalText(FLen), texts->bytes);
+    if (turnedAway > 0) {
+      line(texts->listFull, IntegerText(static_cast<std::uint64_t>(turnedAway)), texts->references);
+    }
+  }
+  // Keep the last line in view: the top line moves so that the tail of the list shows.
+  const int count = results.ListCount();
+  if (count > 26) results.SetTopIndex(count - 25);
+}
+
+}  // namespace pagetally::scan

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include "platform/fs/FileSystem.h"
+#include "scan/ReferenceScanner.h"
+#include "scan/ResultList.h"
+
+namespace pagetally::scan {
+
+// Slots 1..1000 of the work list hold entries; slot 0 is never used.
+inline constexpr int kWorkListCapacity = 1000;
+
+// The scan of one document: the work list of every file that it needs, the collection of
+// references from file to file, and the size report.
+//
+// The fields are the window's and keep their values from one scan to the next; the window,
+// pagetally-report and the tests read them after ScanSize. Only ScanSize writes them.
+//
+// Between entries the current directory is seekDir: ScanSize expects it so on entry and
+// leaves it so, switching into an entry's directory only while it reads or measures it.
+class DocumentScan {
+ public:
+  DocumentScan(fs::FileSystem& fileSystem, ReferenceScanner& scanner);
+  // The duplicate index points into srcList, so the object stays where it was made.
+  DocumentScan(const DocumentScan&) = delete;
+  DocumentScan& operator=(const DocumentScan&) = delete;
+
+  // Seeds the work list with `document` (a bare name in seekDir), walks it breadth-first,
+  // then writes the size report in `lang` into `results`.
+  void ScanSize(std::string_view seekDir, std::string_view lang, std::string_view document,
+                ResultList& results);
+
+  // Whether `entry` names a file that the scan will use: not empty, not all spaces, and
+  // the file search, from the current directory, finds at least one file for it. A search
+  // that fails to answer counts as finding none.
+  bool EntryExists(std::string_view entry) const;
+
+  // Sets iSL, fullFilePath and fileName; when the entry has a directory part, sets dirName
+  // and makes it the current directory. False when that directory cannot be made current,
+  // in which case no file of this entry may be used.
+  bool SplitEntry(std::string_view seekDir, std::string_view entry);
+
+  std::array<std::string, kWorkListCapacity + 1> srcList;
+  int iSrc = 0;  // entries stand in slots 1..iSrc
+  int iAll = 0;  // the entry being walked or reported
+  int iSL = 0;
+  std::string fullFilePath;
+  std::string dirName;
+  std::string fileName;
+  int FQnt = 0;        // entries found and measured
+  int FQntAbsent = 0;  // entries absent or unusable
+  float FLen = 0.0f;   // total length of the entries found, in single precision
+  // Distinct candidate entries that found the work list full and were not stored.
+  std::size_t turnedAway = 0;
+
+ private:
+  class Collector;
+  struct UsableFile {
+    std::unique_ptr<fs::InputFile> file;  // null when the file cannot be used
+    std::uint64_t length = 0;
+  };
+
+  void Seed(std::string_view document);
+  void Walk(std::string_view seekDir);
+  void Report(std::string_view seekDir, std::string_view lang, ResultList& results);
+  void Append(std::string candidate);
+  // Opens and measures fileName in the current directory.
+  UsableFile OpenUsable() const;
+  // Length of the entry's file, or none when the entry is absent or its file unusable.
+  // Leaves seekDir current.
+  std::optional<std::uint64_t> Measure(std::string_view seekDir, std::string_view entry);
+
+  fs::FileSystem& fs_;
+  ReferenceScanner& scanner_;
+  // The entries of slots 1..iSrc, for the duplicate test: it answers as a comparison with
+  // every stored entry would. The views point into srcList.
+  std::unordered_set<std::string_view> stored_;
+  std::unordered_set<std::string> turnedAwayTexts_;
+};
+
+}  // namespace pagetally::scan

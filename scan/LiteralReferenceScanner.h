@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string_view>
+
+#include "scan/ReferenceScanner.h"
+
+namespace pagetally::scan {
+
+// The reference scanner written to be read: it cuts the file into whole lines and walks
+// each line position by position, as the collection rules are stated. It is the yardstick
+// that faster scanners are tested against, so it stays plain rather than quick.
+//
+// Lines end at CR LF or at a CR alone; a lone LF is an ordinary character of the line; the
+// last line needs no line end; an empty file has no lines. Bytes are characters.
+class LiteralReferenceScanner final : public ReferenceScanner {
+ public:
+  bool Scan(fs::InputFile& file, ReferenceSink& sink) override;
+
+  // Scans one line (without its line end) and reports its references in order.
+  static void ScanLine(std::string_view temp, ReferenceSink& sink);
+};
+
+}  // namespace pagetally::scan

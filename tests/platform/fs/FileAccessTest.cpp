@@ -1,0 +1,171 @@
+// Lengths, reading, writing and the application directory.
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <fstream>
+#include <sstream>
+
+#include "platform/fs/LineReader.h"
+#include "platform/fs/LinuxFileSystem.h"
+#include "platform/fs/ProcessPaths.h"
+#include "tests/support/TempTree.h"
+
+namespace pagetally::fs {
+namespace {
+
+using testsupport::MakeFileSystem;
+using testsupport::TempTree;
+
+std::string HostContents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class FileAccessTest : public ::testing::Test {
+ protected:
+  FileAccessTest() {
+    tree.WriteFile("site/index.html", "line one\r\nline two\rthree");
+    tree.WriteFile("site/empty.txt", "");
+    tree.MakeDirectory("site/img");
+    fs = MakeFileSystem(tree, "site");
+  }
+
+  TempTree tree;
+  std::unique_ptr<LinuxFileSystem> fs;
+};
+
+TEST_F(FileAccessTest, LengthsTable) {
+  struct Case {
+    const char* name;
+    std::uint64_t length;
+    FsError error;
+  };
+  const Case cases[] = {
+      {"index.html", 24, FsError::None},
+      {"INDEX.HTML", 24, FsError::None},
+      {"\\site\\index.html", 24, FsError::None},
+      {"empty.txt", 0, FsError::None},
+      {"img", 0, FsError::NotAFile},
+      {"img\\", 0, FsError::NotAFile},
+      {"missing.txt", 0, FsError::NotFound},
+      {"index.*", 0, FsError::InvalidName},  // never the length of a matching file instead
+      {"?ndex.html", 0, FsError::InvalidName},
+      {"i*\\x.txt", 0, FsError::InvalidName},
+  };
+  for (const Case& c : cases) {
+    const FsResult<std::uint64_t> length = fs->FileLength(c.name);
+    EXPECT_EQ(length.error, c.error) << c.name;
+    if (c.error == FsError::None) {
+      EXPECT_EQ(length.value, c.length) << c.name;
+    }
+  }
+}
+
+TEST_F(FileAccessTest, LengthIsSixtyFourBitAndNotRead) {
+  // A sparse file: measuring it by reading would take minutes, stat takes no time.
+  const std::uint64_t big = (std::uint64_t{5} << 30) + 7;
+  tree.WriteFile("site/big.bin", "");
+  ASSERT_EQ(truncate(tree.HostPath("site/big.bin").c_str(), static_cast<off_t>(big)), 0);
+  EXPECT_EQ(fs->FileLength("big.bin").value, big);
+}
+
+TEST_F(FileAccessTest, OpenAndReadLines) {
+  FsError error = FsError::IoError;
+  auto file = fs->OpenForReading("Index.Html", &error);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(error, FsError::None);
+  LineReader reader(*file);
+  std::vector<std::string> lines;
+  for (std::string line; reader.Next(line);) lines.push_back(line);
+  EXPECT_FALSE(reader.Failed());
+  EXPECT_EQ(lines, (std::vector<std::string>{"line one", "line two", "three"}));
+}
+
+TEST_F(FileAccessTest, OpenRefusesWhatIsNotAnOrdinaryFile) {
+  ASSERT_EQ(mkfifo(tree.HostPath("site/pipe").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("/dev/zero", tree.HostPath("site/zero").c_str()), 0);
+  struct Case {
+    const char* name;
+    FsError error;
+  };
+  // The FIFO has no writer: a blocking open would hang this test.
+  for (const Case& c : {Case{"pipe", FsError::NotAFile}, Case{"zero", FsError::NotAFile},
+                        Case{"img", FsError::NotAFile}, Case{"missing", FsError::NotFound},
+                        Case{"*.html", FsError::InvalidName}, Case{"", FsError::NotAFile}}) {
+    FsError error = FsError::None;
+    EXPECT_EQ(fs->OpenForReading(c.name, &error), nullptr) << c.name;
+    EXPECT_EQ(error, c.error) << c.name;
+  }
+  EXPECT_EQ(fs->FileLength("pipe").error, FsError::NotAFile);
+}
+
+TEST_F(FileAccessTest, WritableDirectory) {
+  EXPECT_TRUE(fs->IsWritableDirectory(""));
+  EXPECT_TRUE(fs->IsWritableDirectory("IMG"));
+  EXPECT_FALSE(fs->IsWritableDirectory("missing"));
+  EXPECT_FALSE(fs->IsWritableDirectory("index.html"));
+}
+
+TEST_F(FileAccessTest, ReplaceFileWritesNewAndReplacesOld) {
+  EXPECT_EQ(fs->ReplaceFile("img\\New.txt", "fresh"), FsError::None);
+  EXPECT_EQ(HostContents(tree.HostPath("site/img/New.txt")), "fresh");
+
+  ASSERT_EQ(chmod(tree.HostPath("site/index.html").c_str(), 0640), 0);
+  EXPECT_EQ(fs->ReplaceFile("INDEX.html", "replaced"), FsError::None);
+  // The existing file keeps its spelling and its mode; no second file appears.
+  EXPECT_EQ(HostContents(tree.HostPath("site/index.html")), "replaced");
+  struct stat info;
+  ASSERT_EQ(stat(tree.HostPath("site/index.html").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  EXPECT_EQ(fs->ListFiles("", "*.*").value, (std::vector<std::string>{"empty.txt", "index.html"}));
+
+  EXPECT_EQ(fs->ReplaceFile("img", "x"), FsError::NotAFile);
+  EXPECT_EQ(fs->ReplaceFile("*.txt", "x"), FsError::InvalidName);
+  EXPECT_EQ(fs->ReplaceFile("missing\\a.txt", "x"), FsError::NotFound);
+}
+
+TEST_F(FileAccessTest, FailedReplaceKeepsOldFileAndLeavesNoTemporary) {
+  // Writes past this size fail with EFBIG, even for root: a real failure half way.
+  struct rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 10;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const FsError error = fs->ReplaceFile("index.html", std::string(1000, 'n'));
+  setrlimit(RLIMIT_FSIZE, &saved);
+
+  EXPECT_EQ(error, FsError::IoError);
+  EXPECT_EQ(HostContents(tree.HostPath("site/index.html")), "line one\r\nline two\rthree");
+  DIR* dir = opendir(tree.HostPath("site").c_str());
+  ASSERT_NE(dir, nullptr);
+  std::vector<std::string> names;
+  while (const dirent* entry = readdir(dir)) names.emplace_back(entry->d_name);
+  closedir(dir);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".", "..", "empty.txt", "img", "index.html"}));
+}
+
+TEST(ApplicationDirectoryTest, HoldsTheRunningProgram) {
+  const FsResult<std::string> dir = ApplicationDirectory();
+  ASSERT_TRUE(dir);
+  ASSERT_FALSE(dir.value.empty());
+  EXPECT_EQ(dir.value.front(), '/');
+  EXPECT_NE(dir.value.back(), '/');
+  struct stat self;
+  struct stat named;
+  ASSERT_EQ(stat("/proc/self/exe", &self), 0);
+  ASSERT_EQ(stat((dir.value + "/fs_tests").c_str(), &named), 0);
+  EXPECT_EQ(self.st_ino, named.st_ino);
+}
+
+}  // namespace
+}  // namespace pagetally::fs

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "tests/support/PrintableName.h"
+
+#include "platform/fs/DosAttributes.h"
+#include "platform/fs/NameFolding.h"
+#include "platform/fs/Wildcard.h"
+
+namespace pagetally::fs {
+namespace {
+
+struct PatternCase {
+  const char* name;
+  const char* pattern;
+  bool matches;
+};
+
+void PrintTo(const PatternCase& c, std::ostream* out) {
+  *out << testsupport::PrintableName(c.name) << "_vs_" << testsupport::PrintableName(c.pattern);
+}
+
+class PatternTest : public ::testing::TestWithParam<PatternCase> {};
+
+TEST_P(PatternTest, Matches) {
+  const PatternCase& c = GetParam();
+  EXPECT_EQ(MatchesPattern(c.name, c.pattern), c.matches)
+      << "name '" << c.name << "' pattern '" << c.pattern << "'";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PatternTest,
+    ::testing::Values(
+        PatternCase{"index.html", "*.html", true}, PatternCase{"INDEX.HTML", "*.html", true},
+        PatternCase{"index.htm", "*.html", false}, PatternCase{"index.html.bak", "*.html", false},
+        PatternCase{"a.html", "?.html", true}, PatternCase{".html", "?.html", false},
+        PatternCase{"ab.html", "?.html", false},
+        // "?" is one character, not one byte.
+        PatternCase{"ф.html", "?.html", true}, PatternCase{"Фото.JPG", "фото.jpg", true},
+        PatternCase{"Фото.jpg", "????.jpg", true}, PatternCase{"Élan.txt", "é*", true},
+        PatternCase{"anything", "*", true}, PatternCase{"a.b.c", "*.*", true},
+        PatternCase{"noext", "*.*", true}, PatternCase{"read.me", "read.*", true},
+        PatternCase{"read", "read.*", true}, PatternCase{"reader", "read.*", false},
+        PatternCase{"noext", "*.", true}, PatternCase{"has.ext", "*.", false},
+        PatternCase{"abc", "a*c", true}, PatternCase{"abcbc", "a*bc", true},
+        PatternCase{"abcb", "a*bc", false},
+        PatternCase{"aaaaaaaaaaaaaaaaaaaaaaaab", "*a*a*a*a*a*c", false},
+        // Bytes that are not UTF-8 are compared as they are, one character each.
+        PatternCase{"\xff\xfe.txt", "??.txt", true}, PatternCase{"\xff.txt", "\xff.TXT", true},
+        PatternCase{"\xfe.txt", "\xff.txt", false}));
+
+TEST(NameFoldingTest, FoldsCyrillicAndAccentedLatin) {
+  EXPECT_TRUE(SameNameIgnoringCase("Фото.jpg", "фото.JPG"));
+  EXPECT_TRUE(SameNameIgnoringCase("ÉLAN", "élan"));
+  EXPECT_TRUE(SameNameIgnoringCase("STRASSE", "straße"));
+  EXPECT_FALSE(SameNameIgnoringCase("фото", "фото2"));
+  EXPECT_FALSE(SameNameIgnoringCase("e", "é"));
+}
+
+TEST(NameFoldingTest, InvalidUtf8IsComparedByteForByte) {
+  EXPECT_FALSE(IsValidUtf8("\xc3"));
+  EXPECT_EQ(FoldName("A\xc3"), "A\xc3");
+  EXPECT_FALSE(SameNameIgnoringCase("A\xc3", "a\xc3"));
+  EXPECT_TRUE(SameNameIgnoringCase("A\xc3", "A\xc3"));
+}
+
+TEST(NameFoldingTest, ListingOrderIgnoresCaseThenUsesBytes) {
+  std::vector<std::string> names{"b", "Фото", "A", "a", "B", "фото", "c"};
+  SortIgnoringCase(names);
+  EXPECT_EQ(names, (std::vector<std::string>{"A", "a", "B", "b", "c", "Фото", "фото"}));
+}
+
+TEST(DosAttributesTest, ParsesTheLeadingHexWordOfBothForms) {
+  struct Case {
+    std::string value;
+    std::optional<std::uint32_t> word;
+  };
+  const Case cases[] = {
+      {"0x2", 0x2},
+      {"0x22", 0x22},
+      {"0X4", 0x4},
+      {"0x20", 0x20},
+      {std::string("0x12\0\x03\0\x03\0\0\0", 11), 0x12},  // binary form: text, NUL, blob
+      {"0x", std::nullopt},
+      {"2", std::nullopt},
+      {"", std::nullopt},
+      {"junk", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseDosAttributes(c.value), c.word) << c.value;
+}
+
+}  // namespace
+}  // namespace pagetally::fs

@@ -1,0 +1,169 @@
+// Drives, current directories and path mapping of LinuxFileSystem over temporary trees.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "platform/fs/LinuxFileSystem.h"
+#include "tests/support/TempTree.h"
+
+namespace pagetally::fs {
+namespace {
+
+using testsupport::MakeFileSystem;
+using testsupport::TempTree;
+
+class PathResolutionTest : public ::testing::Test {
+ protected:
+  PathResolutionTest() {
+    c.MakeDirectory("Web/Site/img");
+    c.MakeDirectory("Web/Other");
+    c.MakeDirectory("Фото/Лето");
+    c.WriteFile("Web/Site/index.html", "x");
+    d.MakeDirectory("Data/Sub");
+    fs = MakeFileSystem(c, "Web/Site", {{&d, "USBSTICK"}});
+  }
+
+  TempTree c;
+  TempTree d;
+  std::unique_ptr<LinuxFileSystem> fs;
+};
+
+TEST_F(PathResolutionTest, StartDirectorySelectsDriveAndDirectory) {
+  EXPECT_EQ(fs->CurrentDrive(), 'c');
+  EXPECT_EQ(fs->CurrentDirectory(), "C:\\Web\\Site");
+  EXPECT_EQ(fs->CurrentDirectory('d'), "D:\\");
+  EXPECT_EQ(fs->CurrentDirectory('D'), "D:\\");
+  EXPECT_EQ(fs->CurrentDirectory('q'), "");
+  ASSERT_EQ(fs->Drives().size(), 2u);
+  EXPECT_EQ(fs->Drives()[0].letter, 'c');
+  EXPECT_EQ(fs->Drives()[0].label, "");
+  EXPECT_EQ(fs->Drives()[1].letter, 'd');
+  EXPECT_EQ(fs->Drives()[1].label, "USBSTICK");
+}
+
+TEST_F(PathResolutionTest, StartOnSecondDrive) {
+  LinuxFileSystem onD({{c.root(), ""}, {d.root(), "X"}}, d.HostPath("Data/Sub"));
+  EXPECT_EQ(onD.CurrentDrive(), 'd');
+  EXPECT_EQ(onD.CurrentDirectory(), "D:\\Data\\Sub");
+  EXPECT_EQ(onD.CurrentDirectory('c'), "C:\\");
+  LinuxFileSystem nowhere({{c.root(), ""}}, "/proc");
+  EXPECT_EQ(nowhere.CurrentDirectory(), "C:\\");
+}
+
+struct DirectoryCase {
+  const char* path;
+  const char* full;  // nullptr: an error is expected
+  FsError error;
+};
+
+TEST_F(PathResolutionTest, FullDirectoryPathTable) {
+  const DirectoryCase cases[] = {
+      {"img", "C:\\Web\\Site\\img", FsError::None},
+      {"IMG", "C:\\Web\\Site\\img", FsError::None},
+      {".", "C:\\Web\\Site", FsError::None},
+      {"..", "C:\\Web", FsError::None},
+      {"..\\..\\..\\..", "C:\\", FsError::None},
+      {"../Other/./../Site//img/", "C:\\Web\\Site\\img", FsError::None},
+      {"\\", "C:\\", FsError::None},
+      {"/web\\SITE", "C:\\Web\\Site", FsError::None},
+      {"c:\\\\web\\\\site", "C:\\Web\\Site", FsError::None},
+      {"C:", "C:\\Web\\Site", FsError::None},
+      {"c:img", "C:\\Web\\Site\\img", FsError::None},
+      {"\\фото\\ЛЕТО", "C:\\Фото\\Лето", FsError::None},
+      {"d:", "D:\\", FsError::None},
+      {"d:data\\sub", "D:\\Data\\Sub", FsError::None},
+      {"D:/DATA/../data", "D:\\Data", FsError::None},
+      {"missing", nullptr, FsError::NotFound},
+      {"index.html", nullptr, FsError::NotADirectory},
+      {"index.html\\img", nullptr, FsError::NotADirectory},
+      {"im*", nullptr, FsError::InvalidName},
+      {"q:\\", nullptr, FsError::NotFound},
+  };
+  for (const DirectoryCase& row : cases) {
+    const FsResult<std::string> full = fs->FullDirectoryPath(row.path);
+    if (row.full != nullptr) {
+      EXPECT_EQ(full.error, FsError::None) << row.path;
+      EXPECT_EQ(full.value, row.full) << row.path;
+    } else {
+      EXPECT_EQ(full.error, row.error) << row.path;
+    }
+  }
+  EXPECT_EQ(fs->FullDirectoryPath(std::string_view("img\0x", 5)).error, FsError::InvalidName);
+}
+
+TEST_F(PathResolutionTest, ChangeDirectoryMovesOnlyThatDrivesDirectory) {
+  EXPECT_EQ(fs->ChangeDirectory("d:\\data\\SUB"), FsError::None);
+  EXPECT_EQ(fs->CurrentDrive(), 'c');
+  EXPECT_EQ(fs->CurrentDirectory(), "C:\\Web\\Site");
+  EXPECT_EQ(fs->CurrentDirectory('d'), "D:\\Data\\Sub");
+
+  EXPECT_EQ(fs->ChangeDrive("d: [USBSTICK]"), FsError::None);
+  EXPECT_EQ(fs->CurrentDrive(), 'd');
+  EXPECT_EQ(fs->CurrentDirectory(), "D:\\Data\\Sub");
+  // A relative name now resolves against D:'s directory, "C:" against C:'s.
+  EXPECT_EQ(fs->FullDirectoryPath("..").value, "D:\\Data");
+  EXPECT_EQ(fs->FullDirectoryPath("c:img").value, "C:\\Web\\Site\\img");
+  EXPECT_EQ(fs->FullDirectoryPath("\\").value, "D:\\");
+}
+
+TEST_F(PathResolutionTest, FailedChangesLeaveStateAlone) {
+  EXPECT_EQ(fs->ChangeDirectory("nowhere"), FsError::NotFound);
+  EXPECT_EQ(fs->ChangeDirectory("index.html"), FsError::NotADirectory);
+  EXPECT_EQ(fs->CurrentDirectory(), "C:\\Web\\Site");
+  EXPECT_EQ(fs->ChangeDrive("q:"), FsError::NotFound);
+  EXPECT_EQ(fs->ChangeDrive(""), FsError::InvalidName);
+  EXPECT_EQ(fs->CurrentDrive(), 'c');
+}
+
+TEST_F(PathResolutionTest, ChangeDirectoryStoresOnDiskSpelling) {
+  ASSERT_EQ(fs->ChangeDirectory("\\ФОТО\\лето"), FsError::None);
+  EXPECT_EQ(fs->CurrentDirectory(), "C:\\Фото\\Лето");
+  ASSERT_EQ(fs->ChangeDirectory("C:\\"), FsError::None);
+  EXPECT_EQ(fs->CurrentDirectory(), "C:\\");
+}
+
+TEST_F(PathResolutionTest, VanishedDriveHasNoMedium) {
+  auto gone = std::make_unique<TempTree>();
+  LinuxFileSystem withGone({{c.root(), ""}, {gone->root(), "GONE"}}, c.root());
+  const std::string goneRoot = gone->root();
+  gone.reset();
+  EXPECT_EQ(withGone.ChangeDrive("d"), FsError::NoMedium);
+  EXPECT_EQ(withGone.CurrentDrive(), 'c');
+  EXPECT_EQ(withGone.FindFile("d:\\x").error, FsError::NoMedium);
+  EXPECT_EQ(withGone.ChangeDirectory("d:\\"), FsError::NoMedium);
+  // A drive that must be a mounted volume has no medium when its directory is just a
+  // directory.
+  LinuxFileSystem unmounted({{c.root(), ""}, {d.root(), "USB", true}}, c.root());
+  EXPECT_EQ(unmounted.ChangeDrive("d"), FsError::NoMedium);
+}
+
+TEST_F(PathResolutionTest, DrivePathsAndHostPaths) {
+  EXPECT_EQ(fs->ToDrivePath(c.HostPath("Web/Site")).value, "C:\\Web\\Site");
+  EXPECT_EQ(fs->ToDrivePath(c.root()).value, "C:\\");
+  EXPECT_EQ(fs->ToDrivePath(d.HostPath("Data/x.txt")).value, "D:\\Data\\x.txt");
+  EXPECT_EQ(fs->ToDrivePath("/proc/self").error, FsError::NotFound);
+  EXPECT_EQ(fs->ToDrivePath("relative").error, FsError::InvalidName);
+
+  EXPECT_EQ(fs->ToHostPath("C:\\web\\site").value, c.HostPath("Web/Site"));
+  EXPECT_EQ(fs->ToHostPath("index.HTML").value, c.HostPath("Web/Site/index.html"));
+  // What does not exist yet keeps the spelling given, below the part that does.
+  EXPECT_EQ(fs->ToHostPath("d:\\DATA\\New\\f.txt").value, d.HostPath("Data/New/f.txt"));
+  EXPECT_EQ(fs->ToHostPath("C:\\").value, c.root());
+}
+
+TEST(ForThisHostTest, RootIsCAndStartIsTheWorkingDirectory) {
+  const auto host = LinuxFileSystem::ForThisHost();
+  ASSERT_FALSE(host->Drives().empty());
+  EXPECT_EQ(host->Drives()[0].letter, 'c');
+  EXPECT_EQ(host->ToHostPath("C:\\").value, "/");
+  EXPECT_EQ(host->ToDrivePath("/").value, "C:\\");
+  char* cwd = getcwd(nullptr, 0);
+  ASSERT_NE(cwd, nullptr);
+  EXPECT_EQ(host->ToDrivePath(cwd).value, host->CurrentDirectory());
+  free(cwd);
+}
+
+}  // namespace
+}  // namespace pagetally::fs

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "scan/DocumentScan.h"
+#include "scan/LiteralReferenceScanner.h"
+#include "scan/VectorResultList.h"
+#include "tests/scan/FakeFileSystem.h"
+
+namespace pagetally::scan::testing {
+
+using Lines = std::vector<std::string>;
+
+inline std::string Padded(std::string text, std::size_t size) {
+  text.resize(size, ' ');
+  return text;
+}
+
+class DocumentScanTest : public ::testing::Test {
+ protected:
+  static constexpr const char* kSite = "C:\\site";
+
+  DocumentScanTest() {
+    fs.AddDirectory(kSite);
+    fs.ChangeDirectory(kSite);
+  }
+
+  void Add(const std::string& relative, std::string bytes) {
+    fs.AddFile(std::string(kSite) + "\\" + relative, std::move(bytes));
+  }
+
+  Lines Run(const std::string& document, const std::string& lang = "English",
+            const std::string& seekDir = kSite) {
+    scan.ScanSize(seekDir, lang, document, results);
+    EXPECT_EQ(fs.CurrentDirectory(), fs.FullDirectoryPath(seekDir).value);
+    return results.Lines();
+  }
+
+  // The entries of the work list after a scan.
+  Lines Entries() const {
+    return Lines(scan.srcList.begin() + 1, scan.srcList.begin() + 1 + scan.iSrc);
+  }
+
+  FakeFileSystem fs;
+  LiteralReferenceScanner scanner;
+  DocumentScan scan{fs, scanner};
+  VectorResultList results;
+};
+
+}  // namespace pagetally::scan::testing

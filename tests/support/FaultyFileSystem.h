@@ -1,0 +1,78 @@
+#pragma once
+
+// A FileSystem that forwards to another and fails chosen operations on request, for the
+// failures a test cannot make on a real tree (the tests run as root, so permissions do
+// not refuse anything). Names given to it are matched by the host path that the inner
+// file system resolves them to, so letter case and relative spelling do not matter.
+
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/fs/FileSystem.h"
+
+namespace pagetally::testsupport {
+
+class FaultyFileSystem final : public fs::FileSystem {
+ public:
+  explicit FaultyFileSystem(fs::FileSystem& inner) : inner_(inner) {}
+
+  // Every operation on `path` gives AccessDenied; for a directory, on everything in it
+  // as well. The search for the name reports the error instead of an answer.
+  void Refuse(std::string_view path);
+  // The search still finds `name`, but measuring or opening it gives NotFound, as when
+  // the file is deleted right after the search.
+  void VanishAfterFind(std::string_view name);
+  // The drive stays in the drive list, but every operation on it gives NoMedium.
+  void RemoveDrive(char letter);
+  // ReplaceFile gives IoError without touching the old file, as a write that fails half
+  // way through must.
+  void FailReplace(bool fail = true) { failReplace_ = fail; }
+
+  // One line per forwarded or failed call that names a file or directory:
+  // "<Operation> <argument>", in call order.
+  const std::vector<std::string>& calls() const { return calls_; }
+
+  std::vector<fs::Drive> Drives() const override { return inner_.Drives(); }
+  char CurrentDrive() const override { return inner_.CurrentDrive(); }
+  fs::FsError ChangeDrive(std::string_view text) override;
+  std::string CurrentDirectory(char drive = 0) const override {
+    return inner_.CurrentDirectory(drive);
+  }
+  fs::FsError ChangeDirectory(std::string_view path) override;
+  fs::FsResult<std::string> FullDirectoryPath(std::string_view path) const override;
+
+  fs::FsResult<bool> FindFile(std::string_view nameOrPattern) const override;
+  fs::FsResult<std::uint64_t> FileLength(std::string_view name) const override;
+  std::unique_ptr<fs::InputFile> OpenForReading(std::string_view name,
+                                                fs::FsError* error = nullptr) const override;
+
+  fs::FsResult<std::vector<std::string>> ListDirectories(std::string_view directory) const override;
+  fs::FsResult<std::vector<std::string>> ListFiles(std::string_view directory,
+                                                   std::string_view pattern) const override;
+
+  bool IsWritableDirectory(std::string_view directory) const override;
+  fs::FsError ReplaceFile(std::string_view path, std::string_view bytes) override;
+
+  fs::FsResult<std::string> ToDrivePath(std::string_view hostPath) const override {
+    return inner_.ToDrivePath(hostPath);
+  }
+  fs::FsResult<std::string> ToHostPath(std::string_view drivePath) const override {
+    return inner_.ToHostPath(drivePath);
+  }
+
+ private:
+  // The injected failure for an operation on `path`, None when it is to be forwarded.
+  fs::FsError Fault(std::string_view operation, std::string_view path) const;
+  bool IsVanished(std::string_view name) const;
+
+  fs::FileSystem& inner_;
+  std::vector<std::string> refused_;  // host paths
+  std::vector<std::string> vanished_;
+  std::set<char> removedDrives_;
+  bool failReplace_ = false;
+  mutable std::vector<std::string> calls_;
+};
+
+}  // namespace pagetally::testsupport
