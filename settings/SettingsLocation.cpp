@@ -1,0 +1,33 @@
+#include "settings/SettingsLocation.h"
+
+#include "settings/Settings.h"
+
+namespace pagetally::settings {
+
+std::string UserConfigDirectory(const char* xdgConfigHome, const char* home) {
+  if (xdgConfigHome != nullptr && xdgConfigHome[0] == '/') {
+    return JoinPath(xdgConfigHome, "pagetally");
+  }
+  if (home != nullptr && home[0] == '/') return JoinPath(JoinPath(home, ".config"), "pagetally");
+  return {};
+}
+
+std::string JoinPath(std::string_view directory, std::string_view name) {
+  std::string path(directory);
+  const bool endsWithSeparator = !path.empty() && (path.back() == '\\' || path.back() == '/');
+  // Host paths start at "/"; everything else is a drive path.
+  if (!endsWithSeparator) path += path.starts_with('/') ? '/' : '\\';
+  path += name;
+  return path;
+}
+
+std::string SettingsDirectory(const fs::FileSystem& fs, const SettingsLocation& location) {
+  const std::string& appDir = location.applicationDirectory;
+  if (location.userDirectory.empty()) return appDir;
+  if (appDir.empty()) return location.userDirectory;
+  if (fs.FileLength(JoinPath(appDir, kSettingsFileName)).ok()) return appDir;
+  if (fs.IsWritableDirectory(appDir)) return appDir;
+  return location.userDirectory;
+}
+
+}  // namespace pagetally::settings

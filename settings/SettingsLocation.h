@@ -1,0 +1,31 @@
+#pragma once
+
+// Where the settings file lives. The application directory is the place the file has
+// always had; a user who cannot write there (a system-wide installation) gets a file of
+// the same name and format in the per-user configuration directory instead.
+
+#include <string>
+#include <string_view>
+
+#include "platform/fs/FileSystem.h"
+
+namespace pagetally::settings {
+
+struct SettingsLocation {
+  std::string applicationDirectory;  // dfDir, a drive path
+  std::string userDirectory;         // the per-user fallback, a drive path; may not exist yet
+};
+
+// $XDG_CONFIG_HOME/pagetally, or ~/.config/pagetally when it is unset or empty (relative
+// values are ignored, as the XDG rules say). A host path; empty when neither is known.
+std::string UserConfigDirectory(const char* xdgConfigHome, const char* home);
+
+// `directory` and `name` joined by exactly one separator.
+std::string JoinPath(std::string_view directory, std::string_view name);
+
+// The directory that holds the settings file: the application directory when a settings
+// file exists there or a new file could be created there, otherwise the user directory
+// (also when the application directory is not known).
+std::string SettingsDirectory(const fs::FileSystem& fs, const SettingsLocation& location);
+
+}  // namespace pagetally::settings

@@ -1,0 +1,118 @@
+#include "settings/SettingsStore.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "tests/support/FaultyFileSystem.h"
+#include "tests/support/TempTree.h"
+
+namespace pagetally::settings {
+namespace {
+
+using testsupport::FaultyFileSystem;
+using testsupport::MakeFileSystem;
+using testsupport::TempTree;
+
+// C: is a temporary tree holding the application directory "app" and the home "home".
+class SettingsStoreTest : public ::testing::Test {
+ protected:
+  SettingsStoreTest() : fs_(MakeFileSystem(tree_, "work")), faulty_(*fs_) {
+    tree_.MakeDirectory("app");
+    tree_.MakeDirectory("work");
+    tree_.MakeDirectory("home");
+  }
+
+  std::string ReadHostFile(std::string_view relative) const {
+    std::ifstream in(tree_.HostPath(relative), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+  bool HostFileExists(std::string_view relative) const {
+    return std::ifstream(tree_.HostPath(relative)).good();
+  }
+
+  TempTree tree_;
+  std::unique_ptr<fs::LinuxFileSystem> fs_;
+  FaultyFileSystem faulty_;
+  const SettingsLocation location_{"C:\\app", "C:\\home\\.config\\pagetally"};
+  const Settings defaults_{"English", "html", "C:\\work", "C:\\"};
+};
+
+TEST_F(SettingsStoreTest, WritesFourCrLfLinesIntoTheApplicationDirectory) {
+  const StoreResult result =
+      StoreSettings(*fs_, location_, {"Russian", "htm", "C:\\work", "X:\\ignored"});
+  ASSERT_TRUE(result.ok());
+  EXPECT_EQ(result.path, "C:\\app\\!DorivazuzOze.txt");
+  EXPECT_EQ(ReadHostFile("app/!DorivazuzOze.txt"), "Russian\r\nhtm\r\nC:\\work\r\nC:\\\r\n");
+  EXPECT_FALSE(HostFileExists("home/.config/pagetally/!DorivazuzOze.txt"));
+}
+
+TEST_F(SettingsStoreTest, WhatOneClosingWritesTheNextStartUpReads) {
+  const Settings stored{"Russian ", "", "C:\\work", "C:\\"};
+  ASSERT_TRUE(StoreSettings(*fs_, location_, stored).ok());
+  EXPECT_EQ(LoadSettings(*fs_, location_, defaults_), stored);
+}
+
+TEST_F(SettingsStoreTest, MissingFileGivesTheDefaults) {
+  EXPECT_EQ(LoadSettings(*fs_, location_, defaults_), defaults_);
+}
+
+TEST_F(SettingsStoreTest, ShortFileKeepsTheDefaultsForTheMissingLines) {
+  tree_.WriteFile("app/!DorivazuzOze.txt", "Russian\r\nhtm");
+  EXPECT_EQ(LoadSettings(*fs_, location_, defaults_),
+            (Settings{"Russian", "htm", "C:\\work", "C:\\"}));
+}
+
+TEST_F(SettingsStoreTest, LongerFileIsReadAsFourAndWrittenAsFour) {
+  tree_.WriteFile("app/!DorivazuzOze.txt", "English\r\nhtml\r\nC:\\work\r\nC:\\\r\nmore\r\n");
+  const Settings loaded = LoadSettings(*fs_, location_, defaults_);
+  ASSERT_TRUE(StoreSettings(*fs_, location_, loaded).ok());
+  EXPECT_EQ(ReadHostFile("app/!DorivazuzOze.txt"), "English\r\nhtml\r\nC:\\work\r\nC:\\\r\n");
+}
+
+TEST_F(SettingsStoreTest, UnwritableApplicationDirectoryUsesThePerUserPlace) {
+  faulty_.Refuse("C:\\app");
+  const Settings stored{"Russian", "htm", "C:\\work", "C:\\"};
+  const StoreResult result = StoreSettings(faulty_, location_, stored);
+  ASSERT_TRUE(result.ok()) << fs::Describe(result.error);
+  EXPECT_EQ(result.path, "C:\\home\\.config\\pagetally\\!DorivazuzOze.txt");
+  EXPECT_EQ(ReadHostFile("home/.config/pagetally/!DorivazuzOze.txt"),
+            "Russian\r\nhtm\r\nC:\\work\r\nC:\\\r\n");
+  EXPECT_EQ(LoadSettings(faulty_, location_, defaults_), stored);
+}
+
+TEST_F(SettingsStoreTest, ExistingFileInTheApplicationDirectoryStaysThePlace) {
+  tree_.WriteFile("app/!DorivazuzOze.txt", "Russian\r\n");
+  tree_.WriteFile("home/.config/pagetally/!DorivazuzOze.txt", "English\r\n");
+  EXPECT_EQ(LoadSettings(*fs_, location_, defaults_).lang, "Russian");
+}
+
+TEST_F(SettingsStoreTest, FailedWriteLeavesThePreviousFileWhole) {
+  const std::string previous = "Russian\r\nhtm\r\nC:\\work\r\nC:\\\r\n";
+  tree_.WriteFile("app/!DorivazuzOze.txt", previous);
+  faulty_.FailReplace();
+  const StoreResult result = StoreSettings(faulty_, location_, {"English", "x", "C:\\", "C:\\"});
+  EXPECT_FALSE(result.ok());
+  EXPECT_EQ(result.path, "C:\\app\\!DorivazuzOze.txt");
+  EXPECT_EQ(ReadHostFile("app/!DorivazuzOze.txt"), previous);
+}
+
+TEST(UserConfigDirectory, FollowsXdgConfigHome) {
+  EXPECT_EQ(UserConfigDirectory("/x/conf", "/home/u"), "/x/conf/pagetally");
+  EXPECT_EQ(UserConfigDirectory(nullptr, "/home/u"), "/home/u/.config/pagetally");
+  EXPECT_EQ(UserConfigDirectory("", "/home/u"), "/home/u/.config/pagetally");
+  EXPECT_EQ(UserConfigDirectory("relative", "/home/u"), "/home/u/.config/pagetally");
+  EXPECT_EQ(UserConfigDirectory(nullptr, nullptr), "");
+}
+
+TEST(JoinPath, OneSeparator) {
+  EXPECT_EQ(JoinPath("C:\\", "!DorivazuzOze.txt"), "C:\\!DorivazuzOze.txt");
+  EXPECT_EQ(JoinPath("C:\\app", "!DorivazuzOze.txt"), "C:\\app\\!DorivazuzOze.txt");
+  EXPECT_EQ(JoinPath("/home/u", ".config"), "/home/u/.config");
+}
+
+}  // namespace
+}  // namespace pagetally::settings
