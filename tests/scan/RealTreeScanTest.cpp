@@ -56,6 +56,36 @@ TEST_F(RealTreeScanTest, RoadOfOneRequest) {
                    "Absent:  0 files", "Total:  2 files", "Total size:  900 bytes"}));
 }
 
+TEST_F(RealTreeScanTest, SplitEntryMakesTheEntrysDirectoryCurrent) {
+  tree.MakeDirectory("site/img/small");
+  tree.MakeDirectory("site/pages");
+  struct Case {
+    const char* entry;
+    const char* dirName;  // as left by this entry or, when it has no directory part, kept
+    const char* current;
+  };
+  const Case cases[] = {
+      {"index.html", "", "C:\\site"},
+      {"img/logo.gif", "C:\\site\\img", "C:\\site\\img"},
+      {"img\\small/a.gif", "C:\\site\\img\\small", "C:\\site\\img\\small"},
+      {"/top.gif", "C:\\site\\img\\small", "C:\\site"},
+      {"../up.gif", "C:\\site\\..", "C:\\"},
+      {"pages/", "C:\\site\\pages", "C:\\site\\pages"},
+      {"IMG//Small/x", "C:\\site\\IMG//Small", "C:\\site\\img\\small"},
+  };
+  DocumentScan scan(*site, scanner);
+  for (const auto& c : cases) {
+    ASSERT_EQ(site->ChangeDirectory("C:\\site"), fs::FsError::None);
+    EXPECT_TRUE(scan.SplitEntry("C:\\site", c.entry)) << c.entry;
+    EXPECT_EQ(scan.dirName, c.dirName) << c.entry;
+    EXPECT_EQ(site->CurrentDirectory(), c.current) << c.entry;
+  }
+  ASSERT_EQ(site->ChangeDirectory("C:\\site"), fs::FsError::None);
+  EXPECT_FALSE(scan.SplitEntry("C:\\site", "nowhere/x.gif"));
+  EXPECT_EQ(scan.dirName, "C:\\site\\nowhere");
+  EXPECT_EQ(site->CurrentDirectory(), "C:\\site");
+}
+
 TEST_F(RealTreeScanTest, LetterCaseFindsTheFileButMakesAnotherEntry) {
   tree.WriteFile("site/index.html", "src=IMG/Logo.GIF src=img/logo.gif src=INDEX.html");
   tree.WriteFile("site/img/logo.gif", "1234");
