@@ -1,10 +1,10 @@
 #include "scan/LiteralReferenceScanner.h"
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string>
-#include <vector>
+
+#include "platform/fs/LineReader.h"
 
 namespace pagetally::scan {
 namespace {
@@ -43,60 +43,6 @@ void TakeReference(std::string_view temp, std::size_t p, ReferenceSink& sink) {
   sink.OnReference(temp.substr(i3, i4 - i3 - 1));
 }
 
-// Collects the bytes of one line at a time from the file. A line end split across two
-// reads (CR at the end of one, LF at the start of the next) still counts as one.
-class Lines {
- public:
-  explicit Lines(fs::InputFile& file) : file_(file), buffer_(kChunk) {}
-
-  // Reads the next line into `line`. False at the end of the file and after a failed
-  // read; `failed()` tells which.
-  bool Next(std::string& line) {
-    line.clear();
-    bool any = false;  // a byte or a line end seen since the previous line
-    for (;;) {
-      if (next_ == end_ && !Fill()) return any && !failed_;
-      const char c = buffer_[next_++];
-      if (afterCr_) {
-        afterCr_ = false;
-        if (c == '\n') continue;
-      }
-      if (c == '\r') {
-        afterCr_ = true;
-        return true;
-      }
-      line.push_back(c);
-      any = true;
-    }
-  }
-
-  bool failed() const { return failed_; }
-
- private:
-  static constexpr std::size_t kChunk = 64 * 1024;
-
-  bool Fill() {
-    if (eof_ || failed_) return false;
-    const std::int64_t count = file_.Read(buffer_.data(), buffer_.size());
-    if (count < 0) failed_ = true;
-    if (count <= 0) {
-      eof_ = true;
-      return false;
-    }
-    next_ = 0;
-    end_ = static_cast<std::size_t>(count);
-    return true;
-  }
-
-  fs::InputFile& file_;
-  std::vector<char> buffer_;
-  std::size_t next_ = 0;
-  std::size_t end_ = 0;
-  bool afterCr_ = false;
-  bool eof_ = false;
-  bool failed_ = false;
-};
-
 }  // namespace
 
 void LiteralReferenceScanner::ScanLine(std::string_view temp, ReferenceSink& sink) {
@@ -114,12 +60,12 @@ void LiteralReferenceScanner::ScanLine(std::string_view temp, ReferenceSink& sin
 }
 
 bool LiteralReferenceScanner::Scan(fs::InputFile& file, ReferenceSink& sink) {
-  Lines lines(file);
+  fs::LineReader lines(file);
   std::string temp;
-  // A line that a failed read cut short is not scanned: its last reference could be cut
+  // A line that a failed read cut short is not given: its last reference could be cut
   // short with it and name a file that the document never mentions.
   while (lines.Next(temp)) ScanLine(temp, sink);
-  return !lines.failed();
+  return !lines.Failed();
 }
 
 }  // namespace pagetally::scan

@@ -44,12 +44,16 @@ class FileSystem {
   // Lower-case letter of the current drive.
   virtual char CurrentDrive() const = 0;
   // Makes current the drive that the first character of `text` names ("d", "D:", "d: [X]").
+  // NotFound for a letter with no drive, NoMedium for a drive whose volume is gone; the
+  // current drive then stays as it was.
   virtual FsError ChangeDrive(std::string_view text) = 0;
   // The current directory of `drive` (0 for the current drive) as a drive path, spelt as
-  // on disk, with an upper-case letter: "C:\Web\site", "C:\" at the root.
+  // on disk, with an upper-case letter: "C:\Web\site", "C:\" at the root. Either case of
+  // letter; empty for a letter with no drive.
   virtual std::string CurrentDirectory(char drive = 0) const = 0;
   // Makes `path` the current directory of its drive. The current drive does not change,
-  // so a path on another drive only moves that drive's current directory.
+  // so a path on another drive only moves that drive's current directory. On failure
+  // nothing changes.
   virtual FsError ChangeDirectory(std::string_view path) = 0;
   // The absolute drive path of an existing directory, spelt as on disk.
   virtual FsResult<std::string> FullDirectoryPath(std::string_view path) const = 0;
@@ -57,9 +61,14 @@ class FileSystem {
   // The file search: whether at least one file matches `nameOrPattern`. "*" and "?" in the
   // last component are wildcards. Only ordinary files count: no directories, devices or
   // FIFOs, no hidden names (leading "."), no files whose Windows attributes say hidden or
-  // system. A search that cannot be carried out reports an error instead of an answer.
+  // system. A search that cannot be carried out reports an error instead of an answer
+  // (a refused directory, a drive without a medium); a missing file or directory is the
+  // answer false. "?" is one character; a pattern ending in ".*" also matches names
+  // without a dot, one ending in "." only those; a wildcard in a directory component
+  // finds nothing.
   virtual FsResult<bool> FindFile(std::string_view nameOrPattern) const = 0;
-  // Length in bytes of the ordinary file that `name` denotes (no wildcards).
+  // Length in bytes of the ordinary file that `name` denotes. A name with a wildcard is
+  // InvalidName, never the length of some file that matches it.
   virtual FsResult<std::uint64_t> FileLength(std::string_view name) const = 0;
   // Opens the ordinary file that `name` denotes (no wildcards) for reading. Never blocks
   // on a FIFO or device: those are refused. Returns null and sets `error` on failure.
@@ -77,10 +86,12 @@ class FileSystem {
   virtual bool IsWritableDirectory(std::string_view directory) const = 0;
   // Replaces the file at `path` with `bytes`: written to a temporary file in the same
   // directory and renamed over the old one, so a failure leaves the old file as it was.
+  // A read-only old file is refused (AccessDenied); its mode passes to the new contents.
   virtual FsError ReplaceFile(std::string_view path, std::string_view bytes) = 0;
 
   // Mapping between drive paths and the host's own paths (identity on a host that has
-  // drive letters). ToDrivePath fails for a host path on no drive.
+  // drive letters). ToDrivePath fails for a host path on no drive. ToHostPath matches the
+  // existing part of the path without regard to case and keeps the rest as given.
   virtual FsResult<std::string> ToDrivePath(std::string_view hostPath) const = 0;
   virtual FsResult<std::string> ToHostPath(std::string_view drivePath) const = 0;
 };

@@ -34,6 +34,7 @@ std::string NormalizeHostPath(std::string_view hostPath) {
 FsResult<RootMatch> MatchLongestRoot(const std::vector<std::string>& normalizedRoots,
                                      std::string_view hostPath) {
   if (hostPath.empty() || hostPath.front() != '/') return FsError::InvalidName;
+  if (hostPath.find('\0') != std::string_view::npos) return FsError::InvalidName;
   const std::vector<std::string> parts = SplitHostPath(hostPath);
   for (const std::string& part : parts) {
     if (part.find('\\') != std::string::npos) return FsError::InvalidName;

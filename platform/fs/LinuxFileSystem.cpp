@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <utility>
@@ -98,12 +97,6 @@ FsError LinuxFileSystem::ChangeDrive(std::string_view text) {
   ParsedPath root;
   root.drive = drive->letter;
   if (FsResult<std::string> host = DriveHostRoot(root); !host) return host.error;
-  if (drive->root.mustBeMounted) {
-    const std::vector<std::string> mounted = CurrentMountPoints();
-    if (std::find(mounted.begin(), mounted.end(), drive->root.hostRoot) == mounted.end()) {
-      return FsError::NoMedium;
-    }
-  }
   current_ = drive->letter;
   return FsError::None;
 }
@@ -128,6 +121,8 @@ FsResult<std::string> LinuxFileSystem::DriveHostRoot(const ParsedPath& parsed) c
   const DriveState* drive = FindDrive(parsed.drive);
   if (drive == nullptr) return FsError::NotFound;
   if (!IsDirectory(drive->root.hostRoot)) return FsError::NoMedium;
+  // An unmounted volume often leaves its empty mount directory behind.
+  if (drive->root.mustBeMounted && !IsMountPoint(drive->root.hostRoot)) return FsError::NoMedium;
   return drive->root.hostRoot;
 }
 
@@ -275,7 +270,15 @@ FsError LinuxFileSystem::ReplaceFile(std::string_view path, std::string_view byt
   } else if (!name) {
     return name.error;
   }
-  return ReplaceFileAtomically(JoinHost(directory.value.hostPath, name.value), bytes);
+  const std::string hostPath = JoinHost(directory.value.hostPath, name.value);
+  // The rename would go through even for a read-only file; honour the mark instead. A
+  // file without any write bit is read-only even for root, as the Windows mark is.
+  struct stat old;
+  if (stat(hostPath.c_str(), &old) == 0 &&
+      ((old.st_mode & 0222) == 0 || access(hostPath.c_str(), W_OK) != 0)) {
+    return FsError::AccessDenied;
+  }
+  return ReplaceFileAtomically(hostPath, bytes);
 }
 
 FsResult<std::string> LinuxFileSystem::ToDrivePath(std::string_view hostPath) const {

@@ -1,5 +1,7 @@
 #include "platform/fs/MountTable.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -73,6 +75,18 @@ std::vector<std::string> CurrentMountPoints() {
   std::ostringstream text;
   text << in.rdbuf();
   return ParseMountPoints(text.str());
+}
+
+bool IsMountPoint(const std::string& hostPath) {
+  struct stat self;
+  struct stat parent;
+  if (stat(hostPath.c_str(), &self) != 0) return false;
+  if (hostPath == "/") return true;
+  if (stat((hostPath + "/..").c_str(), &parent) == 0 && parent.st_dev != self.st_dev) {
+    return true;
+  }
+  const std::vector<std::string> mounted = CurrentMountPoints();
+  return std::find(mounted.begin(), mounted.end(), hostPath) != mounted.end();
 }
 
 }  // namespace pagetally::fs

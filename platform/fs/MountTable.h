@@ -19,4 +19,9 @@ std::vector<std::string> VolumeMountPoints(const std::vector<std::string>& mount
 // The mount points of the running system; empty when the table cannot be read.
 std::vector<std::string> CurrentMountPoints();
 
+// Whether a volume is mounted at the existing directory `hostPath`. Cheap when it is:
+// a mounted volume has another device number than the directory above it. Only when the
+// numbers agree (nothing mounted, or a bind mount) is the mount table read.
+bool IsMountPoint(const std::string& hostPath);
+
 }  // namespace pagetally::fs

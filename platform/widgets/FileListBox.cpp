@@ -1,6 +1,7 @@
 #include "platform/widgets/FileListBox.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 namespace pagetally::widgets {
 
@@ -39,6 +40,14 @@ void FileListBox::keyPressEvent(QKeyEvent* event) {
   QListWidget::keyPressEvent(event);
   const int after = ListIndex();
   if (after >= 0 && after != before) emit Click();
+}
+
+void FileListBox::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    event->accept();
+    return;
+  }
+  QListWidget::mousePressEvent(event);
 }
 
 }  // namespace pagetally::widgets

@@ -14,7 +14,8 @@ namespace pagetally::widgets {
 //
 // Click is raised, synchronously, on every mouse click on an entry, the entry already
 // selected included, and whenever the user moves the selection with the keyboard. The
-// second press of a double click is not a click of its own.
+// second press of a double click is not a click of its own. Only the left button selects,
+// so the highlighted entry is always the one last clicked.
 class FileListBox : public QListWidget {
   Q_OBJECT
 
@@ -40,6 +41,7 @@ class FileListBox : public QListWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
 
  private:
   fs::FileSystem& fs_;

@@ -128,6 +128,9 @@ TEST_F(FileAccessTest, ReplaceFileWritesNewAndReplacesOld) {
   EXPECT_EQ(fs->ListFiles("", "*.*").value, (std::vector<std::string>{"empty.txt", "index.html"}));
 
   EXPECT_EQ(fs->ReplaceFile("img", "x"), FsError::NotAFile);
+  ASSERT_EQ(chmod(tree.HostPath("site/empty.txt").c_str(), 0444), 0);
+  EXPECT_EQ(fs->ReplaceFile("empty.txt", "x"), FsError::AccessDenied);
+  EXPECT_EQ(HostContents(tree.HostPath("site/empty.txt")), "");
   EXPECT_EQ(fs->ReplaceFile("*.txt", "x"), FsError::InvalidName);
   EXPECT_EQ(fs->ReplaceFile("missing\\a.txt", "x"), FsError::NotFound);
 }

@@ -137,6 +137,11 @@ TEST_F(PathResolutionTest, VanishedDriveHasNoMedium) {
   // directory.
   LinuxFileSystem unmounted({{c.root(), ""}, {d.root(), "USB", true}}, c.root());
   EXPECT_EQ(unmounted.ChangeDrive("d"), FsError::NoMedium);
+  EXPECT_EQ(unmounted.FindFile("d:\\x").error, FsError::NoMedium);
+  // /proc is a mount point on every Linux system.
+  LinuxFileSystem mounted({{c.root(), ""}, {"/proc", "PROC", true}}, c.root());
+  EXPECT_EQ(mounted.ChangeDrive("d"), FsError::None);
+  EXPECT_EQ(mounted.CurrentDirectory(), "D:\\");
 }
 
 TEST_F(PathResolutionTest, DrivePathsAndHostPaths) {

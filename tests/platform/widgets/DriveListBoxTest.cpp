@@ -4,8 +4,15 @@
 #include "platform/widgets/DriveListBox.h"
 #include "platform/widgets/DriveText.h"
 #include "tests/platform/widgets/FakeFileSystem.h"
+#include "tests/support/FaultyFileSystem.h"
+#include "tests/support/TempTree.h"
 
 using pagetally::fs::Drive;
+using pagetally::fs::FsError;
+using pagetally::testsupport::ExtraDrive;
+using pagetally::testsupport::FaultyFileSystem;
+using pagetally::testsupport::MakeFileSystem;
+using pagetally::testsupport::TempTree;
 using pagetally::widgets::DriveListBox;
 using pagetally::widgets::DriveText;
 using pagetally::widgets::testing::FakeFileSystem;
@@ -15,7 +22,24 @@ Q_DECLARE_METATYPE(std::string)
 class DriveListBoxTest : public QObject {
   Q_OBJECT
 
+ private:
+  // C: unlabelled, D: labelled USBSTICK.
+  std::unique_ptr<TempTree> c_;
+  std::unique_ptr<TempTree> d_;
+  std::unique_ptr<pagetally::fs::FileSystem> fs_;
+
  private slots:
+  void init() {
+    c_ = std::make_unique<TempTree>();
+    d_ = std::make_unique<TempTree>();
+    fs_ = MakeFileSystem(*c_, "", {ExtraDrive{d_.get(), "USBSTICK"}});
+  }
+  void cleanup() {
+    fs_.reset();
+    c_.reset();
+    d_.reset();
+  }
+
   void driveText_data() {
     QTest::addColumn<char>("letter");
     QTest::addColumn<std::string>("label");
@@ -35,10 +59,12 @@ class DriveListBoxTest : public QObject {
   }
 
   void listsDrivesAndStartsOnTheCurrentOne() {
-    FakeFileSystem fs;
-    fs.drives.push_back({'e', "\xD0\x94\xD0\xB8\xD1\x81\xD0\xBA"});  // "Диск"
-    fs.current = 'd';
-    DriveListBox box(fs);
+    TempTree e;
+    auto fs = MakeFileSystem(
+        *c_, "",
+        {ExtraDrive{d_.get(), "USBSTICK"}, ExtraDrive{&e, "\xD0\x94\xD0\xB8\xD1\x81\xD0\xBA"}});
+    QCOMPARE(fs->ChangeDrive("d:"), FsError::None);
+    DriveListBox box(*fs);
     QCOMPARE(box.count(), 3);
     QCOMPARE(box.itemText(0), QStringLiteral("c:"));
     QCOMPARE(box.itemText(1), QStringLiteral("d: [USBSTICK]"));
@@ -51,8 +77,7 @@ class DriveListBoxTest : public QObject {
 
   // The handler must run inside the setter, and only when the selection moves.
   void setDriveRaisesChangeOnlyWhenTheSelectionChanges() {
-    FakeFileSystem fs;
-    DriveListBox box(fs);
+    DriveListBox box(*fs_);
     QSignalSpy spy(&box, &DriveListBox::Change);
     std::vector<std::string> seen;
     connect(&box, &DriveListBox::Change, this, [&] { seen.push_back(box.Drive()); });
@@ -81,8 +106,7 @@ class DriveListBoxTest : public QObject {
   // A handler that cannot use the new drive sends the list back; overall nothing changed,
   // so there is no second Change, and the next attempt raises Change again.
   void handlerSendingTheListBackRaisesNoSecondChange() {
-    FakeFileSystem fs;
-    DriveListBox box(fs);
+    DriveListBox box(*fs_);
     QSignalSpy spy(&box, &DriveListBox::Change);
     bool reverted = false;
     connect(&box, &DriveListBox::Change, this, [&] {
@@ -102,8 +126,7 @@ class DriveListBoxTest : public QObject {
 
   // Going back after the handler has returned is a change of its own.
   void goingBackLaterIsAChangeOfItsOwn() {
-    FakeFileSystem fs;
-    DriveListBox box(fs);
+    DriveListBox box(*fs_);
     QSignalSpy spy(&box, &DriveListBox::Change);
     QVERIFY(box.SetDrive("d:"));
     QVERIFY(box.SetDrive("c:"));
@@ -111,8 +134,7 @@ class DriveListBoxTest : public QObject {
   }
 
   void userSelectionRaisesChange() {
-    FakeFileSystem fs;
-    DriveListBox box(fs);
+    DriveListBox box(*fs_);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     QSignalSpy spy(&box, &DriveListBox::Change);
@@ -130,8 +152,7 @@ class DriveListBoxTest : public QObject {
   }
 
   void userSelectionSentBackByTheHandler() {
-    FakeFileSystem fs;
-    DriveListBox box(fs);
+    DriveListBox box(*fs_);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     QSignalSpy spy(&box, &DriveListBox::Change);
@@ -143,6 +164,40 @@ class DriveListBoxTest : public QObject {
     QCOMPARE(box.currentText(), QStringLiteral("c:"));
   }
 
+  // What the window does with a drive that has no medium: it tries the drive inside
+  // Change and, when that fails, puts the list back where it was.
+  void driveWithoutMediumIsUndoneInsideChange() {
+    FaultyFileSystem faulty(*fs_);
+    faulty.RemoveDrive('d');
+    DriveListBox box(faulty);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QSignalSpy spy(&box, &DriveListBox::Change);
+    std::string previous = box.Drive();
+    std::vector<FsError> results;
+    connect(&box, &DriveListBox::Change, this, [&] {
+      const FsError result = faulty.ChangeDrive(box.Drive());
+      results.push_back(result);
+      if (result == FsError::None) {
+        previous = box.Drive();
+      } else {
+        box.SetDrive(previous);
+      }
+    });
+
+    QTest::keyClick(&box, Qt::Key_Down);
+    QCOMPARE(results, std::vector<FsError>{FsError::NoMedium});
+    QCOMPARE(box.Drive(), std::string("c:"));
+    QCOMPARE(faulty.CurrentDrive(), 'c');
+    QCOMPARE(spy.count(), 1);
+
+    QVERIFY(!box.SetDrive("d:"));
+    QCOMPARE(results, (std::vector<FsError>{FsError::NoMedium, FsError::NoMedium}));
+    QCOMPARE(box.Drive(), std::string("c:"));
+    QCOMPARE(spy.count(), 2);
+  }
+
+  // The in-memory drives let drives come and go and labels change under the list.
   void refreshKeepsTheDriveOrFallsBackToTheCurrentOne() {
     FakeFileSystem fs;
     DriveListBox box(fs);

@@ -1,0 +1,85 @@
+#include "cli/ReportArguments.h"
+
+#include <charconv>
+
+namespace pagetally::cli {
+namespace {
+
+std::optional<std::uint64_t> ParseBytes(std::string_view text) {
+  std::uint64_t value = 0;
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::string_view ReportUsage() {
+  return "Usage: pagetally-report DOCUMENT [--lang English|Russian] [--budget BYTES]\n"
+         "Prints the size report of DOCUMENT and of every local file that it pulls in,\n"
+         "one line per file, then the counts and the total size.\n"
+         "  --lang LANG     language of the report (default: the user's locale)\n"
+         "  --budget BYTES  exit with status 1 when the total size exceeds BYTES\n"
+         "  --help          show this text\n"
+         "Exit status: 0 done, 1 over budget, 2 bad usage or no such document.\n";
+}
+
+ParsedArguments ParseReportArguments(const std::vector<std::string_view>& args) {
+  ParsedArguments parsed;
+  ReportArguments& out = parsed.arguments;
+  bool haveDocument = false;
+  bool optionsEnded = false;
+  const auto fail = [&parsed](std::string message) {
+    parsed.error = std::move(message);
+    return parsed;
+  };
+
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      if (haveDocument) return fail("more than one document: '" + std::string(arg) + "'");
+      out.document = std::string(arg);
+      haveDocument = true;
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (arg == "--help" || arg == "-h") {
+      out.help = true;
+      return parsed;
+    }
+    const std::size_t equals = arg.find('=');
+    const std::string_view name = arg.substr(0, equals);
+    if (name != "--lang" && name != "--budget") {
+      return fail("unknown option '" + std::string(arg) + "'");
+    }
+    std::string_view value;
+    if (equals != std::string_view::npos) {
+      value = arg.substr(equals + 1);
+    } else if (i + 1 < args.size()) {
+      value = args[++i];
+    } else {
+      return fail(std::string(name) + " needs a value");
+    }
+    if (name == "--lang") {
+      if (value != "English" && value != "Russian") {
+        return fail("--lang must be English or Russian, not '" + std::string(value) + "'");
+      }
+      out.lang = std::string(value);
+    } else {
+      out.budget = ParseBytes(value);
+      if (!out.budget) {
+        return fail("--budget needs a whole number of bytes, not '" + std::string(value) + "'");
+      }
+    }
+  }
+  if (!haveDocument || out.document.empty()) return fail("no document given");
+  return parsed;
+}
+
+}  // namespace pagetally::cli

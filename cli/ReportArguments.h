@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pagetally::cli {
+
+// The command line of pagetally-report:
+//   pagetally-report DOCUMENT [--lang English|Russian] [--budget BYTES]
+//   pagetally-report --help
+struct ReportArguments {
+  std::string document;                 // host path, absolute or relative to the working dir
+  std::optional<std::string> lang;      // "English" or "Russian"; none: the user's language
+  std::optional<std::uint64_t> budget;  // bytes the total may reach without exit code 1
+  bool help = false;
+};
+
+struct ParsedArguments {
+  ReportArguments arguments;
+  std::string error;  // a one-line reason when the command line is not usable
+  bool ok() const { return error.empty(); }
+};
+
+// Options may stand before or after the document and take their value as the next
+// argument or after "=" (--lang=Russian); "--" ends the options. A repeated option keeps
+// its last value.
+ParsedArguments ParseReportArguments(const std::vector<std::string_view>& args);
+
+// The text that --help prints.
+std::string_view ReportUsage();
+
+}  // namespace pagetally::cli

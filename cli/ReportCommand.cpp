@@ -1,0 +1,77 @@
+#include "cli/ReportCommand.h"
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <system_error>
+
+#include "platform/fs/LinuxFileSystem.h"
+#include "platform/locale/UserLanguage.h"
+#include "scan/DocumentScan.h"
+#include "scan/LiteralReferenceScanner.h"
+#include "scan/SingleTotal.h"
+#include "scan/VectorResultList.h"
+
+namespace pagetally::cli {
+namespace {
+
+constexpr std::string_view kProgram = "pagetally-report: ";
+
+int UsageError(std::ostream& err, const std::string& message) {
+  err << kProgram << message << '\n';
+  return kExitUsage;
+}
+
+}  // namespace
+
+int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std::ostream& out,
+              std::ostream& err) {
+  namespace stdfs = std::filesystem;
+  const stdfs::path given(arguments.document);
+  std::error_code ec;
+  const stdfs::file_status status = stdfs::status(given, ec);
+  if (!stdfs::exists(status)) {
+    return UsageError(err, "'" + arguments.document + "' does not exist");
+  }
+  if (!stdfs::is_regular_file(status)) {
+    return UsageError(err, "'" + arguments.document + "' is not an ordinary file");
+  }
+  // The directory as it stands on disk, links resolved, so that it lands on the drive
+  // that holds it; the name stays as given, as the file list would show it.
+  const stdfs::path directory = stdfs::canonical(stdfs::absolute(given, ec).parent_path(), ec);
+  if (ec) return UsageError(err, "cannot reach the directory of '" + arguments.document + "'");
+  const std::string document = given.filename().string();
+
+  const fs::FsResult<std::string> drivePath = fileSystem.ToDrivePath(directory.string());
+  if (!drivePath || fileSystem.ChangeDrive(drivePath.value) != fs::FsError::None ||
+      fileSystem.ChangeDirectory(drivePath.value) != fs::FsError::None) {
+    return UsageError(err, "cannot open the directory '" + directory.string() + "'");
+  }
+  const std::string seekDir = fileSystem.CurrentDirectory();
+  const std::string lang = arguments.lang.value_or(locale::UserLanguage());
+
+  scan::LiteralReferenceScanner scanner;
+  scan::DocumentScan scan(fileSystem, scanner);
+  scan::VectorResultList results;
+  scan.ScanSize(seekDir, lang, document, results);
+  for (const std::string& line : results.Lines()) out << line << '\n';
+  out.flush();
+
+  if (arguments.budget && scan::WholeFloatValue(scan.FLen) > *arguments.budget) {
+    return kExitOverBudget;
+  }
+  return kExitDone;
+}
+
+int ReportMain(const std::vector<std::string_view>& args, std::ostream& out, std::ostream& err) {
+  const ParsedArguments parsed = ParseReportArguments(args);
+  if (!parsed.ok()) return UsageError(err, parsed.error + " (see --help)");
+  if (parsed.arguments.help) {
+    out << ReportUsage();
+    return kExitDone;
+  }
+  const auto fileSystem = fs::LinuxFileSystem::ForThisHost();
+  return RunReport(parsed.arguments, *fileSystem, out, err);
+}
+
+}  // namespace pagetally::cli

@@ -1,0 +1,245 @@
+#include "scan/StreamingReferenceScanner.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string_view>
+
+#include "scan/TokenEndSearch.h"
+
+namespace pagetally::scan {
+namespace {
+
+// In table order; at most one of them can start at any position, since their first letters
+// differ, and no two occurrences overlap, since each holds no "=" or "(" but its last byte.
+constexpr std::array<std::string_view, 5> kTokens = {
+    "src=", "SRC=", "background=", "BACKGROUND=", "include ("};
+
+// Bytes kept before the search position when the buffer moves: the longest token less its
+// last byte, and the byte that the vector search reads before its first position.
+constexpr std::int64_t kBehind = 16;
+// Bytes that must follow a token's last byte before it is handled (unless the file ends
+// first): the other four tokens absorbed behind it, an opening character and "http".
+constexpr std::int64_t kAhead = 64;
+
+bool IsOpening(unsigned char c) {
+  return c == ' ' || c == '"' || c == '\'';
+}
+
+constexpr std::array<bool, 256> MakeEnds() {
+  std::array<bool, 256> ends{};
+  for (unsigned char c : {' ', '"', '\'', '>', ')', '\r'}) ends[c] = true;
+  return ends;
+}
+// A reference ends at a delimiter or at the line's end, which is a carriage return.
+constexpr std::array<bool, 256> kReferenceEnds = MakeEnds();
+
+// One file's scan. Positions are offsets in the file; buffer_[i] holds the byte at offset
+// base_ + i, for offsets below end_.
+class Run {
+ public:
+  Run(fs::InputFile& file, ReferenceSink& sink, std::vector<char>& buffer, std::size_t chunk,
+      std::string& held, std::vector<std::int64_t>& openStarts)
+      : file_(file),
+        sink_(sink),
+        buffer_(buffer),
+        chunk_(static_cast<std::int64_t>(chunk)),
+        held_(held),
+        open_(openStarts) {
+    // The bytes before the file's start are never part of a token (see TokenEndingAt), so
+    // whatever an earlier file left there may stay.
+    buffer_.resize(static_cast<std::size_t>(kBehind + kAhead + kBehind + chunk_));
+    base_ = -kBehind;
+    end_ = 0;
+    held_.clear();
+    open_.clear();
+  }
+
+  bool Go() {
+    for (;;) {
+      const std::int64_t limit = eof_ ? end_ : end_ - kAhead;
+      if (scan_ < limit) {
+        const char* hit = FindTokenEndCandidate(At(scan_), At(limit));
+        if (hit != At(limit)) {
+          const std::int64_t e = Offset(hit);
+          scan_ = e + 1;
+          TakeCandidate(e);
+          continue;
+        }
+        scan_ = limit;
+      }
+      Collect(limit);
+      if (eof_) {
+        CloseAll(end_);
+        return true;
+      }
+      if (!Refill()) return false;
+    }
+  }
+
+ private:
+  const char* At(std::int64_t offset) const { return buffer_.data() + (offset - base_); }
+  std::int64_t Offset(const char* p) const { return base_ + (p - buffer_.data()); }
+  unsigned char Byte(std::int64_t offset) const { return static_cast<unsigned char>(*At(offset)); }
+
+  bool MatchesAt(std::string_view token, std::int64_t offset) const {
+    const auto length = static_cast<std::int64_t>(token.size());
+    return offset + length <= end_ && std::memcmp(At(offset), token.data(), token.size()) == 0;
+  }
+
+  // Index of the token that ends at `e` and begins no earlier than the current pass, or -1.
+  int TokenEndingAt(std::int64_t e) const {
+    int index = -1;
+    if (Byte(e) == '(') {
+      index = 4;
+    } else {
+      switch (Byte(e - 1)) {
+        case 'c':
+          index = 0;
+          break;
+        case 'C':
+          index = 1;
+          break;
+        case 'd':
+          index = 2;
+          break;
+        case 'D':
+          index = 3;
+          break;
+        default:
+          return -1;
+      }
+    }
+    const std::string_view token = kTokens[static_cast<std::size_t>(index)];
+    const std::int64_t start = e + 1 - static_cast<std::int64_t>(token.size());
+    if (start < pass_ || !MatchesAt(token, start)) return -1;
+    return index;
+  }
+
+  void TakeCandidate(std::int64_t e) {
+    const int index = TokenEndingAt(e);
+    if (index < 0) return;
+    // Later tokens in table order that follow directly are absorbed into the same pass.
+    std::int64_t p = e + 1;
+    for (std::size_t t = static_cast<std::size_t>(index) + 1; t < kTokens.size(); ++t) {
+      if (MatchesAt(kTokens[t], p)) p += static_cast<std::int64_t>(kTokens[t].size());
+    }
+    const std::int64_t start = (p < end_ && IsOpening(Byte(p))) ? p + 1 : p;
+    const bool address = MatchesAt("http", start);
+    if (!address) {
+      Collect(start);
+      Open(start);
+    }
+    // The byte right after the token is never a token start; the reference's own bytes are.
+    pass_ = p + 1;
+    scan_ = p + 1;
+  }
+
+  void Open(std::int64_t start) {
+    if (open_.empty()) {
+      held_.clear();
+      heldBase_ = start;
+    }
+    open_.push_back(start);
+  }
+
+  // Moves the collection point up to `to`, giving every open reference the bytes on the way
+  // and closing them at a delimiter or at their length limit. Every open reference has no
+  // delimiter between its start and the collection point, so all of them end together.
+  void Collect(std::int64_t to) {
+    constexpr auto kLimit = static_cast<std::int64_t>(kMaxReferenceLength);
+    while (at_ < to) {
+      if (openHead_ == open_.size()) {
+        at_ = to;
+        return;
+      }
+      const std::int64_t full = open_[openHead_] + kLimit;
+      const std::int64_t stop = std::min(to, full);
+      const char* p = At(at_);
+      const char* last = At(stop);
+      const char* d = p;
+      while (d != last && !kReferenceEnds[static_cast<unsigned char>(*d)]) ++d;
+      held_.append(p, d);
+      at_ = Offset(d);
+      if (d != last) {
+        CloseAll(at_);
+      } else if (at_ == full) {
+        Emit(open_[openHead_], at_);
+        ++openHead_;
+        Compact();
+      }
+    }
+  }
+
+  void CloseAll(std::int64_t endOffset) {
+    for (; openHead_ < open_.size(); ++openHead_) Emit(open_[openHead_], endOffset);
+    open_.clear();
+    openHead_ = 0;
+    held_.clear();
+  }
+
+  void Emit(std::int64_t start, std::int64_t endOffset) {
+    const auto from = static_cast<std::size_t>(start - heldBase_);
+    const auto length = static_cast<std::size_t>(endOffset - start);
+    sink_.OnReference(std::string_view(held_).substr(from, length));
+  }
+
+  // Drops held bytes that no open reference needs once they are many, so that a run of
+  // references that all reach the length limit stays within twice the limit.
+  void Compact() {
+    if (openHead_ == open_.size()) {
+      open_.clear();
+      openHead_ = 0;
+      held_.clear();
+      heldBase_ = at_;
+      return;
+    }
+    const auto unused = static_cast<std::size_t>(open_[openHead_] - heldBase_);
+    if (unused < kMaxReferenceLength) return;
+    held_.erase(0, unused);
+    heldBase_ += static_cast<std::int64_t>(unused);
+    open_.erase(open_.begin(), open_.begin() + static_cast<std::ptrdiff_t>(openHead_));
+    openHead_ = 0;
+  }
+
+  // Keeps the few bytes that are still needed and reads the next chunk behind them.
+  bool Refill() {
+    const std::int64_t keepFrom = std::max(base_, std::min(at_, scan_) - kBehind);
+    const auto skip = static_cast<std::size_t>(keepFrom - base_);
+    const auto kept = static_cast<std::size_t>(end_ - keepFrom);
+    std::memmove(buffer_.data(), buffer_.data() + skip, kept);
+    base_ = keepFrom;
+    const std::size_t room = buffer_.size() - kept;
+    const std::int64_t got = file_.Read(buffer_.data() + kept, std::min(room, std::size_t(chunk_)));
+    if (got < 0) return false;
+    if (got == 0) eof_ = true;
+    end_ += got;
+    return true;
+  }
+
+  fs::InputFile& file_;
+  ReferenceSink& sink_;
+  std::vector<char>& buffer_;
+  const std::int64_t chunk_;
+  std::string& held_;                // bytes from heldBase_ up to at_, for open references
+  std::vector<std::int64_t>& open_;  // starts of the open references, oldest first
+  std::size_t openHead_ = 0;         // open_[0, openHead_) are already emitted
+  std::int64_t base_ = 0;            // file offset of buffer_[0]
+  std::int64_t end_ = 0;             // file offset one past the last byte read
+  std::int64_t heldBase_ = 0;        // file offset of held_[0]
+  std::int64_t pass_ = 0;            // where the current pass may start a token
+  std::int64_t scan_ = 0;            // where the candidate search goes on
+  std::int64_t at_ = 0;              // the collection point
+  bool eof_ = false;
+};
+
+}  // namespace
+
+StreamingReferenceScanner::StreamingReferenceScanner(std::size_t chunkSize)
+    : chunkSize_(std::max<std::size_t>(chunkSize, 1)) {}
+
+bool StreamingReferenceScanner::Scan(fs::InputFile& file, ReferenceSink& sink) {
+  return Run(file, sink, buffer_, chunkSize_, held_, openStarts_).Go();
+}
+
+}  // namespace pagetally::scan

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "scan/ReferenceScanner.h"
+
+namespace pagetally::scan {
+
+// Finds the same references as LiteralReferenceScanner, in the same order, without ever
+// holding a line: the file is read in chunks into one reused buffer, and memory stays at
+// the buffer plus the references still open (at most kMaxReferenceLength bytes of them).
+//
+// This works because the line structure only matters in two places. No token contains a
+// carriage return, so a token never spans a line end and the passes can run over the raw
+// bytes; and a carriage return ends a reference like any delimiter. The position right after
+// a token is never a line's first character (it is at most the carriage return itself), so
+// skipping it never reaches into the next line.
+//
+// Candidates are found by a vector search for a token's last byte together with the byte
+// before it ("c=", "C=", "d=", "D=", " ("), then confirmed against the whole token.
+class StreamingReferenceScanner final : public ReferenceScanner {
+ public:
+  static constexpr std::size_t kDefaultChunkSize = 256 * 1024;
+
+  // `chunkSize` is the most that one read asks for; tests make it small to put every
+  // token and line end across a chunk boundary.
+  explicit StreamingReferenceScanner(std::size_t chunkSize = kDefaultChunkSize);
+
+  bool Scan(fs::InputFile& file, ReferenceSink& sink) override;
+
+ private:
+  std::size_t chunkSize_;
+  // Kept between files so that a scan of many small files allocates once.
+  std::vector<char> buffer_;
+  std::string held_;
+  std::vector<std::int64_t> openStarts_;
+};
+
+}  // namespace pagetally::scan

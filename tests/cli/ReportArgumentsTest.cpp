@@ -1,0 +1,85 @@
+#include "cli/ReportArguments.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace pagetally::cli {
+namespace {
+
+TEST(ParseReportArguments, Accepted) {
+  struct Case {
+    std::vector<std::string_view> args;
+    std::string document;
+    std::optional<std::string> lang;
+    std::optional<std::uint64_t> budget;
+  };
+  const Case cases[] = {
+      {{"index.html"}, "index.html", std::nullopt, std::nullopt},
+      {{"a.html", "--lang", "Russian"}, "a.html", "Russian", std::nullopt},
+      {{"--lang", "English", "a.html"}, "a.html", "English", std::nullopt},
+      {{"--lang=Russian", "--budget=0", "a.html"}, "a.html", "Russian", 0},
+      {{"a.html", "--budget", "18446744073709551615"},
+       "a.html",
+       std::nullopt,
+       18446744073709551615u},
+      {{"--lang", "English", "--lang", "Russian", "a.html"}, "a.html", "Russian", std::nullopt},
+      {{"--", "--lang"}, "--lang", std::nullopt, std::nullopt},
+      {{"-"}, "-", std::nullopt, std::nullopt},
+      {{"/abs/dir/a b.html", "--budget", "900"}, "/abs/dir/a b.html", std::nullopt, 900},
+  };
+  for (const auto& c : cases) {
+    const ParsedArguments parsed = ParseReportArguments(c.args);
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    EXPECT_FALSE(parsed.arguments.help);
+    EXPECT_EQ(parsed.arguments.document, c.document);
+    EXPECT_EQ(parsed.arguments.lang, c.lang);
+    EXPECT_EQ(parsed.arguments.budget, c.budget);
+  }
+}
+
+TEST(ParseReportArguments, Help) {
+  for (const auto& args : {std::vector<std::string_view>{"--help"},
+                           std::vector<std::string_view>{"a.html", "-h", "--bogus"}}) {
+    const ParsedArguments parsed = ParseReportArguments(args);
+    EXPECT_TRUE(parsed.ok());
+    EXPECT_TRUE(parsed.arguments.help);
+  }
+  EXPECT_NE(ReportUsage().find("--budget BYTES"), std::string_view::npos);
+}
+
+TEST(ParseReportArguments, Refused) {
+  struct Case {
+    std::vector<std::string_view> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{}, "no document given"},
+      {{""}, "no document given"},
+      {{"--lang", "Russian"}, "no document given"},
+      {{"a.html", "--verbose"}, "unknown option '--verbose'"},
+      {{"-x", "a.html"}, "unknown option '-x'"},
+      {{"a.html", "--language=English"}, "unknown option '--language=English'"},
+      {{"a.html", "--lang"}, "--lang needs a value"},
+      {{"a.html", "--budget"}, "--budget needs a value"},
+      {{"a.html", "--lang", "english"}, "--lang must be English or Russian, not 'english'"},
+      {{"a.html", "--lang", "German"}, "--lang must be English or Russian, not 'German'"},
+      {{"a.html", "--lang="}, "--lang must be English or Russian, not ''"},
+      {{"a.html", "--budget", "1e3"}, "--budget needs a whole number of bytes, not '1e3'"},
+      {{"a.html", "--budget", "-5"}, "--budget needs a whole number of bytes, not '-5'"},
+      {{"a.html", "--budget", " 5"}, "--budget needs a whole number of bytes, not ' 5'"},
+      {{"a.html", "--budget", "18446744073709551616"},
+       "--budget needs a whole number of bytes, not '18446744073709551616'"},
+      {{"a.html", "b.html"}, "more than one document: 'b.html'"},
+  };
+  for (const auto& c : cases) {
+    const ParsedArguments parsed = ParseReportArguments(c.args);
+    EXPECT_FALSE(parsed.ok()) << c.error;
+    EXPECT_EQ(parsed.error, c.error);
+    EXPECT_EQ(parsed.error.find('\n'), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace pagetally::cli

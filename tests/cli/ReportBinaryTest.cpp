@@ -1,0 +1,116 @@
+// pagetally-report end to end: the built program, run in a temporary site.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/cli/ProcessRun.h"
+#include "tests/support/TempTree.h"
+
+namespace pagetally::cli::testing {
+namespace {
+
+using Env = std::vector<std::pair<std::string, std::string>>;
+
+const Env kEnglishLocale = {{"LC_ALL", ""}, {"LC_MESSAGES", ""}, {"LANG", "en_US.UTF-8"}};
+const Env kRussianLocale = {{"LC_ALL", ""}, {"LC_MESSAGES", ""}, {"LANG", "ru_RU.UTF-8"}};
+
+const char* const kEnglishReport =
+    "index.html :  600 bytes\n"
+    "img/logo.gif :  300 bytes\n"
+    "Processed:  2 files\n"
+    "Absent:  0 files\n"
+    "Total:  2 files\n"
+    "Total size:  900 bytes\n";
+
+const char* const kRussianReport =
+    "index.html :  600 байт\n"
+    "img/logo.gif :  300 байт\n"
+    "Обработано:  2 файлов\n"
+    "Отсутствует:  0 файлов\n"
+    "Всего:  2 файлов\n"
+    "Общий размер:  900 байт\n";
+
+class ReportBinaryTest : public ::testing::Test {
+ protected:
+  ReportBinaryTest() {
+    std::string index = "<img src=\"img/logo.gif\">";
+    index.resize(600, ' ');
+    tree.WriteFile("site/index.html", index);
+    tree.WriteFile("site/img/logo.gif", std::string(300, 'G'));
+  }
+
+  ProcessResult Run(const std::vector<std::string>& args, const Env& env = kEnglishLocale,
+                    const std::string& cwd = "site") {
+    return RunProgram(PAGETALLY_REPORT_BINARY, args, tree.HostPath(cwd), env);
+  }
+
+  testsupport::TempTree tree;
+};
+
+TEST_F(ReportBinaryTest, RoadOfOneRequest) {
+  for (const auto& [args, env, report] : {
+           std::tuple{std::vector<std::string>{"index.html", "--lang", "English"}, kRussianLocale,
+                      kEnglishReport},
+           std::tuple{std::vector<std::string>{"index.html", "--lang", "Russian"}, kEnglishLocale,
+                      kRussianReport},
+           std::tuple{std::vector<std::string>{"index.html"}, kEnglishLocale, kEnglishReport},
+           std::tuple{std::vector<std::string>{"index.html"}, kRussianLocale, kRussianReport},
+       }) {
+    const ProcessResult result = Run(args, env);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, report);
+    EXPECT_EQ(result.err, "");
+  }
+}
+
+TEST_F(ReportBinaryTest, DocumentByAbsoluteAndRelativePaths) {
+  const std::string absolute = tree.HostPath("site/index.html");
+  EXPECT_EQ(Run({absolute}, kEnglishLocale, "site/img").out, kEnglishReport);
+  EXPECT_EQ(Run({"../index.html"}, kEnglishLocale, "site/img").out, kEnglishReport);
+  EXPECT_EQ(Run({"site/./img/../index.html"}, kEnglishLocale, "").out, kEnglishReport);
+}
+
+TEST_F(ReportBinaryTest, BudgetDecidesTheExitCode) {
+  struct Case {
+    const char* budget;
+    int exitCode;
+  };
+  for (const Case c : {Case{"900", 0}, Case{"899", 1}, Case{"0", 1}, Case{"1000000", 0}}) {
+    const ProcessResult result = Run({"index.html", "--budget", c.budget});
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.budget;
+    EXPECT_EQ(result.out, kEnglishReport) << c.budget;  // the report is printed either way
+    EXPECT_EQ(result.err, "");
+  }
+}
+
+TEST_F(ReportBinaryTest, BadUsageIsExitTwoWithOneLine) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"index.html", "--frobnicate"},
+      {"index.html", "--budget"},
+      {"index.html", "--budget", "lots"},
+      {"index.html", "--lang", "French"},
+      {"missing.html"},
+      {"img"},
+      {"index.html", "other.html"},
+  };
+  for (const auto& args : cases) {
+    const ProcessResult result = Run(args);
+    const std::string shown = args.empty() ? "(none)" : args.back();
+    EXPECT_EQ(result.exitCode, 2) << shown;
+    EXPECT_EQ(result.out, "") << shown;
+    ASSERT_FALSE(result.err.empty()) << shown;
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+    EXPECT_EQ(result.err.rfind("pagetally-report: ", 0), 0u) << result.err;
+  }
+}
+
+TEST_F(ReportBinaryTest, Help) {
+  const ProcessResult result = Run({"--help"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out.rfind("Usage: pagetally-report DOCUMENT", 0), 0u);
+}
+
+}  // namespace
+}  // namespace pagetally::cli::testing

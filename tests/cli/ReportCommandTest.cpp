@@ -1,0 +1,80 @@
+// RunReport in this process, on a file system whose C: is a temporary tree.
+#include "cli/ReportCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "tests/support/TempTree.h"
+
+namespace pagetally::cli {
+namespace {
+
+class ReportCommandTest : public ::testing::Test {
+ protected:
+  int Run(const std::string& document, std::optional<std::uint64_t> budget = std::nullopt) {
+    out.str("");
+    err.str("");
+    ReportArguments arguments;
+    arguments.document = document;
+    arguments.lang = "English";
+    arguments.budget = budget;
+    return RunReport(arguments, *fileSystem, out, err);
+  }
+
+  testsupport::TempTree tree;
+  std::unique_ptr<fs::LinuxFileSystem> fileSystem = testsupport::MakeFileSystem(tree);
+  std::ostringstream out;
+  std::ostringstream err;
+};
+
+TEST_F(ReportCommandTest, DocumentDirectoryBecomesTheScanDirectory) {
+  tree.WriteFile("Web/Site/index.html", "src=img/a.gif");
+  tree.WriteFile("Web/Site/img/a.gif", "aa");
+  EXPECT_EQ(Run(tree.HostPath("Web/Site/index.html")), kExitDone) << err.str();
+  EXPECT_EQ(out.str(),
+            "index.html :  13 bytes\nimg/a.gif :  2 bytes\nProcessed:  2 files\n"
+            "Absent:  0 files\nTotal:  2 files\nTotal size:  15 bytes\n");
+  EXPECT_EQ(fileSystem->CurrentDrive(), 'c');
+  EXPECT_EQ(fileSystem->CurrentDirectory(), "C:\\Web\\Site");
+}
+
+TEST_F(ReportCommandTest, DocumentAtTheRootOfTheDrive) {
+  // seekDir is "C:\", so img's directory is joined as "C:\\img".
+  tree.WriteFile("index.html", "<img src=\"img/a.gif\"><img src='../x.gif'>");
+  tree.WriteFile("img/a.gif", "aaa");
+  EXPECT_EQ(Run(tree.HostPath("index.html")), kExitDone) << err.str();
+  EXPECT_EQ(out.str(),
+            "index.html :  41 bytes\nimg/a.gif :  3 bytes\n../x.gif - absent\n"
+            "Processed:  2 files\nAbsent:  1 files\nTotal:  3 files\nTotal size:  44 bytes\n");
+  EXPECT_EQ(fileSystem->CurrentDirectory(), "C:\\");
+}
+
+TEST_F(ReportCommandTest, BudgetIsComparedWithTheSingleTotal) {
+  tree.WriteFile("a.html", std::string(100, 'x'));
+  EXPECT_EQ(Run(tree.HostPath("a.html"), 100), kExitDone);
+  EXPECT_EQ(Run(tree.HostPath("a.html"), 99), kExitOverBudget);
+  EXPECT_EQ(Run(tree.HostPath("a.html"), 0), kExitOverBudget);
+}
+
+TEST_F(ReportCommandTest, MissingDocumentAndOtherKindsAreUsageErrors) {
+  tree.MakeDirectory("dir");
+  EXPECT_EQ(Run(tree.HostPath("none.html")), kExitUsage);
+  EXPECT_EQ(err.str(), "pagetally-report: '" + tree.HostPath("none.html") + "' does not exist\n");
+  EXPECT_EQ(Run(tree.HostPath("dir")), kExitUsage);
+  EXPECT_EQ(err.str(),
+            "pagetally-report: '" + tree.HostPath("dir") + "' is not an ordinary file\n");
+  EXPECT_EQ(Run("/dev/null"), kExitUsage);
+  EXPECT_EQ(out.str(), "");
+}
+
+TEST_F(ReportCommandTest, DocumentOutsideEveryDriveIsAUsageError) {
+  testsupport::TempTree elsewhere;
+  elsewhere.WriteFile("a.html", "x");
+  EXPECT_EQ(Run(elsewhere.HostPath("a.html")), kExitUsage);
+  EXPECT_EQ(err.str().rfind("pagetally-report: cannot open the directory", 0), 0u) << err.str();
+}
+
+}  // namespace
+}  // namespace pagetally::cli

@@ -1,0 +1,258 @@
+#include "scan/StreamingReferenceScanner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "scan/LiteralReferenceScanner.h"
+#include "tests/scan/MemoryInputFile.h"
+#include "tests/scan/ScannerCases.h"
+
+// The streaming scanner against the literal one: the shared table, then the same inputs cut
+// at every offset, generated input and long lines. Any difference is a fault in one of them.
+
+namespace pagetally::scan {
+namespace {
+
+using testing::MemoryInputFile;
+using testing::ScanBytes;
+using namespace std::string_literals;  // a NUL inside a fragment needs a sized literal
+
+class Recorder final : public ReferenceSink {
+ public:
+  void OnReference(std::string_view reference) override { references.emplace_back(reference); }
+  std::vector<std::string> references;
+};
+
+std::string Shown(const std::string& bytes) {
+  std::string text;
+  for (const unsigned char c : bytes.substr(0, 120)) {
+    if (c >= 32 && c < 127) {
+      text += static_cast<char>(c);
+    } else {
+      static const char kHex[] = "0123456789abcdef";
+      text += "\\x";
+      text += kHex[c >> 4];
+      text += kHex[c & 15];
+    }
+  }
+  if (bytes.size() > 120) text += "...(" + std::to_string(bytes.size()) + " bytes)";
+  return text;
+}
+
+std::string Shown(const std::vector<std::string>& references) {
+  std::string text;
+  for (const std::string& r : references) text += "[" + Shown(r) + "] ";
+  return text;
+}
+
+std::vector<std::string> Literal(const std::string& bytes) {
+  LiteralReferenceScanner literal;
+  return ScanBytes(literal, bytes, bytes.size() + 1);
+}
+
+// Reads that hand out a pseudo-random count between 1 and `most` bytes each time.
+class RaggedInputFile final : public fs::InputFile {
+ public:
+  RaggedInputFile(const std::string& bytes, std::size_t most, std::mt19937::result_type seed)
+      : bytes_(bytes), most_(most), random_(seed) {}
+  std::int64_t Read(char* buffer, std::size_t size) override {
+    std::size_t count = std::min(size, bytes_.size() - offset_);
+    count = std::min<std::size_t>(count, 1 + random_() % most_);
+    bytes_.copy(buffer, count, offset_);
+    offset_ += count;
+    return static_cast<std::int64_t>(count);
+  }
+
+ private:
+  const std::string& bytes_;
+  std::size_t most_;
+  std::mt19937 random_;
+  std::size_t offset_ = 0;
+};
+
+TEST(StreamingReferenceScanner, CaseTableWithEveryReadSize) {
+  // Chunk sizes below, at and above the scanner's look-ahead, and one read for the file.
+  for (const std::size_t chunk : {1, 2, 3, 5, 7, 11, 63, 64, 65, 100, 4096, 1 << 20}) {
+    StreamingReferenceScanner streaming(chunk);
+    for (const auto& c : testing::ScannerCases()) {
+      const std::vector<std::string> found = ScanBytes(streaming, c.bytes, chunk);
+      EXPECT_EQ(found, c.references)
+          << c.name << " (chunks of " << chunk << "): got " << Shown(found);
+    }
+  }
+}
+
+// Inputs whose tokens, line ends and references are worth cutting at every place.
+const std::vector<std::string>& Fragments() {
+  static const std::vector<std::string> fragments = {
+      "src=SRC=background=BACKGROUND=include (a.gif)",
+      "BACKGROUND=include (\"x\")",
+      "SRC=src=x",
+      "src=src=x",
+      "src= src=x",
+      "src=\"a\"\r\nsrc='b'\rsrc=c\nsrc=d>",
+      "src=\r\nsrc=\r",
+      "src=\"\rsrc= \r\nSRC='",
+      "src=http://x src=httpd src=htt src=HTTP src=ttp",
+      "src=\"http\" src='http' src= http",
+      "src=a/src=b/src=\"c\" d",
+      "src=abcsrc=\"xyz\"",
+      "xinclude (y) src=zinclude (w",
+      "src=\0a\xff\x80 src='\xe9'"s,
+      "background=",
+      "include (",
+      "sr\rc=a b\r\nackground=c",
+  };
+  return fragments;
+}
+
+TEST(StreamingReferenceScanner, FragmentsCutAtEveryOffset) {
+  // A prefix of every length from 0 to past the chunk moves each byte of the fragment across
+  // a chunk boundary; the padding holds no token and no delimiter.
+  for (const std::string& fragment : Fragments()) {
+    for (const std::size_t chunk : {1, 2, 3, 4, 5, 8, 13, 64, 65, 97}) {
+      StreamingReferenceScanner streaming(chunk);
+      for (std::size_t pad = 0; pad <= chunk + 12; ++pad) {
+        const std::string bytes = std::string(pad, 'q') + fragment + fragment;
+        const std::vector<std::string> expected = Literal(bytes);
+        const std::vector<std::string> found = ScanBytes(streaming, bytes, chunk);
+        ASSERT_EQ(found, expected) << "input " << Shown(bytes) << " chunks of " << chunk;
+      }
+    }
+  }
+}
+
+// Byte soup built from pieces of tokens, delimiters and line ends, with random bytes between.
+std::string Soup(std::mt19937& random, std::size_t pieces) {
+  static const std::vector<std::string> kPieces = {"src=",
+                                                   "SRC=",
+                                                   "background=",
+                                                   "BACKGROUND=",
+                                                   "include (",
+                                                   "http",
+                                                   "htt",
+                                                   "\r",
+                                                   "\n",
+                                                   "\r\n",
+                                                   " ",
+                                                   "\"",
+                                                   "'",
+                                                   ">",
+                                                   ")",
+                                                   "=",
+                                                   "(",
+                                                   "sr",
+                                                   "c=",
+                                                   "SR",
+                                                   "C=",
+                                                   "backgroun",
+                                                   "d=",
+                                                   "include",
+                                                   " (",
+                                                   "a",
+                                                   "b.gif",
+                                                   "../",
+                                                   std::string(1, '\0'),
+                                                   "\xff"};
+  std::string bytes;
+  for (std::size_t i = 0; i < pieces; ++i) {
+    if (random() % 6 == 0) {
+      bytes += static_cast<char>(random() % 256);
+    } else {
+      bytes += kPieces[random() % kPieces.size()];
+    }
+  }
+  return bytes;
+}
+
+TEST(StreamingReferenceScanner, GeneratedInputAgreesWithLiteral) {
+  std::mt19937 random(20240611);
+  StreamingReferenceScanner streaming(16);
+  for (int round = 0; round < 20000; ++round) {
+    const std::string bytes = Soup(random, random() % 40);
+    const std::vector<std::string> expected = Literal(bytes);
+    RaggedInputFile file(bytes, 1 + random() % 24, random());
+    Recorder recorder;
+    ASSERT_TRUE(streaming.Scan(file, recorder));
+    ASSERT_EQ(recorder.references, expected) << "round " << round << " input " << Shown(bytes);
+  }
+}
+
+TEST(StreamingReferenceScanner, LongReferencesAndLinesAgreeWithLiteral) {
+  const std::size_t cap = kMaxReferenceLength;
+  const std::string a(cap, 'a');
+  const std::vector<std::string> inputs = {
+      // Tokens inside a reference that reaches the cap: each later one is cut at its own cap.
+      "src=" + a + "src=" + a + "src=" + a + ">",
+      "src=" + std::string(cap - 4, 'b') + "src=" + a + "\"",
+      // Delimiter exactly at, just before and just after the cap.
+      "src=" + a + " next",
+      "src=" + a.substr(1) + " src=x",
+      "src=" + a + "b src=x",
+      // Tokens every few bytes through a long run without a delimiter.
+      [] {
+        std::string s;
+        for (int i = 0; i < 9000; ++i) s += "src=ab";
+        return s + ">";
+      }(),
+      // A long line of LF-separated tags, and an unterminated reference at the end.
+      [] {
+        std::string s;
+        for (int i = 0; i < 5000; ++i) s += "<img src=\"p" + std::to_string(i) + ".gif\">\n";
+        return s + "src=" + std::string(70000, 'z');
+      }(),
+  };
+  std::mt19937 random(7);
+  for (const std::string& bytes : inputs) {
+    const std::vector<std::string> expected = Literal(bytes);
+    for (const std::size_t chunk : {7, 4093, 65536, 1 << 20}) {
+      StreamingReferenceScanner streaming(chunk);
+      EXPECT_EQ(ScanBytes(streaming, bytes, chunk), expected)
+          << Shown(bytes) << " chunks of " << chunk;
+    }
+    StreamingReferenceScanner streaming;
+    RaggedInputFile file(bytes, 5000, random());
+    Recorder recorder;
+    streaming.Scan(file, recorder);
+    EXPECT_EQ(recorder.references, expected) << Shown(bytes) << " ragged";
+  }
+}
+
+TEST(StreamingReferenceScanner, OneScannerForManyFiles) {
+  // What one file leaves in the buffer must not join the next file's first bytes.
+  StreamingReferenceScanner streaming(8);
+  EXPECT_EQ(ScanBytes(streaming, "xxxxxxxxxxxxsrc", 8), std::vector<std::string>{});
+  EXPECT_EQ(ScanBytes(streaming, "=a c=b", 8), std::vector<std::string>{});
+  EXPECT_EQ(ScanBytes(streaming, "src=\"open", 8), std::vector<std::string>{"open"});
+  EXPECT_EQ(ScanBytes(streaming, "x>src=y", 8), std::vector<std::string>{"y"});
+}
+
+TEST(StreamingReferenceScanner, ReadErrorReportsOnlyFinishedReferences) {
+  // References are reported as soon as their delimiter is seen, so after a failed read the
+  // ones reported are the start of the file's list, and one that the failure cut short is
+  // never among them.
+  const std::string bytes = "src=a>src=bb\r\nsrc=ccc src=dddd\r\nsrc=e";
+  const std::vector<std::string> whole = Literal(bytes);
+  for (std::size_t failAfter = 0; failAfter < bytes.size(); ++failAfter) {
+    StreamingReferenceScanner streaming(3);
+    MemoryInputFile file(bytes, 3, failAfter);
+    Recorder recorder;
+    EXPECT_FALSE(streaming.Scan(file, recorder)) << failAfter;
+    ASSERT_LE(recorder.references.size(), whole.size()) << failAfter;
+    for (std::size_t i = 0; i < recorder.references.size(); ++i) {
+      EXPECT_EQ(recorder.references[i], whole[i]) << failAfter;
+    }
+  }
+  StreamingReferenceScanner streaming(3);
+  MemoryInputFile file(bytes, 3);
+  Recorder recorder;
+  EXPECT_TRUE(streaming.Scan(file, recorder));
+  EXPECT_EQ(recorder.references, whole);
+}
+
+}  // namespace
+}  // namespace pagetally::scan
