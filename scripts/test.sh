@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the whole suite in the development
 # build and again under AddressSanitizer and UndefinedBehaviorSanitizer (any report, a leak
-# included, fails the test that made it).
+# included, fails the test that made it), then every fuzz target for a short while
+# (PAGETALLY_FUZZ_SECONDS each, 20 by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -13,3 +14,5 @@ ctest --preset dev
 cmake --preset asan >/dev/null
 cmake --build --preset asan
 ctest --preset asan
+
+bash fuzz/run.sh "${PAGETALLY_FUZZ_SECONDS:-20}"

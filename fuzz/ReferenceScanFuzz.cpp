@@ -1,0 +1,107 @@
+// The reference scanners on any bytes. The literal scanner's references must keep the rules
+// that every later step relies on, and the streaming scanner must find exactly the same
+// references in the same order, whatever its chunk size and however the reads fall, also
+// when it runs again on the buffer that its previous file left.
+//
+// Input: a control byte (bits 0-3 the streaming chunk size, bits 4-6 the most bytes a read
+// hands out, bit 7 stretch mode), a seed byte for the read sizes, then the document. In
+// stretch mode the document begins with a fill byte and two bytes that choose a length
+// (kFills), and the fill stands that many times between the first and second half of the
+// rest, so that small inputs reach references and lines past every length limit.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz/FuzzInputFile.h"
+#include "scan/LiteralReferenceScanner.h"
+#include "scan/ReferenceScanner.h"
+#include "scan/StreamingReferenceScanner.h"
+
+namespace {
+
+using namespace pagetally;
+
+constexpr std::array<std::size_t, 16> kChunkSizes = {1,  2,  3,  4,   5,   7,    11,    16,
+                                                     63, 64, 65, 100, 255, 4096, 65536, 262144};
+constexpr std::array<std::size_t, 8> kMostPerRead = {0, 1, 2, 3, 7, 64, 1000, 70000};
+// Fill lengths, to which the next byte adds up to 255: up to and past the reference cap
+// and twice the cap, where the streaming scanner drops the bytes it holds. The literal
+// scanner costs the fill's length five times over, so fills stay few and no longer.
+constexpr std::array<std::uint64_t, 8> kFills = {0, 1000, 32512, 32700, 32768, 65280, 65536, 98304};
+
+class Recorder final : public scan::ReferenceSink {
+ public:
+  void OnReference(std::string_view reference) override { references.emplace_back(reference); }
+  std::vector<std::string> references;
+};
+
+[[noreturn]] void Fail(const char* what, std::size_t index) {
+  std::fprintf(stderr, "reference scan: %s (reference %zu)\n", what, index);
+  std::abort();
+}
+
+void CheckReferenceRules(const std::vector<std::string>& references) {
+  for (std::size_t i = 0; i < references.size(); ++i) {
+    const std::string& r = references[i];
+    if (r.size() > scan::kMaxReferenceLength) Fail("longer than the cap", i);
+    if (r.starts_with("http")) Fail("starts with http", i);
+    // No delimiter and no line end can stand inside a reference: it ends at the first.
+    if (r.find_first_of(std::string_view(" \"'>)\r", 6)) != std::string::npos) {
+      Fail("holds a delimiter or a carriage return", i);
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  const std::uint8_t control = data[0];
+  const std::uint32_t seed = data[1];
+  std::string_view rest(reinterpret_cast<const char*>(data) + 2, size - 2);
+
+  char fill = 0;
+  std::uint64_t fillCount = 0;
+  if ((control & 0x80) != 0) {
+    if (rest.size() < 3) return 0;
+    fill = rest[0];
+    fillCount = kFills[static_cast<std::uint8_t>(rest[1]) & 7] + static_cast<std::uint8_t>(rest[2]);
+    rest.remove_prefix(3);
+  }
+  const std::string_view head = rest.substr(0, rest.size() / 2);
+  const std::string_view tail = rest.substr(rest.size() / 2);
+
+  Recorder literal;
+  {
+    fuzz::StretchedFile file(head, fill, fillCount, tail);
+    scan::LiteralReferenceScanner scanner;
+    if (!scanner.Scan(file, literal)) Fail("literal scan failed on a readable file", 0);
+  }
+  CheckReferenceRules(literal.references);
+
+  // The same scanner twice: the second scan starts on the buffer that the first left.
+  scan::StreamingReferenceScanner scanner(kChunkSizes[control & 15]);
+  for (int round = 0; round < 2; ++round) {
+    Recorder streaming;
+    fuzz::StretchedFile file(head, fill, fillCount, tail);
+    fuzz::RaggedReads reads(file, kMostPerRead[(control >> 4) & 7], seed + round);
+    if (!scanner.Scan(reads, streaming)) Fail("streaming scan failed on a readable file", 0);
+    if (streaming.references.size() != literal.references.size()) {
+      std::fprintf(stderr, "streaming found %zu references, literal %zu\n",
+                   streaming.references.size(), literal.references.size());
+      std::abort();
+    }
+    for (std::size_t i = 0; i < literal.references.size(); ++i) {
+      if (streaming.references[i] != literal.references[i]) {
+        Fail("streaming differs from literal", i);
+      }
+    }
+  }
+  return 0;
+}

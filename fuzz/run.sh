@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Builds the fuzz preset and runs every fuzz target for SECONDS (default 60) each, up to
+# PAGETALLY_FUZZ_JOBS (default 4) targets at a time, each on one core. Inputs that find
+# new paths collect in build/fuzz/runs/corpus/TARGET, starting from the seed corpus in
+# fuzz/corpus/TARGET, which stays as it is. A crash, a sanitizer report, a leak, a
+# timeout or a failed check stops that target, leaves the input in
+# build/fuzz/runs/artifacts/TARGET/ and makes the script fail.
+#
+#   bash fuzz/run.sh 600                      ten minutes each
+#   build/fuzz/fuzz/fuzz_paths ARTIFACT       replay one input
+set -euo pipefail
+seconds=${1:-60}
+jobs=${PAGETALLY_FUZZ_JOBS:-4}
+cd "$(dirname "$0")/.."
+
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
+
+runs=build/fuzz/runs
+targets=(reference_scan settings paths number_text)
+
+# Options of one target: the longest input worth trying, and its limits.
+options() {
+  case "$1" in
+    reference_scan) echo "-max_len=4096" ;;
+    # The reader must stay small whatever the file: any one allocation above 64 MB fails.
+    settings) echo "-max_len=4096 -malloc_limit_mb=64" ;;
+    paths) echo "-max_len=1024" ;;
+    number_text) echo "-max_len=36" ;;
+  esac
+}
+
+run_one() {
+  local target=$1
+  mkdir -p "$runs/corpus/$target" "$runs/artifacts/$target"
+  local dict=()
+  [ -f "fuzz/$target.dict" ] && dict=("-dict=fuzz/$target.dict")
+  local rc=0
+  # shellcheck disable=SC2046  # the options are separate words
+  "build/fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+    -artifact_prefix="$runs/artifacts/$target/" "${dict[@]}" $(options "$target") \
+    "$runs/corpus/$target" "fuzz/corpus/$target" >"$runs/$target.log" 2>&1 || rc=$?
+  echo "$rc" >"$runs/$target.rc"
+}
+
+for target in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do sleep 1; done
+  rm -f "$runs/$target.rc"
+  run_one "$target" &
+done
+wait
+
+failed=0
+for target in "${targets[@]}"; do
+  if [ "$(cat "$runs/$target.rc" 2>/dev/null)" = 0 ]; then
+    runs_done=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$runs/$target.log" | grep -o '[0-9]*$' || true)
+    echo "fuzz_$target: ${seconds}s, ${runs_done:-?} inputs, no finding"
+  else
+    failed=1
+    echo "fuzz_$target: FAILED, see $runs/$target.log and $runs/artifacts/$target/" >&2
+    grep -E 'ERROR|SUMMARY|paths:|settings:|reference scan:|number text:|streaming|Test unit written' \
+      "$runs/$target.log" | head -20 >&2 || true
+  fi
+done
+exit "$failed"
