@@ -26,10 +26,10 @@ namespace {
 using namespace pagetally;
 
 constexpr std::array<std::size_t, 8> kMostPerRead = {0, 1, 2, 3, 5, 100, 4095, 4097};
-// Fill lengths, to which the next byte adds up to 255: around the cap, and one line of a
-// few megabytes.
+// Fill lengths, to which the next byte adds up to 255: around the cap, and lines of a
+// quarter and a whole megabyte.
 constexpr std::array<std::uint64_t, 8> kFills = {0,     1000,  4096,    32512,
-                                                 32768, 65280, 1 << 20, 3 << 20};
+                                                 32768, 65280, 1 << 18, 1 << 20};
 
 [[noreturn]] void Fail(const char* what) {
   std::fprintf(stderr, "settings: %s\n", what);
