@@ -1,0 +1,136 @@
+// Every way of closing the window stores the settings once and closes it; nothing else
+// closes it.
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <csignal>
+
+#include "platform/widgets/CommandButton.h"
+#include "platform/widgets/FocusSink.h"
+#include "tests/ui/TestSite.h"
+#include "ui/ApplicationClosing.h"
+
+namespace pagetally::uitest {
+namespace {
+
+const char kStored[] = "English\r\nhtml\r\nC:\\web\r\nC:\\\r\n";
+const char kPrevious[] = "English\r\nhtml\r\nC:\\web\r\nC:\\\r\n";
+
+}  // namespace
+
+class ClosingTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void escapeOnTheFocusSinkClosesAndStores();
+  void otherKeysOnTheFocusSinkDoNothing();
+  void escapeInTheExtensionBoxDoesNothing();
+  void exitButtonClosesByMouseSpaceAndEnter_data();
+  void exitButtonClosesByMouseSpaceAndEnter();
+  void closeBoxStores();
+  void terminationSignalClosesAndStoresOnce();
+  void failedWriteStillCloses();
+  void closingBeforeStartUpKeepsThePreviousFile();
+};
+
+void ClosingTest::escapeOnTheFocusSinkClosesAndStores() {
+  TestSite site;
+  site.WriteSettings(kPrevious);
+  const auto window = site.OpenWindow();
+  QCOMPARE(QApplication::focusWidget(), window->ex);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  QVERIFY(!window->isVisible());
+  QCOMPARE(site.SettingsFile(), std::string(kStored));
+  QCOMPARE(site.StoreCount(), 1);
+}
+
+void ClosingTest::otherKeysOnTheFocusSinkDoNothing() {
+  TestSite site;
+  const auto window = site.OpenWindow();
+  for (Qt::Key key : {Qt::Key_A, Qt::Key_Return, Qt::Key_Space, Qt::Key_Backspace, Qt::Key_Q}) {
+    QTest::keyClick(window->ex, key);
+  }
+  QTest::keyClick(window->ex, Qt::Key_F4);
+  QVERIFY(window->isVisible());
+  QCOMPARE(site.SettingsFile(), std::string("<none>"));
+}
+
+void ClosingTest::escapeInTheExtensionBoxDoesNothing() {
+  TestSite site;
+  const auto window = site.OpenWindow();
+  window->ext->setFocus();
+  QTest::keyClick(window->ext, Qt::Key_Escape);
+  QVERIFY(window->isVisible());
+  QCOMPARE(site.StoreCount(), 0);
+  // The next action gives the focus back, and Esc closes again.
+  ClickFile(*window, "index.html");
+  QCOMPARE(QApplication::focusWidget(), window->ex);
+  QTest::keyClick(window->ex, Qt::Key_Escape);
+  QVERIFY(!window->isVisible());
+}
+
+void ClosingTest::exitButtonClosesByMouseSpaceAndEnter_data() {
+  QTest::addColumn<int>("how");
+  QTest::newRow("mouse") << 0;
+  QTest::newRow("space") << 1;
+  QTest::newRow("enter") << 2;
+}
+
+void ClosingTest::exitButtonClosesByMouseSpaceAndEnter() {
+  QFETCH(int, how);
+  TestSite site;
+  const auto window = site.OpenWindow();
+  if (how == 0) {
+    QTest::mouseClick(window->Leave, Qt::LeftButton);
+  } else {
+    window->Leave->setFocus();
+    QTest::keyClick(window->Leave, how == 1 ? Qt::Key_Space : Qt::Key_Return);
+  }
+  QVERIFY(!window->isVisible());
+  QCOMPARE(site.SettingsFile(), std::string(kStored));
+}
+
+void ClosingTest::closeBoxStores() {
+  TestSite site;
+  const auto window = site.OpenWindow();
+  QVERIFY(window->close());
+  QCOMPARE(site.SettingsFile(), std::string(kStored));
+  // Anything after the closing that would store again stores nothing.
+  window->Form_Unload();
+  QCOMPARE(site.StoreCount(), 1);
+}
+
+void ClosingTest::terminationSignalClosesAndStoresOnce() {
+  TestSite site;
+  const auto window = site.OpenWindow();
+  ui::CloseWithApplication(*window, *qApp);
+  std::raise(SIGTERM);
+  QTRY_VERIFY(!window->isVisible());
+  QCOMPARE(site.SettingsFile(), std::string(kStored));
+  QCOMPARE(site.StoreCount(), 1);
+}
+
+void ClosingTest::failedWriteStillCloses() {
+  TestSite site;
+  site.WriteSettings("Russian\r\nhtm\r\nC:\\web\r\nC:\\\r\n");
+  const auto window = site.OpenWindow();
+  site.fs.FailReplace();
+  QTest::keyClick(window->ex, Qt::Key_Escape);
+  QVERIFY(!window->isVisible());
+  QCOMPARE(site.SettingsFile(), std::string("Russian\r\nhtm\r\nC:\\web\r\nC:\\\r\n"));
+}
+
+void ClosingTest::closingBeforeStartUpKeepsThePreviousFile() {
+  TestSite site;
+  site.WriteSettings("Russian\r\nhtm\r\nC:\\web\r\nC:\\\r\n");
+  const auto window = site.OpenWindow(false);
+  window->close();
+  QCOMPARE(site.StoreCount(), 0);
+  QCOMPARE(site.SettingsFile(), std::string("Russian\r\nhtm\r\nC:\\web\r\nC:\\\r\n"));
+}
+
+}  // namespace pagetally::uitest
+
+QTEST_MAIN(pagetally::uitest::ClosingTest)
+#include "ClosingTest.moc"

@@ -1,0 +1,87 @@
+#include "tests/ui/TestSite.h"
+
+#include <QTest>
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace pagetally::uitest {
+
+TestSite::TestSite()
+    : real([this] {
+        c.WriteFile("web/index.html", "<img src=\"img/logo.gif\">" + std::string(576, ' '));
+        c.WriteFile("web/img/logo.gif", std::string(300, 'g'));
+        c.WriteFile("web/page.htm", "<p>");
+        c.WriteFile("web/notes", "n");
+        c.WriteFile("web/a..html", "a");
+        c.WriteFile("web/sub/deep.html", "deep");
+        c.MakeDirectory("app");
+        c.MakeDirectory("home");
+        d.WriteFile("docs/report.html", "report");
+        d.MakeDirectory("docs/old");
+        d.WriteFile("plain.htm", "plain");
+        return testsupport::MakeFileSystem(c, "web", {{&d, "DATA"}});
+      }()),
+      fs(*real) {}
+
+void TestSite::WriteSettings(const std::string& bytes) const {
+  c.WriteFile("app/!DorivazuzOze.txt", bytes);
+}
+
+std::string TestSite::SettingsFile() const {
+  std::ifstream in(c.HostPath("app/!DorivazuzOze.txt"), std::ios::binary);
+  if (!in) return "<none>";
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+int TestSite::StoreCount() const {
+  return static_cast<int>(
+      std::count_if(fs.calls().begin(), fs.calls().end(),
+                    [](const std::string& call) { return call.starts_with("ReplaceFile "); }));
+}
+
+std::unique_ptr<ui::Pagetally> TestSite::OpenWindow(bool show) {
+  auto window = std::make_unique<ui::Pagetally>(fs, places);
+  if (show) {
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window.get())) qWarning("window did not become active");
+  }
+  return window;
+}
+
+std::vector<std::string> Lines(const ui::Pagetally& window) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < window.SizesL->count(); ++i) {
+    lines.push_back(window.SizesL->item(i)->text().toStdString());
+  }
+  return lines;
+}
+
+std::vector<std::string> Files(const ui::Pagetally& window) {
+  std::vector<std::string> names;
+  for (int i = 0; i < window.HTMLs->ListCount(); ++i) names.push_back(window.HTMLs->List(i));
+  return names;
+}
+
+void ClickFile(ui::Pagetally& window, const std::string& name) {
+  const QList<QListWidgetItem*> found =
+      window.HTMLs->findItems(QString::fromStdString(name), Qt::MatchExactly);
+  QVERIFY2(found.size() == 1, name.c_str());
+  QTest::mouseClick(window.HTMLs->viewport(), Qt::LeftButton, {},
+                    window.HTMLs->visualItemRect(found.front()).center());
+}
+
+void DoubleClickDirectory(ui::Pagetally& window, const std::string& name) {
+  const QList<QTreeWidgetItem*> found =
+      window.Dirs->findItems(QString::fromStdString(name), Qt::MatchExactly | Qt::MatchRecursive);
+  QVERIFY2(found.size() == 1, name.c_str());
+  const QPoint at = window.Dirs->visualItemRect(found.front()).center();
+  // A double click is a press, a release and then the double-click press.
+  QTest::mouseClick(window.Dirs->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(window.Dirs->viewport(), Qt::LeftButton, {}, at);
+}
+
+}  // namespace pagetally::uitest

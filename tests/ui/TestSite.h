@@ -1,0 +1,62 @@
+#pragma once
+
+// A small site on two drives for the window tests, with the window's settings places in
+// the same tree, so no test touches the real home or application directory.
+//
+//   C:\web          index.html (600 bytes, pulls in img\logo.gif of 300), page.htm,
+//                   notes (no dot), a..html, sub\deep.html
+//   C:\app          the application directory (settings file here)
+//   C:\home         the per-user fallback lives below it
+//   D: [DATA]       docs\report.html, docs\old\, plain.htm at its root
+//
+// The launch directory is C:\web.
+
+#include <memory>
+#include <string>
+
+#include "platform/fs/LinuxFileSystem.h"
+#include "platform/widgets/CommandButton.h"
+#include "platform/widgets/DirListBox.h"
+#include "platform/widgets/DriveListBox.h"
+#include "platform/widgets/FileListBox.h"
+#include "platform/widgets/FocusSink.h"
+#include "platform/widgets/ResultListBox.h"
+#include "settings/SettingsLocation.h"
+#include "tests/support/FaultyFileSystem.h"
+#include "tests/support/TempTree.h"
+#include "ui/Pagetally.h"
+
+namespace pagetally::uitest {
+
+class TestSite {
+ public:
+  TestSite();
+
+  // Writes the settings file of a previous run.
+  void WriteSettings(const std::string& bytes) const;
+  // The settings file's bytes, or "<none>" when there is none.
+  std::string SettingsFile() const;
+  // How often the settings file has been replaced through the file system.
+  int StoreCount() const;
+
+  // A window on the site, shown (so start-up has run) unless `show` is false.
+  std::unique_ptr<ui::Pagetally> OpenWindow(bool show = true);
+
+  testsupport::TempTree c;
+  testsupport::TempTree d;
+  std::unique_ptr<fs::LinuxFileSystem> real;
+  testsupport::FaultyFileSystem fs;  // forwards to `real` until told to fail
+  const settings::SettingsLocation places{"C:\\app", "C:\\home\\.config\\pagetally"};
+};
+
+// The lines of the result list.
+std::vector<std::string> Lines(const ui::Pagetally& window);
+// The names that the file list shows.
+std::vector<std::string> Files(const ui::Pagetally& window);
+
+// A mouse click on the file list's entry `name`, as the user makes it.
+void ClickFile(ui::Pagetally& window, const std::string& name);
+// A double click on the directory list's entry `name`, as the user makes it.
+void DoubleClickDirectory(ui::Pagetally& window, const std::string& name);
+
+}  // namespace pagetally::uitest

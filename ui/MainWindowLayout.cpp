@@ -1,0 +1,120 @@
+// The window itself and its controls, made from the layout table, and the wiring of the
+// controls' events to the window's procedures.
+
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTextEdit>
+
+#include "platform/widgets/CommandButton.h"
+#include "platform/widgets/DirListBox.h"
+#include "platform/widgets/DriveListBox.h"
+#include "platform/widgets/FileListBox.h"
+#include "platform/widgets/FocusSink.h"
+#include "platform/widgets/ResultListBox.h"
+#include "platform/widgets/Twips.h"
+#include "ui/Pagetally.h"
+#include "ui/WindowIcon.h"
+
+namespace pagetally::ui {
+namespace {
+
+void ApplyDesignTime(QWidget*, const ControlSpec&) {}
+
+void ApplyDesignTime(QLabel* label, const ControlSpec& spec) {
+  label->setText(QString::fromUtf8(spec.text));
+  label->setAlignment(spec.alignment);
+}
+
+void ApplyDesignTime(QLineEdit* box, const ControlSpec& spec) {
+  box->setText(QString::fromUtf8(spec.text));
+  box->setAlignment(spec.alignment);
+  box->setReadOnly(spec.locked);
+}
+
+void ApplyDesignTime(QTextEdit* box, const ControlSpec& spec) {
+  box->setAcceptRichText(false);
+  box->setLineWrapMode(QTextEdit::WidgetWidth);
+  box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The alignment belongs to the document, so every text put in later keeps it.
+  QTextOption option = box->document()->defaultTextOption();
+  option.setAlignment(spec.alignment);
+  option.setWrapMode(QTextOption::WordWrap);
+  box->document()->setDefaultTextOption(option);
+  box->setPlainText(QString::fromUtf8(spec.text));
+  box->setReadOnly(spec.locked);
+  if (spec.locked) {
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  }
+}
+
+void ApplyDesignTime(QPushButton* button, const ControlSpec& spec) {
+  button->setText(QString::fromUtf8(spec.text));
+}
+
+}  // namespace
+
+void Pagetally::SetUpWindow() {
+  setObjectName("Pagetally");
+  setWindowTitle(QStringLiteral("Pagetally - document size"));
+  setWindowIcon(WindowIcon());
+  // Minimise and close only: the controls have fixed places, so the size is fixed too.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  setFixedSize(widgets::TwipsToPixels(kClientWidthTwips),
+               widgets::TwipsToPixels(kClientHeightTwips));
+}
+
+template <class Control>
+Control* Pagetally::Place(Control* control, ControlId id) {
+  const ControlSpec& spec = Spec(id);
+  control->setObjectName(QString::fromUtf8(spec.name));
+  control->setGeometry(widgets::TwipsToPixels(spec.left, spec.top, spec.width, spec.height));
+  ApplyDesignTime(control, spec);
+  return control;
+}
+
+void Pagetally::CreateControls() {
+  DriveCap = Place(new QLabel(this), ControlId::DriveCap);
+  Drive = Place(new widgets::DriveListBox(fs_, this), ControlId::Drive);
+  DirCap = Place(new QLabel(this), ControlId::DirCap);
+  Dirs = Place(new widgets::DirListBox(fs_, this), ControlId::Dirs);
+  docs = Place(new QLabel(this), ControlId::docs);
+  HTMLs = Place(new widgets::FileListBox(fs_, this), ControlId::HTMLs);
+  ExtCap = Place(new QLabel(this), ControlId::ExtCap);
+  ext = Place(new QLineEdit(this), ControlId::ext);
+  sizes = Place(new QLabel(this), ControlId::sizes);
+  SizesL = Place(new widgets::ResultListBox(this), ControlId::SizesL);
+  url = Place(new QLineEdit(this), ControlId::url);
+  itshelp = Place(new QLabel(this), ControlId::itshelp);
+  help = Place(new QTextEdit(this), ControlId::help);
+  interface = Place(new widgets::CommandButton(this), ControlId::interface);
+  Leave = Place(new widgets::CommandButton(this), ControlId::Leave);
+  Text2 = Place(new QLineEdit(this), ControlId::Text2);
+  ex = Place(new widgets::FocusSink(this), ControlId::ex);
+}
+
+void Pagetally::SetTabOrder() {
+  QWidget* const controls[kControlCount] = {DriveCap, Drive,     DirCap, Dirs,   docs, HTMLs,
+                                            ExtCap,   ext,       sizes,  SizesL, url,  itshelp,
+                                            help,     interface, Leave,  Text2,  ex};
+  QWidget* previous = nullptr;
+  for (ControlId id : kTabOrder) {
+    QWidget* control = controls[static_cast<int>(id)];
+    if (previous != nullptr) setTabOrder(previous, control);
+    previous = control;
+  }
+}
+
+void Pagetally::ConnectEvents() {
+  connect(Leave, &widgets::CommandButton::Click, this, &Pagetally::Leave_Click);
+  connect(ex, &widgets::FocusSink::KeyPress, this, &Pagetally::ex_KeyPress);
+  connect(Drive, &widgets::DriveListBox::Change, this, &Pagetally::Drive_Change);
+  connect(Dirs, &widgets::DirListBox::Change, this, &Pagetally::Dirs_Change);
+  connect(HTMLs, &widgets::FileListBox::Click, this, &Pagetally::HTMLs_Click);
+  connect(interface, &widgets::CommandButton::MouseUp, this, &Pagetally::interface_MouseUp);
+}
+
+}  // namespace pagetally::ui

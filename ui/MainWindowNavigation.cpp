@@ -1,0 +1,96 @@
+// Folder navigation: the drive list, the directory list and the file list kept in step
+// with seekDir and the current drive and directory, and the scan of a clicked document.
+//
+// After each procedure here, seekDir, the directory list's Path, the file list's Path and
+// the current directory name the same directory, on the current drive. A drive or
+// directory that cannot be used leaves the previous ones selected.
+
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+#include "platform/widgets/DirListBox.h"
+#include "platform/widgets/DriveListBox.h"
+#include "platform/widgets/FileListBox.h"
+#include "platform/widgets/FocusSink.h"
+#include "platform/widgets/ResultListBox.h"
+#include "ui/DriveLabelCut.h"
+#include "ui/Pagetally.h"
+
+namespace pagetally::ui {
+namespace {
+
+std::string TextOf(const QLineEdit* box) {
+  return box->text().toUtf8().toStdString();
+}
+
+}  // namespace
+
+void Pagetally::Drive_Change() {
+  const char previousDrive = fs_.CurrentDrive();
+  tempDrive = Drive->Drive();
+  const DriveLabelCut cut = CutDriveLabel(tempDrive);
+  iSeek1 = cut.iSeek1;
+  iSeek2 = cut.iSeek2;
+  tempDrive = cut.text;
+  seekDir = tempDrive;
+
+  navigationFailed_ = false;
+  // The drive text is read again, whole: its first letter names the drive.
+  if (fs_.ChangeDrive(Drive->Drive()) != fs::FsError::None) {
+    ReturnToDrive(previousDrive);
+    return;
+  }
+  // Dirs_Change runs inside this assignment and takes seekDir over from the list.
+  if (!Dirs->SetPath(seekDir) || navigationFailed_) {
+    ReturnToDrive(previousDrive);
+    return;
+  }
+  Dirs->Refresh();
+}
+
+void Pagetally::Dirs_Change() {
+  seekDir = Dirs->Path();
+  if (fs_.ChangeDirectory(seekDir) != fs::FsError::None) {
+    navigationFailed_ = true;
+    ShowCurrentDirectory();
+    ex->setFocus();
+    return;
+  }
+  PerformAllHTMLsScan();
+  ex->setFocus();
+}
+
+void Pagetally::PerformAllHTMLsScan() {
+  const std::string pattern = "*." + TextOf(ext);
+  HTMLs->SetPath(seekDir);
+  HTMLs->SetPattern(pattern);
+  HTMLs->Refresh();
+  extvalue = TextOf(ext);
+}
+
+void Pagetally::HTMLs_Click() {
+  scan_.ScanSize(seekDir, lang, HTMLs->List(HTMLs->ListIndex()), *SizesL);
+  ex->setFocus();
+}
+
+// Only inside Drive_Change: sending the drive list back there raises no second Change.
+void Pagetally::ReturnToDrive(char drive) {
+  const std::string letter(1, drive);
+  Drive->SetDrive(letter);
+  fs_.ChangeDrive(letter);
+  tempDrive = CutDriveLabel(Drive->Drive()).text;
+  ShowCurrentDirectory();
+  ex->setFocus();
+}
+
+// The directory list back on the current directory, which is where it was before a
+// navigation that failed; no change procedure runs.
+void Pagetally::ShowCurrentDirectory() {
+  {
+    const QSignalBlocker blocker(Dirs);
+    Dirs->SetPath(fs_.CurrentDirectory());
+  }
+  seekDir = Dirs->Path();
+}
+
+}  // namespace pagetally::ui

@@ -1,0 +1,85 @@
+// Start-up, once per run when the window is first shown: the window centred, the settings
+// of the previous run loaded and put into the controls, the file list filled, the focus
+// on the focus sink.
+
+#include <QLineEdit>
+#include <QScreen>
+#include <QShowEvent>
+#include <cctype>
+
+#include "platform/widgets/DirListBox.h"
+#include "platform/widgets/DriveListBox.h"
+#include "platform/widgets/FileListBox.h"
+#include "platform/widgets/FocusSink.h"
+#include "settings/Settings.h"
+#include "ui/Pagetally.h"
+#include "ui/SavedDirectory.h"
+
+namespace pagetally::ui {
+
+void Pagetally::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Nothing the user does can be handled before this returns.
+  if (!activated_) {
+    activated_ = true;
+    Form_Activate();
+  }
+}
+
+void Pagetally::Form_Activate() {
+  dfDir = places_.applicationDirectory;
+  dfDrive = settings::DriveOf(dfDir);
+  CentreWindow();
+  LoadSettings();
+  // The drive change below may run Drive_Change, which overwrites seekDir.
+  const std::string savedDirectory = seekDir;
+  ext->setText(QString::fromUtf8(extvalue));
+  SelectSavedDrive(savedDirectory);
+  RestoreSavedDirectory(savedDirectory);
+  Dirs->Refresh();
+  InitLang();
+  PerformAllHTMLsScan();
+  ex->setFocus();
+}
+
+void Pagetally::CentreWindow() {
+  const QScreen* shown = screen();
+  const QSize pixels = shown != nullptr ? shown->geometry().size() : QSize();
+  windowPlace_ = CentredPlace(static_cast<float>(pixels.width()) * 15.0f,
+                              static_cast<float>(pixels.height()) * 15.0f);
+  move(PixelsFromTwips(windowPlace_.left), PixelsFromTwips(windowPlace_.top));
+}
+
+void Pagetally::SelectSavedDrive(const std::string& savedDirectory) {
+  // The fourth line is always the third's drive when this program wrote the file; when
+  // the two disagree, the directory is the one to restore.
+  if (NamesDrive(savedDirectory) && !SameDriveLetter(savedDirectory, tempDrive)) {
+    tempDrive = settings::DriveOf(savedDirectory);
+  }
+  Drive->SetDrive(tempDrive);
+  fs_.ChangeDrive(tempDrive);
+}
+
+void Pagetally::RestoreSavedDirectory(const std::string& savedDirectory) {
+  const std::string shownDrive = Drive->Drive();
+  for (const std::string& candidate : DirectoryCandidates(savedDirectory, shownDrive)) {
+    const fs::FsResult<std::string> full = fs_.FullDirectoryPath(candidate);
+    // The directory list never leaves the drive that the drive list shows.
+    if (!full || !SameDriveLetter(full.value, shownDrive)) continue;
+    navigationFailed_ = false;
+    if (Dirs->SetPath(candidate) && !navigationFailed_) break;
+  }
+  // Nothing could be shown, or the list already showed the directory left in the end.
+  if (!SeekDirIsShownAndCurrent()) {
+    seekDir = Dirs->Path();
+    fs_.ChangeDrive(seekDir);
+    fs_.ChangeDirectory(seekDir);
+  }
+}
+
+bool Pagetally::SeekDirIsShownAndCurrent() const {
+  const fs::FsResult<std::string> full = fs_.FullDirectoryPath(seekDir);
+  return full && full.value == Dirs->Path() && fs_.CurrentDirectory() == Dirs->Path();
+}
+
+}  // namespace pagetally::ui

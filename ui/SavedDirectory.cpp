@@ -1,0 +1,49 @@
+#include "ui/SavedDirectory.h"
+
+#include <cctype>
+
+namespace pagetally::ui {
+namespace {
+
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+}  // namespace
+
+bool NamesDrive(std::string_view path) {
+  return path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
+}
+
+bool SameDriveLetter(std::string_view a, std::string_view b) {
+  return !a.empty() && !b.empty() &&
+         std::tolower(static_cast<unsigned char>(a[0])) ==
+             std::tolower(static_cast<unsigned char>(b[0]));
+}
+
+std::vector<std::string> DirectoryCandidates(std::string_view saved, std::string_view shownDrive) {
+  std::vector<std::string> candidates;
+  if (!saved.empty()) candidates.emplace_back(saved);
+  std::string_view rest = saved;
+  const auto dropTrailingSeparators = [&rest] {
+    while (!rest.empty() && IsSeparator(rest.back())) rest.remove_suffix(1);
+  };
+  for (;;) {
+    dropTrailingSeparators();
+    const std::size_t cut = rest.find_last_of("\\/");
+    if (cut == std::string_view::npos) break;
+    rest = rest.substr(0, cut);
+    dropTrailingSeparators();
+    if (rest.empty()) break;
+    // "C:" alone would mean the drive's current directory; its root is "C:\".
+    if (rest.size() == 2 && NamesDrive(rest)) {
+      candidates.push_back(std::string(rest) + '\\');
+      break;
+    }
+    candidates.emplace_back(rest);
+  }
+  if (!shownDrive.empty()) candidates.push_back(std::string(1, shownDrive[0]) + ":\\");
+  return candidates;
+}
+
+}  // namespace pagetally::ui
