@@ -8,8 +8,8 @@
 #include "platform/fs/LinuxFileSystem.h"
 #include "platform/locale/UserLanguage.h"
 #include "scan/DocumentScan.h"
-#include "scan/LiteralReferenceScanner.h"
 #include "scan/SingleTotal.h"
+#include "scan/StreamingReferenceScanner.h"
 #include "scan/VectorResultList.h"
 
 namespace pagetally::cli {
@@ -50,7 +50,7 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
   const std::string seekDir = fileSystem.CurrentDirectory();
   const std::string lang = arguments.lang.value_or(locale::UserLanguage());
 
-  scan::LiteralReferenceScanner scanner;
+  scan::StreamingReferenceScanner scanner;
   scan::DocumentScan scan(fileSystem, scanner);
   scan::VectorResultList results;
   scan.ScanSize(seekDir, lang, document, results);

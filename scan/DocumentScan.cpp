@@ -44,9 +44,16 @@ bool DocumentScan::SplitEntry(std::string_view seekDir, std::string_view entry) 
   iSL = split.iSL;
   fullFilePath = std::move(split.fullFilePath);
   fileName = std::move(split.fileName);
+  enteredDirectory_ = split.dirName.has_value();
   if (!split.dirName) return true;
   dirName = std::move(*split.dirName);
   return fs_.ChangeDirectory(dirName) == fs::FsError::None;
+}
+
+void DocumentScan::ReturnToSeekDir(std::string_view seekDir) {
+  // An entry without a directory part was used from seekDir, which is still current; the
+  // directory change would only resolve seekDir's path again, once per entry and phase.
+  if (enteredDirectory_) fs_.ChangeDirectory(seekDir);
 }
 
 void DocumentScan::Seed(std::string_view document) {
@@ -55,6 +62,7 @@ void DocumentScan::Seed(std::string_view document) {
   srcList[1] = std::string(document);
   stored_.clear();
   stored_.insert(srcList[1]);
+  walked_.reset();
   turnedAwayTexts_.clear();
   turnedAway = 0;
 }
@@ -80,15 +88,18 @@ void DocumentScan::Walk(std::string_view seekDir) {
     const std::string_view entry = srcList[iAll];
     if (!EntryExists(entry)) continue;
     if (SplitEntry(seekDir, entry)) {
-      if (UsableFile file = OpenUsable(); file.file) scanner_.Scan(*file.file, collector);
+      if (UsableFile file = OpenUsable(); file.file) {
+        scanner_.Scan(*file.file, collector);
+        walked_.set(static_cast<std::size_t>(iAll));
+      }
     }
-    fs_.ChangeDirectory(seekDir);
+    ReturnToSeekDir(seekDir);
   }
 }
 
 DocumentScan::UsableFile DocumentScan::OpenUsable() const {
-  // Only a file that can be both read and measured is used, by the walk and by the report
-  // alike, so that every entry whose references were followed is counted, and no other.
+  // Only a file that can be both read and measured is walked, and the report counts only
+  // walked files, so that every entry whose references were followed is counted, and no other.
   UsableFile usable;
   usable.file = fs_.OpenForReading(fileName);
   if (!usable.file) return usable;
@@ -101,14 +112,17 @@ DocumentScan::UsableFile DocumentScan::OpenUsable() const {
   return usable;
 }
 
-std::optional<std::uint64_t> DocumentScan::Measure(std::string_view seekDir,
-                                                   std::string_view entry) {
+std::optional<std::uint64_t> DocumentScan::Measure(std::string_view seekDir, int slot) {
+  const std::string_view entry = srcList[slot];
   if (!EntryExists(entry)) return std::nullopt;
   std::optional<std::uint64_t> length;
-  if (SplitEntry(seekDir, entry)) {
-    if (const UsableFile file = OpenUsable(); file.file) length = file.length;
+  // The walk has just tried every entry; one whose file it could not read and measure is
+  // absent here as well, so the file need not be opened a second time.
+  if (SplitEntry(seekDir, entry) && walked_.test(static_cast<std::size_t>(slot))) {
+    const fs::FsResult<std::uint64_t> measured = fs_.FileLength(fileName);
+    if (measured.ok()) length = measured.value;
   }
-  fs_.ChangeDirectory(seekDir);
+  ReturnToSeekDir(seekDir);
   return length;
 }
 
@@ -121,7 +135,7 @@ void DocumentScan::Report(std::string_view seekDir, std::string_view lang, Resul
   const int last = iSrc;
   for (iAll = 1; iAll <= last; ++iAll) {
     const std::string& entry = srcList[iAll];
-    const std::optional<std::uint64_t> length = Measure(seekDir, entry);
+    const std::optional<std::uint64_t> length = Measure(seekDir, iAll);
     if (!length) {
       if (texts) results.AddItem(entry + std::string(texts->absent));
       ++FQntAbsent;

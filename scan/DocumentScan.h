@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -74,9 +75,11 @@ class DocumentScan {
   void Append(std::string candidate);
   // Opens and measures fileName in the current directory.
   UsableFile OpenUsable() const;
-  // Length of the entry's file, or none when the entry is absent or its file unusable.
-  // Leaves seekDir current.
-  std::optional<std::uint64_t> Measure(std::string_view seekDir, std::string_view entry);
+  // Length of the file of the entry in `slot`, or none when the entry is absent or its
+  // file unusable. Leaves seekDir current.
+  std::optional<std::uint64_t> Measure(std::string_view seekDir, int slot);
+  // Makes seekDir current again after an entry that SplitEntry took into its directory.
+  void ReturnToSeekDir(std::string_view seekDir);
 
   fs::FileSystem& fs_;
   ReferenceScanner& scanner_;
@@ -84,6 +87,10 @@ class DocumentScan {
   // every stored entry would. The views point into srcList.
   std::unordered_set<std::string_view> stored_;
   std::unordered_set<std::string> turnedAwayTexts_;
+  // The slots whose files this scan's walk opened, measured and read.
+  std::bitset<kWorkListCapacity + 1> walked_;
+  // Whether the last SplitEntry asked for a directory change, successful or not.
+  bool enteredDirectory_ = false;
 };
 
 }  // namespace pagetally::scan

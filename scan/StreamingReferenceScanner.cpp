@@ -22,6 +22,25 @@ constexpr std::int64_t kBehind = 16;
 // first): the other four tokens absorbed behind it, an opening character and "http".
 constexpr std::int64_t kAhead = 64;
 
+template <class Word>
+Word Load(const char* p) {
+  Word word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// Compares 4 to 16 bytes with two overlapping word loads; a memcmp call costs more than the
+// comparison itself, and every token and "http" fits.
+bool SameBytes(const char* p, std::string_view text) {
+  const std::size_t n = text.size();
+  if (n >= 8) {
+    return Load<std::uint64_t>(p) == Load<std::uint64_t>(text.data()) &&
+           Load<std::uint64_t>(p + n - 8) == Load<std::uint64_t>(text.data() + n - 8);
+  }
+  return Load<std::uint32_t>(p) == Load<std::uint32_t>(text.data()) &&
+         Load<std::uint32_t>(p + n - 4) == Load<std::uint32_t>(text.data() + n - 4);
+}
+
 bool IsOpening(unsigned char c) {
   return c == ' ' || c == '"' || c == '\'';
 }
@@ -84,7 +103,7 @@ class Run {
 
   bool MatchesAt(std::string_view token, std::int64_t offset) const {
     const auto length = static_cast<std::int64_t>(token.size());
-    return offset + length <= end_ && std::memcmp(At(offset), token.data(), token.size()) == 0;
+    return offset + length <= end_ && SameBytes(At(offset), token);
   }
 
   // Index of the token that ends at `e` and begins no earlier than the current pass, or -1.
@@ -122,10 +141,13 @@ class Run {
     // Later tokens in table order that follow directly are absorbed into the same pass.
     std::int64_t p = e + 1;
     for (std::size_t t = static_cast<std::size_t>(index) + 1; t < kTokens.size(); ++t) {
-      if (MatchesAt(kTokens[t], p)) p += static_cast<std::int64_t>(kTokens[t].size());
+      if (p < end_ && Byte(p) == static_cast<unsigned char>(kTokens[t][0]) &&
+          MatchesAt(kTokens[t], p)) {
+        p += static_cast<std::int64_t>(kTokens[t].size());
+      }
     }
     const std::int64_t start = (p < end_ && IsOpening(Byte(p))) ? p + 1 : p;
-    const bool address = MatchesAt("http", start);
+    const bool address = start < end_ && Byte(start) == 'h' && MatchesAt("http", start);
     if (!address) {
       Collect(start);
       Open(start);
@@ -143,30 +165,27 @@ class Run {
     open_.push_back(start);
   }
 
-  // Moves the collection point up to `to`, giving every open reference the bytes on the way
-  // and closing them at a delimiter or at their length limit. Every open reference has no
-  // delimiter between its start and the collection point, so all of them end together.
+  // Moves the collection point up to `to`, closing the open references at a delimiter or at
+  // their length limit. Every open reference has no delimiter between its start and the
+  // collection point, so all of them end together.
   void Collect(std::int64_t to) {
     constexpr auto kLimit = static_cast<std::int64_t>(kMaxReferenceLength);
     while (at_ < to) {
-      if (openHead_ == open_.size()) {
+      if (open_.empty()) {
         at_ = to;
         return;
       }
       const std::int64_t full = open_[openHead_] + kLimit;
-      const std::int64_t stop = std::min(to, full);
-      const char* p = At(at_);
-      const char* last = At(stop);
-      const char* d = p;
+      const char* d = At(at_);
+      const char* last = At(std::min(to, full));
       while (d != last && !kReferenceEnds[static_cast<unsigned char>(*d)]) ++d;
-      held_.append(p, d);
       at_ = Offset(d);
       if (d != last) {
         CloseAll(at_);
       } else if (at_ == full) {
         Emit(open_[openHead_], at_);
         ++openHead_;
-        Compact();
+        DropUnused();
       }
     }
   }
@@ -178,32 +197,50 @@ class Run {
     held_.clear();
   }
 
+  // The bytes of open references stay in the buffer until it moves on; only then are they
+  // copied out, so a reference that ends in the chunk where it began is never copied.
   void Emit(std::int64_t start, std::int64_t endOffset) {
-    const auto from = static_cast<std::size_t>(start - heldBase_);
     const auto length = static_cast<std::size_t>(endOffset - start);
-    sink_.OnReference(std::string_view(held_).substr(from, length));
-  }
-
-  // Drops held bytes that no open reference needs once they are many, so that a run of
-  // references that all reach the length limit stays within twice the limit.
-  void Compact() {
-    if (openHead_ == open_.size()) {
-      open_.clear();
-      openHead_ = 0;
-      held_.clear();
-      heldBase_ = at_;
+    if (held_.empty()) {
+      sink_.OnReference(std::string_view(At(start), length));
       return;
     }
-    const auto unused = static_cast<std::size_t>(open_[openHead_] - heldBase_);
-    if (unused < kMaxReferenceLength) return;
-    held_.erase(0, unused);
-    heldBase_ += static_cast<std::int64_t>(unused);
+    Spill();
+    sink_.OnReference(
+        std::string_view(held_).substr(static_cast<std::size_t>(start - heldBase_), length));
+  }
+
+  // Copies the open references' bytes that are still only in the buffer to held_.
+  void Spill() {
+    const std::int64_t from = heldBase_ + static_cast<std::int64_t>(held_.size());
+    held_.append(At(from), static_cast<std::size_t>(at_ - from));
+  }
+
+  // After the oldest open reference reached the length limit: forgets the bytes that no open
+  // reference needs any more, once they are many, so held_ stays within twice the limit.
+  void DropUnused() {
+    if (openHead_ == open_.size()) {
+      CloseAll(at_);
+      return;
+    }
+    const std::int64_t oldest = open_[openHead_];
+    const auto unused = static_cast<std::size_t>(oldest - heldBase_);
+    if (held_.empty() || unused >= held_.size()) {
+      held_.clear();
+      heldBase_ = oldest;
+    } else if (unused >= kMaxReferenceLength) {
+      held_.erase(0, unused);
+      heldBase_ = oldest;
+    } else {
+      return;
+    }
     open_.erase(open_.begin(), open_.begin() + static_cast<std::ptrdiff_t>(openHead_));
     openHead_ = 0;
   }
 
   // Keeps the few bytes that are still needed and reads the next chunk behind them.
   bool Refill() {
+    if (!open_.empty()) Spill();
     const std::int64_t keepFrom = std::max(base_, std::min(at_, scan_) - kBehind);
     const auto skip = static_cast<std::size_t>(keepFrom - base_);
     const auto kept = static_cast<std::size_t>(end_ - keepFrom);
@@ -221,7 +258,7 @@ class Run {
   ReferenceSink& sink_;
   std::vector<char>& buffer_;
   const std::int64_t chunk_;
-  std::string& held_;                // bytes from heldBase_ up to at_, for open references
+  std::string& held_;  // open references' bytes from heldBase_ on, once the buffer moved
   std::vector<std::int64_t>& open_;  // starts of the open references, oldest first
   std::size_t openHead_ = 0;         // open_[0, openHead_) are already emitted
   std::int64_t base_ = 0;            // file offset of buffer_[0]

@@ -14,7 +14,7 @@
 
 #include "platform/fs/FileSystem.h"
 #include "scan/DocumentScan.h"
-#include "scan/LiteralReferenceScanner.h"
+#include "scan/StreamingReferenceScanner.h"
 #include "settings/SettingsLocation.h"
 #include "ui/ControlLayout.h"
 #include "ui/WindowCentring.h"
@@ -119,7 +119,7 @@ class Pagetally : public QWidget {
 
   fs::FileSystem& fs_;
   settings::SettingsLocation places_;
-  scan::LiteralReferenceScanner scanner_;
+  scan::StreamingReferenceScanner scanner_;
   scan::DocumentScan scan_;
   TwipsPlace windowPlace_;
   bool activated_ = false;

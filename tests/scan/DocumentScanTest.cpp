@@ -23,12 +23,12 @@ TEST_F(DocumentScanTest, RoadOfOneRequest) {
   EXPECT_EQ(scan.FLen, 900.0f);
   EXPECT_EQ(scan.iAll, 3);
   EXPECT_EQ(results.TopIndex(), 0);
-  // After the fixture's own change: the scan directory again after each file used, and
-  // img current only while logo.gif is read or measured.
-  EXPECT_EQ(fs.DirectoryChanges(), (Lines{"C:\\site", "C:\\site", "C:\\site\\img", "C:\\site",
-                                          "C:\\site", "C:\\site\\img", "C:\\site"}));
-  EXPECT_EQ(fs.Opened(), (Lines{"C:\\site\\index.html", "C:\\site\\img\\logo.gif",
-                                "C:\\site\\index.html", "C:\\site\\img\\logo.gif"}));
+  // After the fixture's own change: img current only while logo.gif is read or measured,
+  // and the scan directory again after it; index.html never leaves the scan directory.
+  // Each file is opened once, by the walk; the report measures without opening.
+  EXPECT_EQ(fs.DirectoryChanges(),
+            (Lines{"C:\\site", "C:\\site\\img", "C:\\site", "C:\\site\\img", "C:\\site"}));
+  EXPECT_EQ(fs.Opened(), (Lines{"C:\\site\\index.html", "C:\\site\\img\\logo.gif"}));
   EXPECT_EQ(Run("index.html", "Russian"), (Lines{
                                               "index.html :  600 байт",
                                               "img/logo.gif :  300 байт",
