@@ -2,11 +2,12 @@
 # The installed window program starts from the install tree alone, stays up until it is
 # told to stop, and then ends cleanly.
 set -euo pipefail
+# shellcheck source=tests/packaging/common.sh
 . "$(dirname "$0")/common.sh"
 
 install_into "$1"
 # Its own home, so that nothing of the user's settings is read or written.
-export HOME=$PREFIX/home XDG_CONFIG_HOME= QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$PREFIX/run
+export HOME=$PREFIX/home XDG_CONFIG_HOME='' QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$PREFIX/run
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 
