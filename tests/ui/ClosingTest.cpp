@@ -115,7 +115,7 @@ void ClosingTest::failedWriteStillCloses() {
   TestSite site;
   site.WriteSettings("Russian\r\nhtm\r\nC:\\web\r\nC:\\\r\n");
   const auto window = site.OpenWindow();
-  site.fs.FailReplace();
+  site.faulty.FailReplace();
   QTest::keyClick(window->ex, Qt::Key_Escape);
   QVERIFY(!window->isVisible());
   QCOMPARE(site.SettingsFile(), std::string("Russian\r\nhtm\r\nC:\\web\r\nC:\\\r\n"));
