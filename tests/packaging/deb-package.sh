@@ -3,6 +3,7 @@
 # the maintainer is the contact address, Depends was worked out by dpkg-shlibdeps from the
 # programs, and every file sits under /usr, owned by root.
 set -euo pipefail
+# shellcheck source=tests/packaging/common.sh
 . "$(dirname "$0")/common.sh"
 build=$1
 contact=$2
@@ -14,7 +15,7 @@ out=$(mktemp -d "${TMPDIR:-/tmp}/pagetally-deb.XXXXXX")
 trap 'rm -rf "$out"' EXIT
 log=$(cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out" 2>&1) || fail "cpack failed:"$'\n'"$log"
 debs=("$out"/pagetally_*.deb)
-[ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single pagetally_*.deb in $out"
+if [ ${#debs[@]} != 1 ] || [ ! -f "${debs[0]}" ]; then fail "cpack made no single pagetally_*.deb in $out"; fi
 deb=${debs[0]}
 
 field() { dpkg-deb -f "$deb" "$1"; }

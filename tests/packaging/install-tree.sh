@@ -2,6 +2,7 @@
 # An install into a temporary prefix holds exactly the files that a desktop needs, named
 # so that the desktop entry, the AppStream metadata and the icon theme find each other.
 set -euo pipefail
+# shellcheck source=tests/packaging/common.sh
 . "$(dirname "$0")/common.sh"
 build=$1
 id=$2
@@ -61,17 +62,18 @@ grep -q "<id>$id</id>" "$metainfo" || fail "$metainfo does not carry the id $id"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
   fail "$metainfo does not launch $id.desktop"
 grep -q "<icon type=\"stock\">$id</icon>" "$metainfo" || fail "$metainfo does not name the icon $id"
-for binary in $(sed -n 's:.*<binary>\(.*\)</binary>.*:\1:p' "$metainfo"); do
+while read -r binary; do
   [ -x "bin/$binary" ] || fail "$metainfo provides $binary, which is not installed"
-done
+done < <(sed -n 's:.*<binary>\(.*\)</binary>.*:\1:p' "$metainfo")
 
 # A PNG's width and height are the big-endian words at bytes 16 and 20.
 for size in 16 32; do
   png="share/icons/hicolor/${size}x${size}/apps/$id.png"
   [ "$(od -An -tx1 -N8 "$png" | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "$png is not a PNG"
   read -r width height < <(od -An -tu4 --endian=big -j16 -N8 "$png")
-  [ "$width" = "$size" ] && [ "$height" = "$size" ] ||
+  if [ "$width" != "$size" ] || [ "$height" != "$size" ]; then
     fail "$png is ${width}x${height}, its folder says ${size}x${size}"
+  fi
 done
 grep -q '<svg' "share/icons/hicolor/scalable/apps/$id.svg" || fail "the scalable icon is no SVG"
 

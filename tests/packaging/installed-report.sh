@@ -2,6 +2,7 @@
 # The installed pagetally-report, not the one in the build tree, weighs a tiny site and
 # answers scripts with the documented exit statuses.
 set -euo pipefail
+# shellcheck source=tests/packaging/common.sh
 . "$(dirname "$0")/common.sh"
 
 install_into "$1"

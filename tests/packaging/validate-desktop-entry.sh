@@ -2,6 +2,7 @@
 # The desktop entry passes desktop-file-validate with nothing to say: no error, no
 # warning and no hint, since launchers differ in what they forgive.
 set -euo pipefail
+# shellcheck source=tests/packaging/common.sh
 . "$(dirname "$0")/common.sh"
 entry=$1
 

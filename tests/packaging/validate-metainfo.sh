@@ -2,6 +2,7 @@
 # The AppStream metadata validates offline, and its newest release is the version being
 # built, so that software centres never show a stale version.
 set -euo pipefail
+# shellcheck source=tests/packaging/common.sh
 . "$(dirname "$0")/common.sh"
 metainfo=$1
 version=$2
