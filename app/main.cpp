@@ -17,6 +17,7 @@ pagetally::settings::SettingsLocation SettingsPlaces(const pagetally::fs::FileSy
   if (const auto appDir = pagetally::fs::ApplicationDirectory()) {
     if (const auto drivePath = fs.ToDrivePath(appDir.value))
       places.applicationDirectory = drivePath.value;
+    places.applicationDirectoryIsSystem = pagetally::settings::IsSystemDirectory(appDir.value);
   }
   const std::string user =
       pagetally::settings::UserConfigDirectory(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));

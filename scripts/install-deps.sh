@@ -7,8 +7,9 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-svg-dev
   libicu-dev libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth xdotool scrot
   clang libfuzzer-14-dev libclang-rt-14-dev
+  desktop-file-utils appstream dpkg-dev groff-base
 )
 if [ "${PAGETALLY_DEPS_EXTRA:-}" != "" ]; then
   read -r -a extra <<<"$PAGETALLY_DEPS_EXTRA"

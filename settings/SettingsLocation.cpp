@@ -21,12 +21,21 @@ std::string JoinPath(std::string_view directory, std::string_view name) {
   return path;
 }
 
+bool IsSystemDirectory(std::string_view hostPath) {
+  for (const std::string_view tree : {"/usr", "/bin", "/sbin", "/lib"}) {
+    if (hostPath == tree) return true;
+    if (hostPath.starts_with(tree) && hostPath.size() > tree.size() && hostPath[tree.size()] == '/')
+      return true;
+  }
+  return false;
+}
+
 std::string SettingsDirectory(const fs::FileSystem& fs, const SettingsLocation& location) {
   const std::string& appDir = location.applicationDirectory;
   if (location.userDirectory.empty()) return appDir;
   if (appDir.empty()) return location.userDirectory;
   if (fs.FileLength(JoinPath(appDir, kSettingsFileName)).ok()) return appDir;
-  if (fs.IsWritableDirectory(appDir)) return appDir;
+  if (!location.applicationDirectoryIsSystem && fs.IsWritableDirectory(appDir)) return appDir;
   return location.userDirectory;
 }
 

@@ -14,7 +14,14 @@ namespace pagetally::settings {
 struct SettingsLocation {
   std::string applicationDirectory;  // dfDir, a drive path
   std::string userDirectory;         // the per-user fallback, a drive path; may not exist yet
+  // The application directory belongs to the installed system (/usr/bin and the like):
+  // even a user who may write there, such as root, gets no new file in it.
+  bool applicationDirectoryIsSystem = false;
 };
+
+// Whether `hostPath` lies in a directory tree of the installed system, which the package
+// manager owns and no program should write into.
+bool IsSystemDirectory(std::string_view hostPath);
 
 // $XDG_CONFIG_HOME/pagetally, or ~/.config/pagetally when it is unset or empty (relative
 // values are ignored, as the XDG rules say). A host path; empty when neither is known.
@@ -24,8 +31,8 @@ std::string UserConfigDirectory(const char* xdgConfigHome, const char* home);
 std::string JoinPath(std::string_view directory, std::string_view name);
 
 // The directory that holds the settings file: the application directory when a settings
-// file exists there or a new file could be created there, otherwise the user directory
-// (also when the application directory is not known).
+// file exists there or a new file could be created there and it is no system directory,
+// otherwise the user directory (also when the application directory is not known).
 std::string SettingsDirectory(const fs::FileSystem& fs, const SettingsLocation& location);
 
 }  // namespace pagetally::settings

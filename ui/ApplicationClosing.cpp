@@ -17,7 +17,8 @@ void CloseWithApplication(Pagetally& window, QGuiApplication& application) {
       &application, &QGuiApplication::commitDataRequest, &window,
       [&window](QSessionManager&) { window.close(); }, Qt::DirectConnection);
 #endif
-  // quit() from anywhere else ends the event loop without closing the window.
+  // exit() ends the event loop without closing the window; the settings are stored all the
+  // same.
   QObject::connect(&application, &QCoreApplication::aboutToQuit, &window, &Pagetally::Form_Unload);
 }
 

@@ -39,9 +39,15 @@ void Pagetally::ex_KeyPress(int KeyAscii) {
   if (KeyAscii == kEscape) close();
 }
 
+settings::SettingsLocation Pagetally::SettingsPlaces() const {
+  settings::SettingsLocation places = places_;
+  places.applicationDirectory = dfDir;
+  return places;
+}
+
 void Pagetally::LoadSettings() {
   const settings::Settings loaded = settings::LoadSettings(
-      fs_, {dfDir, places_.userDirectory}, settings::DefaultSettings(fs_.CurrentDirectory()));
+      fs_, SettingsPlaces(), settings::DefaultSettings(fs_.CurrentDirectory()));
   lang = loaded.lang;
   extvalue = loaded.extvalue;
   seekDir = loaded.seekDir;
@@ -49,8 +55,8 @@ void Pagetally::LoadSettings() {
 }
 
 void Pagetally::StoreSettings() {
-  const settings::StoreResult result = settings::StoreSettings(
-      fs_, {dfDir, places_.userDirectory}, {lang, extvalue, seekDir, tempDrive});
+  const settings::StoreResult result =
+      settings::StoreSettings(fs_, SettingsPlaces(), {lang, extvalue, seekDir, tempDrive});
   // The window closes all the same; the previous file, if any, is still whole.
   if (!result.ok()) {
     std::fprintf(stderr, "pagetally: could not write the settings file %s: %.*s\n",

@@ -19,6 +19,7 @@ void Pagetally::InitLang() {
   interface->setText(QString::fromUtf8(texts->interface));
   Leave->setText(QString::fromUtf8(texts->Leave));
   url->setText(QString::fromUtf8(texts->url));
+  url->setCursorPosition(0);
   help->setPlainText(QString::fromUtf8(texts->help));
   itshelp->setText(QString::fromUtf8(texts->itshelp));
   DirCap->setText(QString::fromUtf8(texts->DirCap));

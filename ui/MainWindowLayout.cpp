@@ -30,6 +30,8 @@ void ApplyDesignTime(QLineEdit* box, const ControlSpec& spec) {
   box->setText(QString::fromUtf8(spec.text));
   box->setAlignment(spec.alignment);
   box->setReadOnly(spec.locked);
+  // An address wider than its box shows its beginning, not its end.
+  box->setCursorPosition(0);
 }
 
 void ApplyDesignTime(QTextEdit* box, const ControlSpec& spec) {

@@ -5,11 +5,9 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QShowEvent>
-#include <cctype>
 
 #include "platform/widgets/DirListBox.h"
 #include "platform/widgets/DriveListBox.h"
-#include "platform/widgets/FileListBox.h"
 #include "platform/widgets/FocusSink.h"
 #include "settings/Settings.h"
 #include "ui/Pagetally.h"

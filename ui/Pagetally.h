@@ -99,6 +99,8 @@ class Pagetally : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The settings places with the application directory that start-up determined.
+  settings::SettingsLocation SettingsPlaces() const;
   // MainWindowLayout.cpp
   void SetUpWindow();
   void CreateControls();

@@ -23,6 +23,8 @@ bool SameDriveLetter(std::string_view a, std::string_view b) {
 
 std::vector<std::string> DirectoryCandidates(std::string_view saved, std::string_view shownDrive) {
   std::vector<std::string> candidates;
+  // The drive list could not show the saved drive: the lists stay where they started.
+  if (NamesDrive(saved) && !SameDriveLetter(saved, shownDrive)) return candidates;
   if (!saved.empty()) candidates.emplace_back(saved);
   std::string_view rest = saved;
   const auto dropTrailingSeparators = [&rest] {

@@ -33,6 +33,15 @@ bool WildcardInDirectoryPart(const ParsedPath& parsed) {
   return false;
 }
 
+// A name that can denote one file: components, no trailing separator, no wildcards.
+bool IsSingleFileName(const ParsedPath& parsed) {
+  if (parsed.components.empty() || parsed.endsWithSeparator) return false;
+  for (const std::string& part : parsed.components) {
+    if (HasWildcards(part)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 LinuxFileSystem::LinuxFileSystem(std::vector<DriveRoot> roots,
@@ -126,12 +135,28 @@ FsResult<std::string> LinuxFileSystem::DriveHostRoot(const ParsedPath& parsed) c
   return drive->root.hostRoot;
 }
 
+std::string LinuxFileSystem::DirectHostPath(const ParsedPath& parsed, std::size_t count) const {
+  const DriveState* drive = FindDrive(parsed.drive);
+  if (drive == nullptr || drive->root.mustBeMounted) return std::string();
+  std::string path = drive->root.hostRoot;
+  for (std::size_t i = 0; i < count; ++i) path = JoinHost(path, parsed.components[i]);
+  return path;
+}
+
 FsResult<HostLocation> LinuxFileSystem::ResolveDirectory(const ParsedPath& parsed,
                                                          std::size_t count) const {
-  FsResult<std::string> root = DriveHostRoot(parsed);
-  if (!root) return root.error;
   const std::vector<std::string> part(parsed.components.begin(),
                                       parsed.components.begin() + static_cast<long>(count));
+  // The common case, a directory spelt as on disk: one stat settles it, and shows the
+  // drive's root to be a directory as well.
+  if (std::string direct = DirectHostPath(parsed, count); !direct.empty()) {
+    struct stat info;
+    if (stat(direct.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+      return HostLocation{std::move(direct), part};
+    }
+  }
+  FsResult<std::string> root = DriveHostRoot(parsed);
+  if (!root) return root.error;
   FsResult<HostLocation> location = ResolveComponents(root.value, part);
   if (!location) return location.error;
   struct stat info;
@@ -173,6 +198,18 @@ FsResult<bool> LinuxFileSystem::FindFile(std::string_view nameOrPattern) const {
   if (path.components.empty() || path.endsWithSeparator || WildcardInDirectoryPart(path)) {
     return false;
   }
+  // A plain name spelt as on disk: once it is there, its directory is too, and the answer
+  // is whether it is shown.
+  const std::string& last = path.components.back();
+  if (!HasWildcards(last)) {
+    if (const std::string directory = DirectHostPath(path, path.components.size() - 1);
+        !directory.empty()) {
+      struct stat info;
+      if (lstat(JoinHost(directory, last).c_str(), &info) == 0) {
+        return IsShownEntry(directory, last, EntryKind::File);
+      }
+    }
+  }
   FsResult<HostLocation> directory = ResolveDirectory(path, path.components.size() - 1);
   if (directory.error == FsError::NotFound || directory.error == FsError::NotADirectory) {
     return false;
@@ -193,6 +230,11 @@ FsResult<std::string> LinuxFileSystem::ResolveSingleFile(std::string_view name) 
     if (HasWildcards(part)) return FsError::InvalidName;
   }
   if (path.components.empty() || path.endsWithSeparator) return FsError::NotAFile;
+  // A name spelt as on disk: its lstat shows the drive's root to be a directory as well.
+  if (std::string direct = DirectHostPath(path, path.components.size()); !direct.empty()) {
+    struct stat info;
+    if (lstat(direct.c_str(), &info) == 0) return direct;
+  }
   FsResult<std::string> root = DriveHostRoot(path);
   if (!root) return root.error;
   FsResult<HostLocation> location = ResolveComponents(root.value, path.components);
@@ -201,6 +243,15 @@ FsResult<std::string> LinuxFileSystem::ResolveSingleFile(std::string_view name) 
 }
 
 FsResult<std::uint64_t> LinuxFileSystem::FileLength(std::string_view name) const {
+  // A name spelt as on disk is measured by one stat.
+  if (FsResult<ParsedPath> parsed = Parse(name); parsed && IsSingleFileName(parsed.value)) {
+    const std::string direct = DirectHostPath(parsed.value, parsed.value.components.size());
+    struct stat info;
+    if (!direct.empty() && stat(direct.c_str(), &info) == 0) {
+      if (!S_ISREG(info.st_mode)) return FsError::NotAFile;
+      return static_cast<std::uint64_t>(info.st_size);
+    }
+  }
   FsResult<std::string> host = ResolveSingleFile(name);
   if (!host) return host.error;
   struct stat info;

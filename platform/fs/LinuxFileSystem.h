@@ -69,6 +69,9 @@ class LinuxFileSystem final : public FileSystem {
   FsResult<ParsedPath> Parse(std::string_view text) const;
   // The host root of the drive that `parsed` names, NoMedium when it is unavailable.
   FsResult<std::string> DriveHostRoot(const ParsedPath& parsed) const;
+  // The host path of the first `count` components as they are spelt, for a drive that
+  // needs no mount check; empty otherwise.
+  std::string DirectHostPath(const ParsedPath& parsed, std::size_t count) const;
   FsResult<HostLocation> ResolveDirectory(std::string_view path) const;
   FsResult<HostLocation> ResolveDirectory(const ParsedPath& parsed, std::size_t count) const;
   FsResult<std::string> ResolveSingleFile(std::string_view name) const;

@@ -84,6 +84,25 @@ TEST_F(SettingsStoreTest, UnwritableApplicationDirectoryUsesThePerUserPlace) {
   EXPECT_EQ(LoadSettings(faulty_, location_, defaults_), stored);
 }
 
+TEST_F(SettingsStoreTest, SystemApplicationDirectoryGetsNoNewFileEvenWhenWritable) {
+  SettingsLocation installed = location_;
+  installed.applicationDirectoryIsSystem = true;
+  const StoreResult result = StoreSettings(*fs_, installed, {"Russian", "htm", "C:\\work", "C:\\"});
+  ASSERT_TRUE(result.ok()) << fs::Describe(result.error);
+  EXPECT_EQ(result.path, "C:\\home\\.config\\pagetally\\!DorivazuzOze.txt");
+  EXPECT_FALSE(HostFileExists("app/!DorivazuzOze.txt"));
+}
+
+TEST(IsSystemDirectory, InstalledTreesOnly) {
+  EXPECT_TRUE(IsSystemDirectory("/usr/bin"));
+  EXPECT_TRUE(IsSystemDirectory("/usr"));
+  EXPECT_TRUE(IsSystemDirectory("/bin"));
+  EXPECT_TRUE(IsSystemDirectory("/usr/local/bin"));
+  EXPECT_FALSE(IsSystemDirectory("/usrx/bin"));
+  EXPECT_FALSE(IsSystemDirectory("/home/user/pagetally/build/bin"));
+  EXPECT_FALSE(IsSystemDirectory("/opt/pagetally"));
+}
+
 TEST_F(SettingsStoreTest, ExistingFileInTheApplicationDirectoryStaysThePlace) {
   tree_.WriteFile("app/!DorivazuzOze.txt", "Russian\r\n");
   tree_.WriteFile("home/.config/pagetally/!DorivazuzOze.txt", "English\r\n");

@@ -29,6 +29,7 @@ class ClosingTest : public QObject {
   void exitButtonClosesByMouseSpaceAndEnter_data();
   void exitButtonClosesByMouseSpaceAndEnter();
   void closeBoxStores();
+  void terminationSignalClosesAndStoresOnce_data();
   void terminationSignalClosesAndStoresOnce();
   void failedWriteStillCloses();
   void closingBeforeStartUpKeepsThePreviousFile();
@@ -101,11 +102,20 @@ void ClosingTest::closeBoxStores() {
   QCOMPARE(site.StoreCount(), 1);
 }
 
+void ClosingTest::terminationSignalClosesAndStoresOnce_data() {
+  QTest::addColumn<int>("number");
+  QTest::newRow("SIGTERM") << SIGTERM;
+  QTest::newRow("SIGINT") << SIGINT;
+  QTest::newRow("SIGHUP") << SIGHUP;
+}
+
 void ClosingTest::terminationSignalClosesAndStoresOnce() {
+  QFETCH(int, number);
   TestSite site;
   const auto window = site.OpenWindow();
   ui::CloseWithApplication(*window, *qApp);
-  std::raise(SIGTERM);
+  // Without the handler, this would end the test program.
+  std::raise(number);
   QTRY_VERIFY(!window->isVisible());
   QCOMPARE(site.SettingsFile(), std::string(kStored));
   QCOMPARE(site.StoreCount(), 1);
@@ -115,7 +125,7 @@ void ClosingTest::failedWriteStillCloses() {
   TestSite site;
   site.WriteSettings("Russian\r\nhtm\r\nC:\\web\r\nC:\\\r\n");
   const auto window = site.OpenWindow();
-  site.fs.FailReplace();
+  site.faulty.FailReplace();
   QTest::keyClick(window->ex, Qt::Key_Escape);
   QVERIFY(!window->isVisible());
   QCOMPARE(site.SettingsFile(), std::string("Russian\r\nhtm\r\nC:\\web\r\nC:\\\r\n"));

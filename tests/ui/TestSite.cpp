@@ -2,6 +2,7 @@
 
 #include <QTest>
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -18,11 +19,13 @@ TestSite::TestSite()
         c.MakeDirectory("app");
         c.MakeDirectory("home");
         d.WriteFile("docs/report.html", "report");
+        d.WriteFile("docs/summary.htm", "summary");
         d.MakeDirectory("docs/old");
         d.WriteFile("plain.htm", "plain");
         return testsupport::MakeFileSystem(c, "web", {{&d, "DATA"}});
       }()),
-      fs(*real) {}
+      faulty(*real),
+      fs(faulty) {}
 
 void TestSite::WriteSettings(const std::string& bytes) const {
   c.WriteFile("app/!DorivazuzOze.txt", bytes);
@@ -38,8 +41,21 @@ std::string TestSite::SettingsFile() const {
 
 int TestSite::StoreCount() const {
   return static_cast<int>(
-      std::count_if(fs.calls().begin(), fs.calls().end(),
+      std::count_if(faulty.calls().begin(), faulty.calls().end(),
                     [](const std::string& call) { return call.starts_with("ReplaceFile "); }));
+}
+
+bool TestSite::Agree(const ui::Pagetally& window, const fs::FileSystem& fs,
+                     const std::string& directory) {
+  const bool agree = window.seekDir == directory && window.Dirs->Path() == directory &&
+                     window.HTMLs->Path() == directory && fs.CurrentDirectory() == directory &&
+                     std::tolower(static_cast<unsigned char>(directory[0])) == fs.CurrentDrive();
+  if (!agree) {
+    qWarning("seekDir %s, Dirs %s, HTMLs %s, current %s on %c; expected %s", window.seekDir.c_str(),
+             window.Dirs->Path().c_str(), window.HTMLs->Path().c_str(),
+             fs.CurrentDirectory().c_str(), fs.CurrentDrive(), directory.c_str());
+  }
+  return agree;
 }
 
 std::unique_ptr<ui::Pagetally> TestSite::OpenWindow(bool show) {

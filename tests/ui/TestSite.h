@@ -7,7 +7,7 @@
 //                   notes (no dot), a..html, sub\deep.html
 //   C:\app          the application directory (settings file here)
 //   C:\home         the per-user fallback lives below it
-//   D: [DATA]       docs\report.html, docs\old\, plain.htm at its root
+//   D: [DATA]       docs\report.html, docs\summary.htm, docs\old\, plain.htm at its root
 //
 // The launch directory is C:\web.
 
@@ -24,6 +24,7 @@
 #include "settings/SettingsLocation.h"
 #include "tests/support/FaultyFileSystem.h"
 #include "tests/support/TempTree.h"
+#include "tests/ui/DirectoryChangeFault.h"
 #include "ui/Pagetally.h"
 
 namespace pagetally::uitest {
@@ -39,13 +40,19 @@ class TestSite {
   // How often the settings file has been replaced through the file system.
   int StoreCount() const;
 
+  // Whether seekDir, the directory list, the file list and the current directory all
+  // name `directory`, on the current drive.
+  static bool Agree(const ui::Pagetally& window, const fs::FileSystem& fs,
+                    const std::string& directory);
+
   // A window on the site, shown (so start-up has run) unless `show` is false.
   std::unique_ptr<ui::Pagetally> OpenWindow(bool show = true);
 
   testsupport::TempTree c;
   testsupport::TempTree d;
   std::unique_ptr<fs::LinuxFileSystem> real;
-  testsupport::FaultyFileSystem fs;  // forwards to `real` until told to fail
+  testsupport::FaultyFileSystem faulty;  // forwards to `real` until told to fail
+  DirectoryChangeFault fs;               // the window's, forwards to `faulty`
   const settings::SettingsLocation places{"C:\\app", "C:\\home\\.config\\pagetally"};
 };
 

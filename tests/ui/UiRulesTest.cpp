@@ -68,7 +68,8 @@ TEST(DirectoryCandidates, ParentsThenTheShownDrivesRoot) {
   using V = std::vector<std::string>;
   EXPECT_EQ(DirectoryCandidates("C:\\Web\\site\\gone", "c:"),
             (V{"C:\\Web\\site\\gone", "C:\\Web\\site", "C:\\Web", "C:\\", "c:\\"}));
-  EXPECT_EQ(DirectoryCandidates("D:\\", "c: [SYS]"), (V{"D:\\", "c:\\"}));
+  EXPECT_EQ(DirectoryCandidates("D:\\", "d: [SYS]"), (V{"D:\\", "d:\\"}));
+  EXPECT_EQ(DirectoryCandidates("D:\\x", "c:"), (V{}));
   EXPECT_EQ(DirectoryCandidates("D:/a//b/", "d:"), (V{"D:/a//b/", "D:/a", "D:\\", "d:\\"}));
   EXPECT_EQ(DirectoryCandidates("", "c:"), (V{"c:\\"}));
   EXPECT_EQ(DirectoryCandidates("web", "c:"), (V{"web", "c:\\"}));

@@ -1,0 +1,73 @@
+# Installation layout and the Debian package.
+#
+# The desktop files are named after the application id, so that launchers, software
+# centres and the icon theme find each other's pieces by that one name.
+include(GNUInstallDirs)
+
+set(PAGETALLY_APP_ID "org.example.pagetally.Pagetally")
+set(pagetally_packaging_src ${CMAKE_SOURCE_DIR}/packaging)
+set(pagetally_packaging_bin ${CMAKE_BINARY_DIR}/packaging)
+
+install(TARGETS pagetally-report RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The manual page carries the version and the addresses of this build. Debian ships
+# manual pages compressed; -n leaves the name and time out, so the bytes do not depend on
+# when the page was built.
+configure_file(${pagetally_packaging_src}/pagetally-report.1.in
+               ${pagetally_packaging_bin}/pagetally-report.1 @ONLY)
+add_custom_command(
+  OUTPUT ${pagetally_packaging_bin}/pagetally-report.1.gz
+  COMMAND gzip -9nkf pagetally-report.1
+  DEPENDS ${pagetally_packaging_bin}/pagetally-report.1
+  WORKING_DIRECTORY ${pagetally_packaging_bin}
+  VERBATIM)
+add_custom_target(pagetally_manpage ALL DEPENDS ${pagetally_packaging_bin}/pagetally-report.1.gz)
+install(FILES ${pagetally_packaging_bin}/pagetally-report.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The metadata is made in every build, so that its check runs even without the window;
+# without the window there is nothing for a launcher to start, so nothing is installed.
+configure_file(${pagetally_packaging_src}/${PAGETALLY_APP_ID}.metainfo.xml.in
+               ${pagetally_packaging_bin}/${PAGETALLY_APP_ID}.metainfo.xml @ONLY)
+if(TARGET pagetally)
+  install(TARGETS pagetally RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${pagetally_packaging_src}/${PAGETALLY_APP_ID}.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${pagetally_packaging_bin}/${PAGETALLY_APP_ID}.metainfo.xml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+  set(icons ${CMAKE_SOURCE_DIR}/resources/icons)
+  set(hicolor ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+  install(FILES ${icons}/diskette.svg DESTINATION ${hicolor}/scalable/apps
+          RENAME ${PAGETALLY_APP_ID}.svg)
+  foreach(size 16 32)
+    install(FILES ${icons}/diskette-${size}.png DESTINATION ${hicolor}/${size}x${size}/apps
+            RENAME ${PAGETALLY_APP_ID}.png)
+  endforeach()
+endif()
+
+# Debian package. dpkg-shlibdeps reads the installed programs and writes Depends, so the
+# list follows whatever the build links instead of going stale by hand.
+set(CPACK_GENERATOR "DEB")
+set(CPACK_PACKAGE_NAME "pagetally")
+set(CPACK_PACKAGE_VENDOR "Pagetally")
+set(CPACK_PACKAGE_CONTACT "${PAGETALLY_CONTACT}")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "weigh a web document with every local file it pulls in")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Pagetally tells how many bytes a web document really weighs offline: the document
+plus every local file that it pulls in through src=, background= and include
+references, followed from file to file. One window, in English or Russian, lists the
+documents of a directory and reports each file's size and the totals.
+
+The command pagetally-report prints the same report without a window, and its exit
+status tells scripts whether the total stays within a byte budget.")
+set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Pagetally developers <${PAGETALLY_CONTACT}>")
+set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
+set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PAGETALLY_HOME_URL}")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+include(CPack)

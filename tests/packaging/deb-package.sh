@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# CPack makes a Debian package whose control fields and contents would install cleanly:
+# the maintainer is the contact address, Depends was worked out by dpkg-shlibdeps from the
+# programs, and every file sits under /usr, owned by root.
+set -euo pipefail
+# shellcheck source=tests/packaging/common.sh
+. "$(dirname "$0")/common.sh"
+build=$1
+contact=$2
+with_window=$3
+
+need_tool dpkg-deb dpkg
+need_tool dpkg-shlibdeps dpkg-dev
+out=$(mktemp -d "${TMPDIR:-/tmp}/pagetally-deb.XXXXXX")
+trap 'rm -rf "$out"' EXIT
+log=$(cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out" 2>&1) || fail "cpack failed:"$'\n'"$log"
+debs=("$out"/pagetally_*.deb)
+if [ ${#debs[@]} != 1 ] || [ ! -f "${debs[0]}" ]; then fail "cpack made no single pagetally_*.deb in $out"; fi
+deb=${debs[0]}
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = pagetally ] || fail "package name is '$(field Package)'"
+case $(field Maintainer) in *"<$contact>") ;; *) fail "maintainer '$(field Maintainer)' lacks <$contact>" ;; esac
+depends=$(field Depends)
+wanted=(libc6 libstdc++6)
+[ "$with_window" = 1 ] && wanted+=(libqt6widgets6 libqt6core6)
+for lib in "${wanted[@]}"; do
+  [[ ", $depends," == *", $lib "* ]] || fail "Depends lacks $lib: $depends"
+done
+
+listing=$(dpkg-deb -c "$deb")
+outside=$(awk '$6 !~ /^\.\/usr\// && $6 != "./usr/" { print $6 }' <<<"$listing")
+[ -z "$outside" ] || fail "files outside /usr:"$'\n'"$outside"
+owners=$(awk '$2 != "root/root" { print $2, $6 }' <<<"$listing")
+[ -z "$owners" ] || fail "files not owned by root:"$'\n'"$owners"
+for f in ./usr/bin/pagetally-report ./usr/share/man/man1/pagetally-report.1.gz; do
+  grep -q " $f\$" <<<"$listing" || fail "the package lacks $f"
+done
+if [ "$with_window" = 1 ]; then
+  for f in ./usr/bin/pagetally ./usr/share/applications/ ./usr/share/metainfo/ ./usr/share/icons/hicolor/; do
+    grep -q " $f" <<<"$listing" || fail "the package lacks $f"
+  done
+fi
+
+# The packed program runs from where dpkg would put it, without the build tree.
+dpkg-deb -x "$deb" "$out/root"
+"$out/root/usr/bin/pagetally-report" --help >/dev/null || fail "the packed pagetally-report does not run"
+echo "ok: $deb"
+echo "Depends: $depends"
