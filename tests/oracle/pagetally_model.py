@@ -1,0 +1,307 @@
+"""A plain, literal model of one document scan, written apart from the C++ scan.
+
+It follows the rules step by step and is meant to be read next to them; speed is
+only taken where it cannot change a result (the token search jumps over stretches
+that hold no token, and the duplicate test uses a set beside the list).
+
+File system, as a model can do it simply: drive C: is the host root "/", both
+separators separate, "." and ".." are resolved lexically, each component is
+matched exactly first and then with Unicode case folding (the first such name in
+byte order wins), names that begin with "." are hidden, and a name with "*" or "?"
+is a pattern that can never be opened, so such an entry always reports absent.
+"""
+
+import os
+import re
+
+TOKENS = [b"src=", b"SRC=", b"background=", b"BACKGROUND=", b"include ("]
+OPENING = b" \"'"
+DELIMITERS = b" \"'>)"
+CAPACITY = 1000
+
+TEXTS = {
+    "English": {
+        "bytes": " bytes", "absent": " - absent", "files": " files",
+        "processed": "Processed: ", "absent_count": "Absent: ", "total": "Total: ",
+        "total_size": "Total size: ", "full": "List full, not followed: ",
+        "references": " references",
+    },
+    "Russian": {
+        "bytes": " байт", "absent": " - отсутствует", "files": " файлов",
+        "processed": "Обработано: ", "absent_count": "Отсутствует: ", "total": "Всего: ",
+        "total_size": "Общий размер: ", "full": "Список полон, не учтено: ",
+        "references": " ссылок",
+    },
+}
+
+
+# ---------------------------------------------------------------- file system
+
+def _fold(name):
+    return name.decode("utf-8", "surrogateescape").casefold()
+
+
+def _listing(directory, cache):
+    """The names in a host directory, and for each folded name the first in byte order."""
+    if directory not in cache:
+        try:
+            names = sorted(os.listdir(directory))
+        except OSError:
+            names = None
+        folded = {}
+        for name in names or []:
+            folded.setdefault(_fold(name), name)
+        cache[directory] = None if names is None else (set(names), folded)
+    return cache[directory]
+
+
+def _components(path):
+    """Splits a drive path or a host-relative remainder into components, "." and ".."
+    resolved lexically; ".." at the root stays at the root."""
+    out = []
+    for part in re.split(rb"[\\/]+", path):
+        if part in (b"", b"."):
+            continue
+        if part == b"..":
+            if out:
+                out.pop()
+            continue
+        out.append(part)
+    return out
+
+
+def _lookup(parts, cache):
+    """Host path of the component list below "/", or None."""
+    host = b"/"
+    for part in parts:
+        if b"\0" in part or b"*" in part or b"?" in part:
+            return None
+        listing = _listing(host, cache)
+        if listing is None:
+            return None
+        names, folded = listing
+        chosen = part if part in names else folded.get(_fold(part))
+        if chosen is None:
+            return None
+        host = os.path.join(host, chosen)
+    return host
+
+
+def _drive_parts(drive_path):
+    assert drive_path[:2].upper() == b"C:", drive_path
+    return _components(drive_path[2:])
+
+
+def find_file(name, current_dir, cache):
+    """The file a name denotes from the current directory (a drive path), or None.
+    A name that begins with a separator is taken from the root of the drive."""
+    if name == b"":
+        return None
+    base = b"" if name[:1] in (b"\\", b"/") else b"/".join(_drive_parts(current_dir))
+    parts = _components(base + b"/" + name)
+    if not parts or parts[-1].startswith(b"."):
+        return None
+    host = _lookup(parts, cache)
+    if host is None or not os.path.isfile(host):
+        return None
+    return host
+
+
+def directory_exists(drive_path, cache):
+    host = _lookup(_drive_parts(drive_path), cache)
+    return host is not None and os.path.isdir(host)
+
+
+# ---------------------------------------------------------------- entries
+
+def entry_exists(entry, seek_dir, cache):
+    if entry == b"" or entry == b" " * len(entry):
+        return False
+    return find_file(entry, seek_dir, cache) is not None
+
+
+def split_entry(entry, seek_dir):
+    """(fullFilePath, directory made current, fileName)."""
+    isl = 0
+    for pos in range(len(entry), 0, -1):
+        if entry[pos - 1:pos] in (b"\\", b"/"):
+            isl = pos
+            break
+    if isl > 1:
+        return entry[:isl], seek_dir + b"\\" + entry[:isl - 1], entry[isl:]
+    return b"", seek_dir, entry
+
+
+def use_entry(entry, seek_dir, cache):
+    """(fullFilePath, host file) for an entry whose file can be read and measured,
+    None for one that is reported absent."""
+    if not entry_exists(entry, seek_dir, cache):
+        return None
+    full_file_path, dir_name, file_name = split_entry(entry, seek_dir)
+    if not directory_exists(dir_name, cache):
+        return None
+    host = find_file(file_name, dir_name, cache)
+    if host is None:
+        return None
+    return full_file_path, host
+
+
+# ---------------------------------------------------------------- collection
+
+def split_lines(data):
+    """CR LF or a lone CR ends a line; a lone LF is an ordinary character."""
+    lines = re.split(rb"\r\n|\r", data)
+    if lines and lines[-1] == b"":
+        lines.pop()  # the last line needs no end; an empty file has no lines
+    return lines
+
+
+def references(line):
+    """The references that the token passes of one line collect, in order."""
+    n = len(line)
+    found = []
+    ahead = [0] * len(TOKENS)  # where each token next occurs, at or after a position
+    i2 = 1
+    while i2 <= n:
+        # A pass at a position where no token starts changes nothing: jump to the next one.
+        for k, token in enumerate(TOKENS):
+            if 0 <= ahead[k] < i2 - 1:
+                ahead[k] = line.find(token, i2 - 1)
+        starts = [s for s in ahead if s >= 0]
+        if not starts:
+            break
+        i2 = min(starts) + 1
+        matched = False
+        for token in TOKENS:
+            if line[i2 - 1:i2 - 1 + len(token)] == token:
+                i2 += len(token)
+                matched = True
+        if matched:
+            p = i2
+            i3 = p if p <= n and line[p - 1] in OPENING else p - 1
+            i4 = i3 + 1
+            while i4 <= n and line[i4 - 1] not in DELIMITERS:
+                i4 += 1
+            if line[i3:i3 + 4] != b"http":
+                found.append(line[i3:i4 - 1])
+        i2 += 1
+    return found
+
+
+def scan(seek_dir, document):
+    """Walks the work list from the document; gives (entries, turned away, sizes): the
+    candidates that found the list full, each time one did, and for each entry its
+    length or None when it is absent."""
+    cache = {}
+    used = {}  # entry -> use_entry's answer; the walk and the report ask the same
+    found = {}  # host file -> its references; a file read twice gives the same ones
+    entries = [document]
+    stored = {document}
+    turned_away = []
+    i_all = 0
+    while i_all < len(entries):
+        entry = entries[i_all]
+        i_all += 1
+        used[entry] = use_entry(entry, seek_dir, cache)
+        if used[entry] is None:
+            continue
+        full_file_path, host = used[entry]
+        if host not in found:
+            with open(host, "rb") as f:
+                data = f.read()
+            found[host] = [r for line in split_lines(data) for r in references(line)]
+        for reference in found[host]:
+            candidate = full_file_path + reference
+            if candidate in stored:
+                continue
+            if len(entries) == CAPACITY:
+                turned_away.append(candidate)
+                continue
+            entries.append(candidate)
+            stored.add(candidate)
+    sizes = [None if used[e] is None else os.path.getsize(used[e][1]) for e in entries]
+    return entries, turned_away, sizes
+
+
+# ---------------------------------------------------------------- report
+
+def to_single(value):
+    """The nearest single-precision value to a non-negative whole number, ties to even."""
+    extra = value.bit_length() - 24
+    if extra <= 0:
+        return value
+    q, r = divmod(value, 1 << extra)
+    half = 1 << (extra - 1)
+    if r > half or (r == half and q % 2 == 1):
+        q += 1
+    return q << extra
+
+
+def integer_text(value):
+    return (" " if value >= 0 else "-") + str(abs(value))
+
+
+def total_text(value):
+    if value < 10_000_000:
+        return " " + str(value)
+    digits = len(str(value))
+    unit = 10 ** (digits - 7)
+    q, r = divmod(value, unit)
+    if 2 * r > unit or (2 * r == unit and q % 2 == 1):
+        q += 1
+    exponent = digits - 1
+    if q == 10 ** 7:
+        q //= 10
+        exponent += 1
+    mantissa = str(q)
+    rest = mantissa[1:].rstrip("0")
+    return " " + mantissa[0] + ("." + rest if rest else "") + "E+%02d" % exponent
+
+
+def report(entries, turned_count, sizes, lang):
+    """The report lines, as bytes (entries are bytes, the texts are UTF-8)."""
+    t = TEXTS[lang]
+    lines = []
+    total = 0
+    present = absent = 0
+    for entry, size in zip(entries, sizes):
+        if size is None:
+            lines.append(entry + t["absent"].encode())
+            absent += 1
+        else:
+            lines.append(entry + (" : " + integer_text(size) + t["bytes"]).encode())
+            total = to_single(total + size)
+            present += 1
+    for label, number in (("processed", present), ("absent_count", absent),
+                          ("total", present + absent)):
+        lines.append((t[label] + integer_text(number) + t["files"]).encode())
+    lines.append((t["total_size"] + total_text(total) + t["bytes"]).encode())
+    if turned_count:
+        lines.append((t["full"] + integer_text(turned_count) + t["references"]).encode())
+    return lines
+
+
+def drive_path(host_dir):
+    """The drive path of a host directory on drive C: ("/" is "C:\\")."""
+    parts = [p for p in host_dir.split(b"/") if p]
+    return b"C:\\" + b"\\".join(parts)
+
+
+def self_check():
+    """The model's own number rules against the worked values of the rules."""
+    for value, text in ((0, " 0"), (9_999_999, " 9999999"), (10_000_000, " 1E+07"),
+                        (12_345_678, " 1.234568E+07"), (20_000_000, " 2E+07"),
+                        (16_777_216, " 1.677722E+07"), (12_345_665, " 1.234566E+07"),
+                        (12_345_675, " 1.234568E+07"), (99_999_995, " 1E+08")):
+        assert total_text(value) == text, (value, total_text(value))
+    for start, add, total in ((16_777_216, 1, 16_777_216), (16_777_216, 2, 16_777_218),
+                              (16_777_216, 3, 16_777_220), (0, 5120, 5120)):
+        assert to_single(start + add) == total, (start, add)
+    assert references(b'src="img/logo.gif"') == [b"img/logo.gif"]
+    assert references(b"<body background=back.jpg>") == [b"back.jpg"]
+    assert references(b'src="http://x/a.gif"><img SRC=\'b.gif\'>') == [b"b.gif"]
+    assert references(b'include ("menu.inc");') == [b"menu.inc"]
+    assert references(b"include (menu.inc);") == [b"menu.inc"]
+    assert references(b'src= "a.gif"') == [b""]
+    assert references(b"src=SRC=a.gif src=") == [b"a.gif", b""]
+    assert split_lines(b"a\r\nb\rc\nd") == [b"a", b"b", b"c\nd"]
