@@ -4,7 +4,8 @@
 # new paths collect in build/fuzz/runs/corpus/TARGET, starting from the seed corpus in
 # fuzz/corpus/TARGET, which stays as it is. A crash, a sanitizer report, a leak, a
 # timeout or a failed check stops that target, leaves the input in
-# build/fuzz/runs/artifacts/TARGET/ and makes the script fail.
+# build/fuzz/runs/artifacts/TARGET/ and makes the script fail. PAGETALLY_FUZZ_RUNS names
+# another place for all of this.
 #
 #   bash fuzz/run.sh 600                      ten minutes each
 #   build/fuzz/fuzz/fuzz_paths ARTIFACT       replay one input
@@ -16,7 +17,7 @@ cd "$(dirname "$0")/.."
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 
-runs=build/fuzz/runs
+runs=${PAGETALLY_FUZZ_RUNS:-build/fuzz/runs}
 targets=(reference_scan settings paths number_text)
 
 # Options of one target: the longest input worth trying, and its limits.

@@ -59,6 +59,8 @@ TEST_F(FileAccessTest, LengthsTable) {
       {"index.*", 0, FsError::InvalidName},  // never the length of a matching file instead
       {"?ndex.html", 0, FsError::InvalidName},
       {"i*\\x.txt", 0, FsError::InvalidName},
+      // ".." takes the pattern away before anything is looked up, so no wildcard is left.
+      {"i*\\..\\index.html", 24, FsError::None},
   };
   for (const Case& c : cases) {
     const FsResult<std::uint64_t> length = fs->FileLength(c.name);
