@@ -14,9 +14,9 @@ constexpr Qt::Alignment kCaptionRight = Qt::AlignRight | Qt::AlignTop;
 
 }  // namespace
 
-const std::array<ControlSpec, kControlCount>& ControlTable() {
+const std::array<ControlDesign, kControlCount>& ControlTable() {
   using enum ControlId;
-  static const std::array<ControlSpec, kControlCount> table = {{
+  static const std::array<ControlDesign, kControlCount> table = {{
       {DriveCap, "DriveCap", 120, 120, 2775, 255, "Label1", kCaptionCentred, false, false},
       {Drive, "Drive", 120, 480, 2775, 315, nullptr, kLeft, false, false},
       {DirCap, "DirCap", 120, 960, 2775, 255, "Label1", kCaptionCentred, false, false},
@@ -38,7 +38,7 @@ const std::array<ControlSpec, kControlCount>& ControlTable() {
   return table;
 }
 
-const ControlSpec& Spec(ControlId id) {
+const ControlDesign& Design(ControlId id) {
   return ControlTable()[static_cast<int>(id)];
 }
 

@@ -36,7 +36,7 @@ enum class ControlId {
 };
 inline constexpr int kControlCount = 17;
 
-struct ControlSpec {
+struct ControlDesign {
   ControlId id;
   const char* name;
   int left, top, width, height;  // twips, client-area coordinates
@@ -47,8 +47,8 @@ struct ControlSpec {
 };
 
 // The rows in the order of ControlId.
-const std::array<ControlSpec, kControlCount>& ControlTable();
-const ControlSpec& Spec(ControlId id);
+const std::array<ControlDesign, kControlCount>& ControlTable();
+const ControlDesign& Design(ControlId id);
 
 // The order in which Tab moves the focus.
 inline constexpr std::array kTabOrder = {

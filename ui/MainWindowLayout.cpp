@@ -19,40 +19,40 @@
 namespace pagetally::ui {
 namespace {
 
-void ApplyDesignTime(QWidget*, const ControlSpec&) {}
+void ApplyDesignTime(QWidget*, const ControlDesign&) {}
 
-void ApplyDesignTime(QLabel* label, const ControlSpec& spec) {
-  label->setText(QString::fromUtf8(spec.text));
-  label->setAlignment(spec.alignment);
+void ApplyDesignTime(QLabel* label, const ControlDesign& design) {
+  label->setText(QString::fromUtf8(design.text));
+  label->setAlignment(design.alignment);
 }
 
-void ApplyDesignTime(QLineEdit* box, const ControlSpec& spec) {
-  box->setText(QString::fromUtf8(spec.text));
-  box->setAlignment(spec.alignment);
-  box->setReadOnly(spec.locked);
+void ApplyDesignTime(QLineEdit* box, const ControlDesign& design) {
+  box->setText(QString::fromUtf8(design.text));
+  box->setAlignment(design.alignment);
+  box->setReadOnly(design.locked);
   // An address wider than its box shows its beginning, not its end.
   box->setCursorPosition(0);
 }
 
-void ApplyDesignTime(QTextEdit* box, const ControlSpec& spec) {
+void ApplyDesignTime(QTextEdit* box, const ControlDesign& design) {
   box->setAcceptRichText(false);
   box->setLineWrapMode(QTextEdit::WidgetWidth);
   box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   // The alignment belongs to the document, so every text put in later keeps it.
   QTextOption option = box->document()->defaultTextOption();
-  option.setAlignment(spec.alignment);
+  option.setAlignment(design.alignment);
   option.setWrapMode(QTextOption::WordWrap);
   box->document()->setDefaultTextOption(option);
-  box->setPlainText(QString::fromUtf8(spec.text));
-  box->setReadOnly(spec.locked);
-  if (spec.locked) {
+  box->setPlainText(QString::fromUtf8(design.text));
+  box->setReadOnly(design.locked);
+  if (design.locked) {
     box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   }
 }
 
-void ApplyDesignTime(QPushButton* button, const ControlSpec& spec) {
-  button->setText(QString::fromUtf8(spec.text));
+void ApplyDesignTime(QPushButton* button, const ControlDesign& design) {
+  button->setText(QString::fromUtf8(design.text));
 }
 
 }  // namespace
@@ -71,10 +71,11 @@ void Pagetally::SetUpWindow() {
 
 template <class Control>
 Control* Pagetally::Place(Control* control, ControlId id) {
-  const ControlSpec& spec = Spec(id);
-  control->setObjectName(QString::fromUtf8(spec.name));
-  control->setGeometry(widgets::TwipsToPixels(spec.left, spec.top, spec.width, spec.height));
-  ApplyDesignTime(control, spec);
+  const ControlDesign& design = Design(id);
+  control->setObjectName(QString::fromUtf8(design.name));
+  control->setGeometry(
+      widgets::TwipsToPixels(design.left, design.top, design.width, design.height));
+  ApplyDesignTime(control, design);
   return control;
 }
 
