@@ -1,5 +1,6 @@
 #include "scan/DocumentScan.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "scan/EntrySplit.h"
@@ -15,7 +16,8 @@ class DocumentScan::Collector final : public ReferenceSink {
   explicit Collector(DocumentScan& scan) : scan_(scan) {}
   void OnReference(std::string_view reference) override {
     std::string candidate = scan_.fullFilePath;
-    candidate.append(reference);
+    candidate.append(
+        reference.substr(0, kMaxEntryLength - std::min(candidate.size(), kMaxEntryLength)));
     scan_.Append(std::move(candidate));
   }
 

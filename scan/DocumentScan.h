@@ -19,6 +19,11 @@ namespace pagetally::scan {
 // Slots 1..1000 of the work list hold entries; slot 0 is never used.
 inline constexpr int kWorkListCapacity = 1000;
 
+// Entries that climb with ".." grow by their directory part at every step; they are cut
+// like a reference, one byte past the longest path, so that a cut entry names no file.
+inline constexpr std::size_t kMaxEntryLength = fs::kMaxPathLength + 1;
+static_assert(kMaxEntryLength == kMaxReferenceLength);
+
 // The scan of one document: the work list of every file that it needs, the collection of
 // references from file to file, and the size report.
 //
