@@ -107,12 +107,12 @@ TEST_F(ScanFaultsTest, MegabyteReferenceIsCutAndAbsent) {
 }
 
 TEST_F(ScanFaultsTest, ClimbingEntriesAreCutAtTheLongestName) {
-  // Each step adds the 90-byte directory part of the reference to the last entry, and the
-  // entries still lead to pages/a.html. Uncut, 1000 of them would grow to 90 KB each (and a
+  // Each step adds the 360-byte directory part of the reference to the last entry, and the
+  // entries still lead to pages/a.html. Uncut, 1000 of them would grow to 360 KB each (and a
   // longer reference to gigabytes in all); cut like a reference, the one that passes the
   // limit names no file, is absent, and the climb ends there.
   std::string reference;
-  for (int i = 0; i < 10; ++i) reference += "../pages/";
+  for (int i = 0; i < 40; ++i) reference += "../pages/";
   tree.WriteFile("site/index.html", "src=pages/a.html");
   tree.WriteFile("site/pages/a.html", "src=" + reference + "a.html");
   const auto fs = testsupport::MakeFileSystem(tree, "site");
@@ -120,18 +120,18 @@ TEST_F(ScanFaultsTest, ClimbingEntriesAreCutAtTheLongestName) {
   VectorResultList results;
   scan.ScanSize("C:\\site", "English", "index.html", results);
   EXPECT_EQ(fs->CurrentDirectory(), "C:\\site");
-  // From the third on, entry k is 102 + 90 (k - 3) bytes long: the 366th would be 32772,
+  // From the third on, entry k is 372 + 360 (k - 3) bytes long: the 93rd would be 32772,
   // and is cut to 32768.
-  ASSERT_EQ(scan.iSrc, 366);
+  ASSERT_EQ(scan.iSrc, 93);
   for (int i = 1; i <= scan.iSrc; ++i) ASSERT_LE(scan.srcList[i].size(), kMaxEntryLength);
-  EXPECT_EQ(scan.srcList[365].size(), 32682u);
-  EXPECT_EQ(scan.srcList[366].size(), kMaxEntryLength);
+  EXPECT_EQ(scan.srcList[92].size(), 32412u);
+  EXPECT_EQ(scan.srcList[93].size(), kMaxEntryLength);
   const Lines& lines = results.Lines();
-  EXPECT_EQ(lines[364], scan.srcList[365] + " :  100 bytes");
-  EXPECT_EQ(lines[365], scan.srcList[366] + " - absent");
+  EXPECT_EQ(lines[91], scan.srcList[92] + " :  370 bytes");
+  EXPECT_EQ(lines[92], scan.srcList[93] + " - absent");
   EXPECT_EQ(Lines(lines.end() - 4, lines.end()),
-            (Lines{"Processed:  365 files", "Absent:  1 files", "Total:  366 files",
-                   "Total size:  36416 bytes"}));
+            (Lines{"Processed:  92 files", "Absent:  1 files", "Total:  93 files",
+                   "Total size:  33686 bytes"}));
 }
 
 }  // namespace
