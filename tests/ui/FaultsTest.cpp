@@ -1,10 +1,11 @@
 // The window when the file system goes wrong under it: documents and directories that
 // vanish while they are shown, a drive that disappears, binary documents, settings files
-// that are empty, junk, huge or unreadable, and a termination signal in the middle of a
-// scan. After every action the scan directory, both lists, the current directory and the
-// drive list agree, and the focus is back on the focus sink.
+// that are empty, junk, huge, unreadable or no ordinary file, and a termination signal in
+// the middle of a scan. After every action the scan directory, both lists, the current
+// directory and the drive list agree, and the focus is back on the focus sink.
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -115,6 +116,8 @@ class FaultsTest : public QObject {
   void badSettingsFiles_data();
   void badSettingsFiles();
   void hugeSettingsLineIsNeitherHeldNorApplied();
+  void settingsFileThatIsNoOrdinaryFile_data();
+  void settingsFileThatIsNoOrdinaryFile();
   void terminationSignalDuringAScan();
 };
 
@@ -274,6 +277,35 @@ void FaultsTest::hugeSettingsLineIsNeitherHeldNorApplied() {
   QTest::keyClick(window->ex, Qt::Key_Escape);
   QCOMPARE(site.SettingsFile(), "English\r\nhtml\r\n" + window->seekDir + "\r\n" +
                                     window->seekDir.substr(0, 3) + "\r\n");
+}
+
+void FaultsTest::settingsFileThatIsNoOrdinaryFile_data() {
+  QTest::addColumn<int>("kind");
+  QTest::newRow("FIFO without a writer") << 0;
+  QTest::newRow("link to /dev/zero") << 1;
+  QTest::newRow("directory") << 2;
+}
+
+void FaultsTest::settingsFileThatIsNoOrdinaryFile() {
+  QFETCH(int, kind);
+  TestSite site;
+  const std::string path = site.c.HostPath("app/!DorivazuzOze.txt");
+  if (kind == 0) QCOMPARE(mkfifo(path.c_str(), 0644), 0);
+  if (kind == 1) QCOMPARE(symlink("/dev/zero", path.c_str()), 0);
+  if (kind == 2) site.c.MakeDirectory("app/!DorivazuzOze.txt");
+  // Reading a FIFO or the device would never end; neither is read, nor replaced.
+  alarm(60);
+  const auto window = site.OpenWindow();
+  QVERIFY(TestSite::Agree(*window, site.fs, "C:\\web"));
+  QCOMPARE(window->ext->text(), QString("html"));
+  QTest::keyClick(window->ex, Qt::Key_Escape);
+  alarm(0);
+  QVERIFY(!window->isVisible());
+  struct stat info;
+  QCOMPARE(lstat(path.c_str(), &info), 0);
+  QVERIFY(kind == 0   ? S_ISFIFO(info.st_mode)
+          : kind == 1 ? S_ISLNK(info.st_mode)
+                      : S_ISDIR(info.st_mode));
 }
 
 void FaultsTest::terminationSignalDuringAScan() {
