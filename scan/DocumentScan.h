@@ -91,7 +91,10 @@ class DocumentScan {
   // The entries of slots 1..iSrc, for the duplicate test: it answers as a comparison with
   // every stored entry would. The views point into srcList.
   std::unordered_set<std::string_view> stored_;
-  std::unordered_set<std::string> turnedAwayTexts_;
+  // Fingerprints of the distinct candidates turned away from a full list. A 64-bit hash
+  // keeps the memory to 8 bytes a candidate where the texts themselves may be 32 KB each;
+  // two different texts sharing one is too unlikely to matter for a count.
+  std::unordered_set<std::uint64_t> turnedAwayHashes_;
   // The slots whose files this scan's walk opened, measured and read.
   std::bitset<kWorkListCapacity + 1> walked_;
   // Whether the last SplitEntry asked for a directory change, successful or not.
