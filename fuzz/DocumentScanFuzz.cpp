@@ -33,6 +33,7 @@
 #include "scan/StreamingReferenceScanner.h"
 #include "scan/VectorResultList.h"
 #include "tests/support/FaultyFileSystem.h"
+#include "tests/support/ForwardingFileSystem.h"
 #include "tests/support/TempTree.h"
 
 namespace {
@@ -64,9 +65,9 @@ class CountedFile final : public fs::InputFile {
 
 // Forwards to another file system and checks that each existence test runs from the scan
 // directory.
-class SeekDirWatch final : public fs::FileSystem {
+class SeekDirWatch final : public testsupport::ForwardingFileSystem {
  public:
-  explicit SeekDirWatch(fs::FileSystem& inner) : inner_(inner) {}
+  explicit SeekDirWatch(fs::FileSystem& inner) : ForwardingFileSystem(inner) {}
 
   fs::FsResult<bool> FindFile(std::string_view name) const override {
     if (inner_.CurrentDirectory() != kSeekDir) Fail("an entry was tested away from seekDir");
@@ -78,45 +79,6 @@ class SeekDirWatch final : public fs::FileSystem {
     if (!file) return file;
     return std::make_unique<CountedFile>(std::move(file));
   }
-
-  std::vector<fs::Drive> Drives() const override { return inner_.Drives(); }
-  char CurrentDrive() const override { return inner_.CurrentDrive(); }
-  fs::FsError ChangeDrive(std::string_view text) override { return inner_.ChangeDrive(text); }
-  std::string CurrentDirectory(char drive = 0) const override {
-    return inner_.CurrentDirectory(drive);
-  }
-  fs::FsError ChangeDirectory(std::string_view path) override {
-    return inner_.ChangeDirectory(path);
-  }
-  fs::FsResult<std::string> FullDirectoryPath(std::string_view path) const override {
-    return inner_.FullDirectoryPath(path);
-  }
-  fs::FsResult<std::uint64_t> FileLength(std::string_view name) const override {
-    return inner_.FileLength(name);
-  }
-  fs::FsResult<std::vector<std::string>> ListDirectories(
-      std::string_view directory) const override {
-    return inner_.ListDirectories(directory);
-  }
-  fs::FsResult<std::vector<std::string>> ListFiles(std::string_view directory,
-                                                   std::string_view pattern) const override {
-    return inner_.ListFiles(directory, pattern);
-  }
-  bool IsWritableDirectory(std::string_view directory) const override {
-    return inner_.IsWritableDirectory(directory);
-  }
-  fs::FsError ReplaceFile(std::string_view path, std::string_view bytes) override {
-    return inner_.ReplaceFile(path, bytes);
-  }
-  fs::FsResult<std::string> ToDrivePath(std::string_view hostPath) const override {
-    return inner_.ToDrivePath(hostPath);
-  }
-  fs::FsResult<std::string> ToHostPath(std::string_view drivePath) const override {
-    return inner_.ToHostPath(drivePath);
-  }
-
- private:
-  fs::FileSystem& inner_;
 };
 
 struct Tree {

@@ -18,6 +18,7 @@
 
 #include "platform/locale/UserLanguage.h"
 #include "platform/widgets/FocusSink.h"
+#include "tests/support/ForwardingFileSystem.h"
 #include "tests/ui/TestSite.h"
 #include "ui/ApplicationClosing.h"
 
@@ -40,10 +41,10 @@ bool Consistent(const ui::Pagetally& window, const fs::FileSystem& fs) {
 
 // Forwards to another file system, and raises a signal the first time a file of a given
 // name is opened: a signal that arrives while a scan is reading.
-class SignalOnOpen final : public fs::FileSystem {
+class SignalOnOpen final : public testsupport::ForwardingFileSystem {
  public:
   SignalOnOpen(fs::FileSystem& inner, std::string name, int number)
-      : inner_(inner), name_(std::move(name)), number_(number) {}
+      : ForwardingFileSystem(inner), name_(std::move(name)), number_(number) {}
 
   std::unique_ptr<fs::InputFile> OpenForReading(std::string_view name,
                                                 fs::FsError* error = nullptr) const override {
@@ -51,47 +52,7 @@ class SignalOnOpen final : public fs::FileSystem {
     return inner_.OpenForReading(name, error);
   }
 
-  std::vector<fs::Drive> Drives() const override { return inner_.Drives(); }
-  char CurrentDrive() const override { return inner_.CurrentDrive(); }
-  fs::FsError ChangeDrive(std::string_view text) override { return inner_.ChangeDrive(text); }
-  std::string CurrentDirectory(char drive = 0) const override {
-    return inner_.CurrentDirectory(drive);
-  }
-  fs::FsError ChangeDirectory(std::string_view path) override {
-    return inner_.ChangeDirectory(path);
-  }
-  fs::FsResult<std::string> FullDirectoryPath(std::string_view path) const override {
-    return inner_.FullDirectoryPath(path);
-  }
-  fs::FsResult<bool> FindFile(std::string_view name) const override {
-    return inner_.FindFile(name);
-  }
-  fs::FsResult<std::uint64_t> FileLength(std::string_view name) const override {
-    return inner_.FileLength(name);
-  }
-  fs::FsResult<std::vector<std::string>> ListDirectories(
-      std::string_view directory) const override {
-    return inner_.ListDirectories(directory);
-  }
-  fs::FsResult<std::vector<std::string>> ListFiles(std::string_view directory,
-                                                   std::string_view pattern) const override {
-    return inner_.ListFiles(directory, pattern);
-  }
-  bool IsWritableDirectory(std::string_view directory) const override {
-    return inner_.IsWritableDirectory(directory);
-  }
-  fs::FsError ReplaceFile(std::string_view path, std::string_view bytes) override {
-    return inner_.ReplaceFile(path, bytes);
-  }
-  fs::FsResult<std::string> ToDrivePath(std::string_view hostPath) const override {
-    return inner_.ToDrivePath(hostPath);
-  }
-  fs::FsResult<std::string> ToHostPath(std::string_view drivePath) const override {
-    return inner_.ToHostPath(drivePath);
-  }
-
  private:
-  fs::FileSystem& inner_;
   std::string name_;
   int number_;
   mutable std::atomic<bool> raised_{false};
