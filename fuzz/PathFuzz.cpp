@@ -149,6 +149,16 @@ void CheckNames(std::string_view text) {
   }
 }
 
+// Whether `name` is a pattern once "." and ".." are taken away: "a?\..\x" names x alone.
+bool IsPattern(std::string_view name) {
+  const fs::ParsedPath parsed =
+      fs::ParseDrivePath(name, 'c', [](char) { return std::vector<std::string>{}; });
+  for (const std::string& part : parsed.components) {
+    if (fs::HasWildcards(part)) return true;
+  }
+  return false;
+}
+
 // What the search finds, without wildcards, is an ordinary file that can be measured and
 // read to exactly its length; what it does not find is still never a device or a FIFO.
 void CheckFile(std::string_view name) {
@@ -156,10 +166,11 @@ void CheckFile(std::string_view name) {
   const fs::FsResult<std::uint64_t> length = fixture->fs->FileLength(name);
   FsError openError = FsError::None;
   const std::unique_ptr<fs::InputFile> file = fixture->fs->OpenForReading(name, &openError);
-  if (found.ok() && found.value && !fs::HasWildcards(name)) {
+  const bool pattern = IsPattern(name);
+  if (found.ok() && found.value && !pattern) {
     if (!length.ok() || !file) Fail("found but not usable", name);
   }
-  if (fs::HasWildcards(name) && (length.ok() || file)) Fail("a pattern was used as a file", name);
+  if (pattern && (length.ok() || file)) Fail("a pattern was used as a file", name);
   if (file) {
     if (!length.ok()) Fail("opened but not measured", name);
     std::uint64_t total = 0;

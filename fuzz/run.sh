@@ -1,23 +1,24 @@
 #!/usr/bin/env bash
 # Builds the fuzz preset and runs every fuzz target for SECONDS (default 60) each, up to
-# PAGETALLY_FUZZ_JOBS (default 4) targets at a time, each on one core. Inputs that find
-# new paths collect in build/fuzz/runs/corpus/TARGET, starting from the seed corpus in
-# fuzz/corpus/TARGET, which stays as it is. A crash, a sanitizer report, a leak, a
-# timeout or a failed check stops that target, leaves the input in
-# build/fuzz/runs/artifacts/TARGET/ and makes the script fail.
+# PAGETALLY_FUZZ_JOBS (default 5: all of them) targets at a time, each on one core. Inputs
+# that find new paths collect in build/fuzz/runs/corpus/TARGET, starting from the seed
+# corpus in fuzz/corpus/TARGET, which stays as it is. A crash, a sanitizer report, a leak,
+# a timeout or a failed check stops that target, leaves the input in
+# build/fuzz/runs/artifacts/TARGET/ and makes the script fail. PAGETALLY_FUZZ_RUNS names
+# another place for all of this.
 #
 #   bash fuzz/run.sh 600                      ten minutes each
 #   build/fuzz/fuzz/fuzz_paths ARTIFACT       replay one input
 set -euo pipefail
 seconds=${1:-60}
-jobs=${PAGETALLY_FUZZ_JOBS:-4}
+jobs=${PAGETALLY_FUZZ_JOBS:-5}
 cd "$(dirname "$0")/.."
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 
-runs=build/fuzz/runs
-targets=(reference_scan settings paths number_text)
+runs=${PAGETALLY_FUZZ_RUNS:-build/fuzz/runs}
+targets=(reference_scan settings paths number_text document_scan)
 
 # Options of one target: the longest input worth trying, and its limits.
 options() {
@@ -27,6 +28,7 @@ options() {
     settings) echo "-max_len=4096 -malloc_limit_mb=64" ;;
     paths) echo "-max_len=1024" ;;
     number_text) echo "-max_len=36" ;;
+    document_scan) echo "-max_len=2048" ;;
   esac
 }
 
@@ -53,12 +55,13 @@ wait
 failed=0
 for target in "${targets[@]}"; do
   if [ "$(cat "$runs/$target.rc" 2>/dev/null)" = 0 ]; then
-    runs_done=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$runs/$target.log" | grep -o '[0-9]*$' || true)
+    runs_done=$(grep -o 'number_of_executed_units: *[0-9]*' "$runs/$target.log" |
+      grep -o '[0-9]*$' || true)
     echo "fuzz_$target: ${seconds}s, ${runs_done:-?} inputs, no finding"
   else
     failed=1
     echo "fuzz_$target: FAILED, see $runs/$target.log and $runs/artifacts/$target/" >&2
-    grep -E 'ERROR|SUMMARY|paths:|settings:|reference scan:|number text:|streaming|Test unit written' \
+    grep -E 'ERROR|SUMMARY|^[a-z ]+: |streaming|Test unit written' \
       "$runs/$target.log" | head -20 >&2 || true
   fi
 done

@@ -1,5 +1,7 @@
 #include "scan/DocumentScan.h"
 
+#include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "scan/EntrySplit.h"
@@ -15,7 +17,8 @@ class DocumentScan::Collector final : public ReferenceSink {
   explicit Collector(DocumentScan& scan) : scan_(scan) {}
   void OnReference(std::string_view reference) override {
     std::string candidate = scan_.fullFilePath;
-    candidate.append(reference);
+    candidate.append(
+        reference.substr(0, kMaxEntryLength - std::min(candidate.size(), kMaxEntryLength)));
     scan_.Append(std::move(candidate));
   }
 
@@ -63,15 +66,15 @@ void DocumentScan::Seed(std::string_view document) {
   stored_.clear();
   stored_.insert(srcList[1]);
   walked_.reset();
-  turnedAwayTexts_.clear();
+  turnedAwayHashes_.clear();
   turnedAway = 0;
 }
 
 void DocumentScan::Append(std::string candidate) {
   if (stored_.contains(candidate)) return;
   if (iSrc == kWorkListCapacity) {
-    turnedAwayTexts_.insert(std::move(candidate));
-    turnedAway = turnedAwayTexts_.size();
+    turnedAwayHashes_.insert(std::hash<std::string>{}(candidate));
+    turnedAway = turnedAwayHashes_.size();
     return;
   }
   ++iSrc;

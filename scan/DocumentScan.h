@@ -19,6 +19,11 @@ namespace pagetally::scan {
 // Slots 1..1000 of the work list hold entries; slot 0 is never used.
 inline constexpr int kWorkListCapacity = 1000;
 
+// Entries that climb with ".." grow by their directory part at every step; they are cut
+// like a reference, one byte past the longest path, so that a cut entry names no file.
+inline constexpr std::size_t kMaxEntryLength = fs::kMaxPathLength + 1;
+static_assert(kMaxEntryLength == kMaxReferenceLength);
+
 // The scan of one document: the work list of every file that it needs, the collection of
 // references from file to file, and the size report.
 //
@@ -86,7 +91,10 @@ class DocumentScan {
   // The entries of slots 1..iSrc, for the duplicate test: it answers as a comparison with
   // every stored entry would. The views point into srcList.
   std::unordered_set<std::string_view> stored_;
-  std::unordered_set<std::string> turnedAwayTexts_;
+  // Fingerprints of the distinct candidates turned away from a full list. A 64-bit hash
+  // keeps the memory to 8 bytes a candidate where the texts themselves may be 32 KB each;
+  // two different texts sharing one is too unlikely to matter for a count.
+  std::unordered_set<std::uint64_t> turnedAwayHashes_;
   // The slots whose files this scan's walk opened, measured and read.
   std::bitset<kWorkListCapacity + 1> walked_;
   // Whether the last SplitEntry asked for a directory change, successful or not.

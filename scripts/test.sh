@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the whole suite in the development
 # build and again under AddressSanitizer and UndefinedBehaviorSanitizer (any report, a leak
-# included, fails the test that made it), then every fuzz target for a short while
-# (PAGETALLY_FUZZ_SECONDS each, 20 by default).
+# included, fails the test that made it), with every fuzz target run for a short while
+# (PAGETALLY_FUZZ_SECONDS each, 20 by default) in between, so that the sanitizer suite's
+# summary is the last thing printed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -11,8 +12,8 @@ cmake --preset dev >/dev/null
 cmake --build --preset dev
 ctest --preset dev
 
+bash fuzz/run.sh "${PAGETALLY_FUZZ_SECONDS:-20}"
+
 cmake --preset asan >/dev/null
 cmake --build --preset asan
 ctest --preset asan
-
-bash fuzz/run.sh "${PAGETALLY_FUZZ_SECONDS:-20}"

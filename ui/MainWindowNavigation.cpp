@@ -15,6 +15,7 @@
 #include "platform/widgets/ResultListBox.h"
 #include "ui/DriveLabelCut.h"
 #include "ui/Pagetally.h"
+#include "ui/SavedDirectory.h"
 
 namespace pagetally::ui {
 namespace {
@@ -41,7 +42,9 @@ void Pagetally::Drive_Change() {
     return;
   }
   // Dirs_Change runs inside this assignment and takes seekDir over from the list.
-  if (!Dirs->SetPath(seekDir) || navigationFailed_) {
+  bool shown = Dirs->SetPath(seekDir);
+  if (!shown && !navigationFailed_) shown = ShowNearestExistingParent();
+  if (!shown || navigationFailed_) {
     ReturnToDrive(previousDrive);
     return;
   }
@@ -71,6 +74,20 @@ void Pagetally::PerformAllHTMLsScan() {
 void Pagetally::HTMLs_Click() {
   scan_.ScanSize(seekDir, lang, HTMLs->List(HTMLs->ListIndex()), *SizesL);
   ex->setFocus();
+}
+
+// Only inside Drive_Change, when the drive's current directory could not be shown. One that
+// was deleted since the drive was left would keep the drive out of reach for the rest of
+// the run; its nearest parent that still exists stands in, as for a saved directory at
+// start-up. A directory that exists but cannot be read or entered still fails.
+bool Pagetally::ShowNearestExistingParent() {
+  const std::string current = fs_.CurrentDirectory();
+  const fs::FsError error = fs_.FullDirectoryPath(current).error;
+  if (error != fs::FsError::NotFound && error != fs::FsError::NotADirectory) return false;
+  for (const std::string& candidate : DirectoryCandidates(current, tempDrive)) {
+    if (candidate != current && Dirs->SetPath(candidate)) return true;
+  }
+  return false;
 }
 
 // Only inside Drive_Change: sending the drive list back there raises no second Change.

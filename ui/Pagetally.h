@@ -110,6 +110,7 @@ class Pagetally : public QWidget {
   Control* Place(Control* control, ControlId id);
 
   // MainWindowNavigation.cpp
+  bool ShowNearestExistingParent();
   void ReturnToDrive(char drive);
   void ShowCurrentDirectory();
 

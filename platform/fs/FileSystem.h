@@ -21,6 +21,10 @@
 
 namespace pagetally::fs {
 
+// The longest path that any supported system accepts (the Windows limit, counted here in
+// bytes): a longer name names nothing, whatever "." and ".." would make of it.
+inline constexpr std::size_t kMaxPathLength = 32767;
+
 struct Drive {
   char letter = 'c';  // lower case, as the drive list shows it
   std::string label;  // empty when the drive shows no label

@@ -117,7 +117,9 @@ std::string LinuxFileSystem::CurrentDirectory(char drive) const {
 }
 
 FsResult<ParsedPath> LinuxFileSystem::Parse(std::string_view text) const {
-  if (text.find('\0') != std::string_view::npos) return FsError::InvalidName;
+  if (text.size() > kMaxPathLength || text.find('\0') != std::string_view::npos) {
+    return FsError::InvalidName;
+  }
   ParsedPath parsed = ParseDrivePath(text, current_, [this](char letter) {
     const DriveState* drive = FindDrive(letter);
     return drive != nullptr ? drive->current : std::vector<std::string>{};

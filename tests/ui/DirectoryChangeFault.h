@@ -7,12 +7,13 @@
 #include <string>
 
 #include "platform/fs/FileSystem.h"
+#include "tests/support/ForwardingFileSystem.h"
 
 namespace pagetally::uitest {
 
-class DirectoryChangeFault final : public fs::FileSystem {
+class DirectoryChangeFault final : public testsupport::ForwardingFileSystem {
  public:
-  explicit DirectoryChangeFault(fs::FileSystem& inner) : inner_(inner) {}
+  explicit DirectoryChangeFault(fs::FileSystem& inner) : ForwardingFileSystem(inner) {}
 
   // ChangeDirectory of the directory that `path` names gives AccessDenied.
   void RefuseToEnter(std::string path) { refused_ = std::move(path); }
@@ -23,48 +24,7 @@ class DirectoryChangeFault final : public fs::FileSystem {
     return inner_.ChangeDirectory(path);
   }
 
-  std::vector<fs::Drive> Drives() const override { return inner_.Drives(); }
-  char CurrentDrive() const override { return inner_.CurrentDrive(); }
-  fs::FsError ChangeDrive(std::string_view text) override { return inner_.ChangeDrive(text); }
-  std::string CurrentDirectory(char drive = 0) const override {
-    return inner_.CurrentDirectory(drive);
-  }
-  fs::FsResult<std::string> FullDirectoryPath(std::string_view path) const override {
-    return inner_.FullDirectoryPath(path);
-  }
-  fs::FsResult<bool> FindFile(std::string_view name) const override {
-    return inner_.FindFile(name);
-  }
-  fs::FsResult<std::uint64_t> FileLength(std::string_view name) const override {
-    return inner_.FileLength(name);
-  }
-  std::unique_ptr<fs::InputFile> OpenForReading(std::string_view name,
-                                                fs::FsError* error = nullptr) const override {
-    return inner_.OpenForReading(name, error);
-  }
-  fs::FsResult<std::vector<std::string>> ListDirectories(
-      std::string_view directory) const override {
-    return inner_.ListDirectories(directory);
-  }
-  fs::FsResult<std::vector<std::string>> ListFiles(std::string_view directory,
-                                                   std::string_view pattern) const override {
-    return inner_.ListFiles(directory, pattern);
-  }
-  bool IsWritableDirectory(std::string_view directory) const override {
-    return inner_.IsWritableDirectory(directory);
-  }
-  fs::FsError ReplaceFile(std::string_view path, std::string_view bytes) override {
-    return inner_.ReplaceFile(path, bytes);
-  }
-  fs::FsResult<std::string> ToDrivePath(std::string_view hostPath) const override {
-    return inner_.ToDrivePath(hostPath);
-  }
-  fs::FsResult<std::string> ToHostPath(std::string_view drivePath) const override {
-    return inner_.ToHostPath(drivePath);
-  }
-
  private:
-  fs::FileSystem& inner_;
   std::string refused_;
 };
 

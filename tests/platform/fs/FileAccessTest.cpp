@@ -59,6 +59,8 @@ TEST_F(FileAccessTest, LengthsTable) {
       {"index.*", 0, FsError::InvalidName},  // never the length of a matching file instead
       {"?ndex.html", 0, FsError::InvalidName},
       {"i*\\x.txt", 0, FsError::InvalidName},
+      // ".." takes the pattern away before anything is looked up, so no wildcard is left.
+      {"i*\\..\\index.html", 24, FsError::None},
   };
   for (const Case& c : cases) {
     const FsResult<std::uint64_t> length = fs->FileLength(c.name);
@@ -75,6 +77,28 @@ TEST_F(FileAccessTest, LengthIsSixtyFourBitAndNotRead) {
   tree.WriteFile("site/big.bin", "");
   ASSERT_EQ(truncate(tree.HostPath("site/big.bin").c_str(), static_cast<off_t>(big)), 0);
   EXPECT_EQ(fs->FileLength("big.bin").value, big);
+}
+
+TEST_F(FileAccessTest, NamesLongerThanAnyPathNameNothing) {
+  // Runs of "img\..\" and of separators take themselves away, so these names all lead to
+  // index.html or img; only those no longer than a path may be are used.
+  const auto padded = [](std::size_t size, const std::string& last) {
+    std::string name;
+    while (name.size() + 7 + last.size() <= size) name += "img\\..\\";
+    name.append(size - last.size() - name.size(), '\\');
+    return name + last;
+  };
+  EXPECT_EQ(fs->FileLength(padded(kMaxPathLength, "index.html")).value, 24u);
+  const std::string tooLong = padded(kMaxPathLength + 1, "index.html");
+  EXPECT_EQ(fs->FileLength(tooLong).error, FsError::InvalidName);
+  EXPECT_EQ(fs->FindFile(tooLong).error, FsError::InvalidName);
+  FsError error = FsError::None;
+  EXPECT_EQ(fs->OpenForReading(tooLong, &error), nullptr);
+  EXPECT_EQ(error, FsError::InvalidName);
+  EXPECT_EQ(fs->ChangeDirectory(padded(kMaxPathLength + 1, "img")), FsError::InvalidName);
+  EXPECT_EQ(fs->CurrentDirectory(), "C:\\site");
+  EXPECT_EQ(fs->ChangeDirectory(padded(kMaxPathLength, "img")), FsError::None);
+  EXPECT_EQ(fs->CurrentDirectory(), "C:\\site\\img");
 }
 
 TEST_F(FileAccessTest, OpenAndReadLines) {

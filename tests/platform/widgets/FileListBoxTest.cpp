@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/widgets/FileListBox.h"
+#include "tests/platform/widgets/MouseGestures.h"
 #include "tests/support/FaultyFileSystem.h"
 #include "tests/support/TempTree.h"
 
@@ -12,18 +13,9 @@ using pagetally::testsupport::FaultyFileSystem;
 using pagetally::testsupport::MakeFileSystem;
 using pagetally::testsupport::TempTree;
 using pagetally::widgets::FileListBox;
+using pagetally::widgetstest::DoubleClick;
 
 namespace {
-
-// What a real double click delivers: press, release, press, double click, release.
-// QTest::mouseDClick alone sends only the third of them.
-void DoubleClick(QWidget* viewport, QPoint position) {
-  QTest::mousePress(viewport, Qt::LeftButton, {}, position);
-  QTest::mouseRelease(viewport, Qt::LeftButton, {}, position);
-  QTest::mousePress(viewport, Qt::LeftButton, {}, position);
-  QTest::mouseDClick(viewport, Qt::LeftButton, {}, position);
-  QTest::mouseRelease(viewport, Qt::LeftButton, {}, position);
-}
 
 std::vector<std::string> Names(const FileListBox& box) {
   std::vector<std::string> names;

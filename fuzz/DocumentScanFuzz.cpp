@@ -1,0 +1,169 @@
+// The whole scan of a document that the fuzzer writes, over a small real tree that holds
+// subdirectories, references up and down, a FIFO, a link to a device and a loop of links,
+// with chosen faults injected (a refused directory, a file that vanishes after the search,
+// a drive without its medium). Whatever the document holds:
+//   - every existence test runs with the scan directory current, and the scan directory is
+//     current again at the end;
+//   - at most one file is open at a time;
+//   - the work list holds 1 to 1000 distinct entries of at most kMaxEntryLength bytes, every
+//     one counted once, and the report has a line per entry and the summary;
+//   - the literal and the streaming scanner give the same work list and the same report.
+//
+// Input: a control byte (bit 0 refuse sub, bit 1 make a.gif vanish after the search, bit 2
+// remove drive D:, bits 3-5 the streaming chunk size), then the document; after the first
+// 0xFE byte, if any, the rest becomes sub/fz.html, which the tree's files refer to.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/fs/LinuxFileSystem.h"
+#include "scan/DocumentScan.h"
+#include "scan/LiteralReferenceScanner.h"
+#include "scan/StreamingReferenceScanner.h"
+#include "scan/VectorResultList.h"
+#include "tests/support/FaultyFileSystem.h"
+#include "tests/support/ForwardingFileSystem.h"
+#include "tests/support/TempTree.h"
+
+namespace {
+
+using namespace pagetally;
+
+constexpr std::string_view kSeekDir = "C:\\site";
+constexpr std::array<std::size_t, 8> kChunkSizes = {1, 3, 16, 64, 65, 1000, 4096, 262144};
+
+[[noreturn]] void Fail(const char* what) {
+  std::fprintf(stderr, "document scan: %s\n", what);
+  std::abort();
+}
+
+// Counts the files open at once.
+int openFiles = 0;
+
+class CountedFile final : public fs::InputFile {
+ public:
+  explicit CountedFile(std::unique_ptr<fs::InputFile> inner) : inner_(std::move(inner)) {
+    if (++openFiles > 1) Fail("two files open at once");
+  }
+  ~CountedFile() override { --openFiles; }
+  std::int64_t Read(char* buffer, std::size_t size) override { return inner_->Read(buffer, size); }
+
+ private:
+  std::unique_ptr<fs::InputFile> inner_;
+};
+
+// Forwards to another file system and checks that each existence test runs from the scan
+// directory.
+class SeekDirWatch final : public testsupport::ForwardingFileSystem {
+ public:
+  explicit SeekDirWatch(fs::FileSystem& inner) : ForwardingFileSystem(inner) {}
+
+  fs::FsResult<bool> FindFile(std::string_view name) const override {
+    if (inner_.CurrentDirectory() != kSeekDir) Fail("an entry was tested away from seekDir");
+    return inner_.FindFile(name);
+  }
+  std::unique_ptr<fs::InputFile> OpenForReading(std::string_view name,
+                                                fs::FsError* error = nullptr) const override {
+    std::unique_ptr<fs::InputFile> file = inner_.OpenForReading(name, error);
+    if (!file) return file;
+    return std::make_unique<CountedFile>(std::move(file));
+  }
+};
+
+struct Tree {
+  testsupport::TempTree c;
+  testsupport::TempTree d;
+  Tree() {
+    c.WriteFile("site/index.html", "<img src=\"img/logo.gif\"><a href=x>src=sub/fz.html");
+    c.WriteFile("site/img/logo.gif", "GIF89a src=../a.gif");
+    c.WriteFile("site/a.gif", "include (sub/page.htm) src=IMG/Logo.GIF");
+    c.WriteFile("site/sub/page.htm", "src=../index.html background=fz.html src=..\\sub\\page.htm");
+    c.WriteFile("site/sub/fz.html", "");
+    c.WriteFile("site/doc.html", "");
+    c.WriteFile("top.gif", "src=site/a.gif");
+    d.WriteFile("x.gif", "src=D:x.gif");
+    mkfifo(c.HostPath("site/pipe.gif").c_str(), 0644);
+    symlink("/dev/zero", c.HostPath("site/zero.gif").c_str());
+    symlink("loop2", c.HostPath("site/loop1").c_str());
+    symlink("loop1", c.HostPath("site/loop2").c_str());
+  }
+};
+
+Tree* tree = nullptr;
+
+struct Outcome {
+  std::vector<std::string> entries;
+  std::vector<std::string> lines;
+};
+
+Outcome Scan(fs::FileSystem& fileSystem, scan::ReferenceScanner& scanner) {
+  SeekDirWatch watch(fileSystem);
+  scan::DocumentScan scan(watch, scanner);
+  scan::VectorResultList results;
+  scan.ScanSize(kSeekDir, "English", "doc.html", results);
+  if (fileSystem.CurrentDirectory() != kSeekDir) Fail("seekDir is not current after the scan");
+  if (openFiles != 0) Fail("a file was left open");
+  if (scan.iSrc < 1 || scan.iSrc > scan::kWorkListCapacity) Fail("work list size");
+  if (scan.FQnt + scan.FQntAbsent != scan.iSrc) Fail("an entry counted twice or not at all");
+  if (scan.iAll != scan.iSrc + 1) Fail("the report stopped early");
+  Outcome outcome;
+  outcome.entries.assign(scan.srcList.begin() + 1, scan.srcList.begin() + 1 + scan.iSrc);
+  for (const std::string& entry : outcome.entries) {
+    if (entry.size() > scan::kMaxEntryLength) Fail("an entry longer than the cap");
+  }
+  if (std::set<std::string>(outcome.entries.begin(), outcome.entries.end()).size() !=
+      outcome.entries.size()) {
+    Fail("an entry stored twice");
+  }
+  outcome.lines = results.Lines();
+  const std::size_t summary = scan.turnedAway > 0 ? 5 : 4;
+  if (outcome.lines.size() != outcome.entries.size() + summary) Fail("report line count");
+  if (results.TopIndex() !=
+      (outcome.lines.size() > 26 ? static_cast<int>(outcome.lines.size()) - 25 : 0)) {
+    Fail("report scrolled wrongly");
+  }
+  return outcome;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  tree = new Tree;
+  std::atexit([] { delete tree; });
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1) return 0;
+  const std::uint8_t control = data[0];
+  const std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const std::size_t cut = rest.find('\xfe');
+  tree->c.WriteFile("site/doc.html", rest.substr(0, cut));
+  tree->c.WriteFile("site/sub/fz.html",
+                    cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 1));
+
+  const auto real = testsupport::MakeFileSystem(tree->c, "site", {{&tree->d, "DATA"}});
+  testsupport::FaultyFileSystem faulty(*real);
+  if ((control & 1) != 0) faulty.Refuse("C:\\site\\sub");
+  if ((control & 2) != 0) faulty.VanishAfterFind("C:\\site\\a.gif");
+  if ((control & 4) != 0) faulty.RemoveDrive('d');
+
+  scan::LiteralReferenceScanner literal;
+  scan::StreamingReferenceScanner streaming(kChunkSizes[(control >> 3) & 7]);
+  const Outcome byLiteral = Scan(faulty, literal);
+  const Outcome byStreaming = Scan(faulty, streaming);
+  if (byLiteral.entries != byStreaming.entries) Fail("the scanners built different work lists");
+  if (byLiteral.lines != byStreaming.lines) Fail("the scanners gave different reports");
+  return 0;
+}
