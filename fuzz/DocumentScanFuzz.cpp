@@ -5,8 +5,9 @@
 //   - every existence test runs with the scan directory current, and the scan directory is
 //     current again at the end;
 //   - at most one file is open at a time;
-//   - the work list holds 1 to 1000 distinct entries of at most kMaxEntryLength bytes, every
-//     one counted once, and the report has a line per entry and the summary;
+//   - the work list holds 1 to 1000 distinct entries, none longer than a walked entry's
+//     directory part and the longest reference, every one counted once, and the report has
+//     a line per entry and the summary;
 //   - the literal and the streaming scanner give the same work list and the same report.
 //
 // Input: a control byte (bit 0 refuse sub, bit 1 make a.gif vanish after the search, bit 2
@@ -120,7 +121,9 @@ Outcome Scan(fs::FileSystem& fileSystem, scan::ReferenceScanner& scanner) {
   Outcome outcome;
   outcome.entries.assign(scan.srcList.begin() + 1, scan.srcList.begin() + 1 + scan.iSrc);
   for (const std::string& entry : outcome.entries) {
-    if (entry.size() > scan::kMaxEntryLength) Fail("an entry longer than the cap");
+    if (entry.size() > fs::kMaxPathLength + scan::kMaxReferenceLength) {
+      Fail("an entry longer than the cap");
+    }
   }
   if (std::set<std::string>(outcome.entries.begin(), outcome.entries.end()).size() !=
       outcome.entries.size()) {

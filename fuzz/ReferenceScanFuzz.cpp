@@ -30,6 +30,9 @@ using namespace pagetally;
 constexpr std::array<std::size_t, 16> kChunkSizes = {1,  2,  3,  4,   5,   7,    11,    16,
                                                      63, 64, 65, 100, 255, 4096, 65536, 262144};
 constexpr std::array<std::size_t, 8> kMostPerRead = {0, 1, 2, 3, 7, 64, 1000, 70000};
+// Both scanners cut references at this cap, far below the program's own, so that fills
+// reach it at a fuzzer's pace.
+constexpr std::size_t kCap = 32768;
 // Fill lengths, to which the next byte adds up to 255: up to and past the reference cap
 // and twice the cap, where the streaming scanner drops the bytes it holds. The literal
 // scanner costs the fill's length five times over, so fills stay few and no longer.
@@ -49,7 +52,7 @@ class Recorder final : public scan::ReferenceSink {
 void CheckReferenceRules(const std::vector<std::string>& references) {
   for (std::size_t i = 0; i < references.size(); ++i) {
     const std::string& r = references[i];
-    if (r.size() > scan::kMaxReferenceLength) Fail("longer than the cap", i);
+    if (r.size() > kCap) Fail("longer than the cap", i);
     if (r.starts_with("http")) Fail("starts with http", i);
     // No delimiter and no line end can stand inside a reference: it ends at the first.
     if (r.find_first_of(std::string_view(" \"'>)\r", 6)) != std::string::npos) {
@@ -80,13 +83,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Recorder literal;
   {
     fuzz::StretchedFile file(head, fill, fillCount, tail);
-    scan::LiteralReferenceScanner scanner;
+    scan::LiteralReferenceScanner scanner(kCap);
     if (!scanner.Scan(file, literal)) Fail("literal scan failed on a readable file", 0);
   }
   CheckReferenceRules(literal.references);
 
   // The same scanner twice: the second scan starts on the buffer that the first left.
-  scan::StreamingReferenceScanner scanner(kChunkSizes[control & 15]);
+  scan::StreamingReferenceScanner scanner(kChunkSizes[control & 15], kCap);
   for (int round = 0; round < 2; ++round) {
     Recorder streaming;
     fuzz::StretchedFile file(head, fill, fillCount, tail);

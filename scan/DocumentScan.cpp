@@ -1,6 +1,5 @@
 #include "scan/DocumentScan.h"
 
-#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -16,9 +15,15 @@ class DocumentScan::Collector final : public ReferenceSink {
  public:
   explicit Collector(DocumentScan& scan) : scan_(scan) {}
   void OnReference(std::string_view reference) override {
+    if (reference.size() > kCutReferenceLength) {
+      if (reference.size() <= kLongReferenceBytes - scan_.longReferenceBytes_) {
+        scan_.longReferenceBytes_ += reference.size();
+      } else {
+        reference = reference.substr(0, kCutReferenceLength);
+      }
+    }
     std::string candidate = scan_.fullFilePath;
-    candidate.append(
-        reference.substr(0, kMaxEntryLength - std::min(candidate.size(), kMaxEntryLength)));
+    candidate.append(reference);
     scan_.Append(std::move(candidate));
   }
 
@@ -68,6 +73,7 @@ void DocumentScan::Seed(std::string_view document) {
   walked_.reset();
   turnedAwayHashes_.clear();
   turnedAway = 0;
+  longReferenceBytes_ = 0;
 }
 
 void DocumentScan::Append(std::string candidate) {

@@ -19,10 +19,13 @@ namespace pagetally::scan {
 // Slots 1..1000 of the work list hold entries; slot 0 is never used.
 inline constexpr int kWorkListCapacity = 1000;
 
-// Entries that climb with ".." grow by their directory part at every step; they are cut
-// like a reference, one byte past the longest path, so that a cut entry names no file.
-inline constexpr std::size_t kMaxEntryLength = fs::kMaxPathLength + 1;
-static_assert(kMaxEntryLength == kMaxReferenceLength);
+// A reference longer than any path names no file, yet its entry and its report line show
+// it whole. The long references of one scan are kept whole up to this many bytes together;
+// past that each is cut one byte past the longest path, where it still names no file.
+// Without the bound, a run of tokens without a delimiter, whose references all run on to
+// the run's end, would cost the square of its length in copies and in stored entries.
+inline constexpr std::size_t kLongReferenceBytes = std::size_t{64} << 20;
+inline constexpr std::size_t kCutReferenceLength = fs::kMaxPathLength + 1;
 
 // The scan of one document: the work list of every file that it needs, the collection of
 // references from file to file, and the size report.
@@ -91,8 +94,10 @@ class DocumentScan {
   // The entries of slots 1..iSrc, for the duplicate test: it answers as a comparison with
   // every stored entry would. The views point into srcList.
   std::unordered_set<std::string_view> stored_;
+  // Bytes of this scan's references kept whole beyond kCutReferenceLength.
+  std::size_t longReferenceBytes_ = 0;
   // Fingerprints of the distinct candidates turned away from a full list. A 64-bit hash
-  // keeps the memory to 8 bytes a candidate where the texts themselves may be 32 KB each;
+  // keeps the memory to 8 bytes a candidate where the texts themselves may be 64 KB each;
   // two different texts sharing one is too unlikely to matter for a count.
   std::unordered_set<std::uint64_t> turnedAwayHashes_;
   // The slots whose files this scan's walk opened, measured and read.

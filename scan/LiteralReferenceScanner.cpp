@@ -31,21 +31,23 @@ bool StandsAt(std::string_view temp, std::size_t p, std::string_view text) {
 }
 
 // The reference that starts after a token, at position `p`.
-void TakeReference(std::string_view temp, std::size_t p, ReferenceSink& sink) {
+void TakeReference(std::string_view temp, std::size_t p, std::size_t maxReference,
+                   ReferenceSink& sink) {
   const std::size_t n = temp.size();
   std::size_t i3 = p;
   if (!(p <= n && IsOpening(temp[p - 1]))) i3 = p - 1;
   // The end scan stops at the length cap as well: what lies beyond would be cut anyway,
   // and stopping keeps a long run of tokens without delimiters from costing its square.
   std::size_t i4 = i3 + 1;
-  while (i4 <= n && i4 - i3 - 1 < kMaxReferenceLength && !IsDelimiter(temp[i4 - 1])) ++i4;
+  while (i4 <= n && i4 - i3 - 1 < maxReference && !IsDelimiter(temp[i4 - 1])) ++i4;
   if (StandsAt(temp, i3 + 1, "http")) return;
   sink.OnReference(temp.substr(i3, i4 - i3 - 1));
 }
 
 }  // namespace
 
-void LiteralReferenceScanner::ScanLine(std::string_view temp, ReferenceSink& sink) {
+void LiteralReferenceScanner::ScanLine(std::string_view temp, ReferenceSink& sink,
+                                       std::size_t maxReference) {
   const std::size_t n = temp.size();
   for (std::size_t i2 = 1; i2 <= n; ++i2) {
     bool LtSGo = false;
@@ -55,7 +57,7 @@ void LiteralReferenceScanner::ScanLine(std::string_view temp, ReferenceSink& sin
         LtSGo = true;
       }
     }
-    if (LtSGo) TakeReference(temp, i2, sink);
+    if (LtSGo) TakeReference(temp, i2, maxReference, sink);
   }
 }
 
@@ -64,7 +66,7 @@ bool LiteralReferenceScanner::Scan(fs::InputFile& file, ReferenceSink& sink) {
   std::string temp;
   // A line that a failed read cut short is not given: its last reference could be cut
   // short with it and name a file that the document never mentions.
-  while (lines.Next(temp)) ScanLine(temp, sink);
+  while (lines.Next(temp)) ScanLine(temp, sink, maxReference_);
   return !lines.Failed();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "scan/ReferenceScanner.h"
@@ -14,10 +15,19 @@ namespace pagetally::scan {
 // last line needs no line end; an empty file has no lines. Bytes are characters.
 class LiteralReferenceScanner final : public ReferenceScanner {
  public:
+  // `maxReference` is the length at which a reference is cut; tests make it small to reach
+  // it cheaply.
+  explicit LiteralReferenceScanner(std::size_t maxReference = kMaxReferenceLength)
+      : maxReference_(maxReference) {}
+
   bool Scan(fs::InputFile& file, ReferenceSink& sink) override;
 
   // Scans one line (without its line end) and reports its references in order.
-  static void ScanLine(std::string_view temp, ReferenceSink& sink);
+  static void ScanLine(std::string_view temp, ReferenceSink& sink,
+                       std::size_t maxReference = kMaxReferenceLength);
+
+ private:
+  std::size_t maxReference_;
 };
 
 }  // namespace pagetally::scan

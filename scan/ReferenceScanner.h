@@ -7,9 +7,10 @@
 
 namespace pagetally::scan {
 
-// No file on any supported system has a longer name, so a reference is cut here; the cut
-// reference is then reported absent like any other name that no file has.
-inline constexpr std::size_t kMaxReferenceLength = 32768;
+// A reference is cut here only so that a run of bytes without a delimiter cannot take the
+// scanner's memory without bound. References of real pages, inline data: addresses of
+// megabytes among them, are shorter; the document scan keeps them whole (DocumentScan.h).
+inline constexpr std::size_t kMaxReferenceLength = std::size_t{16} << 20;
 
 // Receives the references of one file in the order in which they stand in it.
 class ReferenceSink {

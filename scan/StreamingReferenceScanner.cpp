@@ -58,11 +58,12 @@ constexpr std::array<bool, 256> kReferenceEnds = MakeEnds();
 class Run {
  public:
   Run(fs::InputFile& file, ReferenceSink& sink, std::vector<char>& buffer, std::size_t chunk,
-      std::string& held, std::vector<std::int64_t>& openStarts)
+      std::size_t maxReference, std::string& held, std::vector<std::int64_t>& openStarts)
       : file_(file),
         sink_(sink),
         buffer_(buffer),
         chunk_(static_cast<std::int64_t>(chunk)),
+        limit_(static_cast<std::int64_t>(maxReference)),
         held_(held),
         open_(openStarts) {
     // The bytes before the file's start are never part of a token (see TokenEndingAt), so
@@ -169,13 +170,12 @@ class Run {
   // their length limit. Every open reference has no delimiter between its start and the
   // collection point, so all of them end together.
   void Collect(std::int64_t to) {
-    constexpr auto kLimit = static_cast<std::int64_t>(kMaxReferenceLength);
     while (at_ < to) {
       if (open_.empty()) {
         at_ = to;
         return;
       }
-      const std::int64_t full = open_[openHead_] + kLimit;
+      const std::int64_t full = open_[openHead_] + limit_;
       const char* d = At(at_);
       const char* last = At(std::min(to, full));
       while (d != last && !kReferenceEnds[static_cast<unsigned char>(*d)]) ++d;
@@ -228,7 +228,7 @@ class Run {
     if (held_.empty() || unused >= held_.size()) {
       held_.clear();
       heldBase_ = oldest;
-    } else if (unused >= kMaxReferenceLength) {
+    } else if (unused >= static_cast<std::size_t>(limit_)) {
       held_.erase(0, unused);
       heldBase_ = oldest;
     } else {
@@ -258,7 +258,8 @@ class Run {
   ReferenceSink& sink_;
   std::vector<char>& buffer_;
   const std::int64_t chunk_;
-  std::string& held_;  // open references' bytes from heldBase_ on, once the buffer moved
+  const std::int64_t limit_;  // the reference cap
+  std::string& held_;         // open references' bytes from heldBase_ on, once the buffer moved
   std::vector<std::int64_t>& open_;  // starts of the open references, oldest first
   std::size_t openHead_ = 0;         // open_[0, openHead_) are already emitted
   std::int64_t base_ = 0;            // file offset of buffer_[0]
@@ -272,11 +273,13 @@ class Run {
 
 }  // namespace
 
-StreamingReferenceScanner::StreamingReferenceScanner(std::size_t chunkSize)
-    : chunkSize_(std::max<std::size_t>(chunkSize, 1)) {}
+StreamingReferenceScanner::StreamingReferenceScanner(std::size_t chunkSize,
+                                                     std::size_t maxReference)
+    : chunkSize_(std::max<std::size_t>(chunkSize, 1)),
+      maxReference_(std::max<std::size_t>(maxReference, 1)) {}
 
 bool StreamingReferenceScanner::Scan(fs::InputFile& file, ReferenceSink& sink) {
-  return Run(file, sink, buffer_, chunkSize_, held_, openStarts_).Go();
+  return Run(file, sink, buffer_, chunkSize_, maxReference_, held_, openStarts_).Go();
 }
 
 }  // namespace pagetally::scan

@@ -11,7 +11,7 @@ namespace pagetally::scan {
 
 // Finds the same references as LiteralReferenceScanner, in the same order, without ever
 // holding a line: the file is read in chunks into one reused buffer, and memory stays at
-// the buffer plus the references still open (at most kMaxReferenceLength bytes of them).
+// the buffer plus the references still open (at most twice the reference cap of them).
 //
 // This works because the line structure only matters in two places. No token contains a
 // carriage return, so a token never spans a line end and the passes can run over the raw
@@ -26,13 +26,16 @@ class StreamingReferenceScanner final : public ReferenceScanner {
   static constexpr std::size_t kDefaultChunkSize = 256 * 1024;
 
   // `chunkSize` is the most that one read asks for; tests make it small to put every
-  // token and line end across a chunk boundary.
-  explicit StreamingReferenceScanner(std::size_t chunkSize = kDefaultChunkSize);
+  // token and line end across a chunk boundary. `maxReference` is the length at which a
+  // reference is cut; tests make it small to reach it cheaply.
+  explicit StreamingReferenceScanner(std::size_t chunkSize = kDefaultChunkSize,
+                                     std::size_t maxReference = kMaxReferenceLength);
 
   bool Scan(fs::InputFile& file, ReferenceSink& sink) override;
 
  private:
   std::size_t chunkSize_;
+  std::size_t maxReference_;
   // Kept between files so that a scan of many small files allocates once.
   std::vector<char> buffer_;
   std::string held_;

@@ -30,7 +30,7 @@ std::string Shown(const std::vector<std::string>& references) {
 }
 
 TEST(LiteralReferenceScanner, CaseTableWholeAndInPieces) {
-  LiteralReferenceScanner scanner;
+  LiteralReferenceScanner scanner(testing::kCaseCap);
   // Reads of one, three and seven bytes split tokens, references and CR LF pairs.
   for (const std::size_t chunk :
        {std::size_t{1} << 20, std::size_t{1}, std::size_t{3}, std::size_t{7}}) {

@@ -95,22 +95,22 @@ TEST_F(ScanFaultsTest, BinaryDocumentsWithNulBytesAndInvalidUtf8) {
                    "Total size:  80 bytes"}));
 }
 
-TEST_F(ScanFaultsTest, MegabyteReferenceIsCutAndAbsent) {
+TEST_F(ScanFaultsTest, MegabyteReferenceIsWholeAndAbsent) {
   const std::string reference(1 << 20, 'a');
   tree.WriteFile("site/index.html", "src=\"" + reference + "\" src=b.gif");
   tree.WriteFile("site/b.gif", "bb");
   const Lines lines = Run("index.html");
   ASSERT_EQ(lines.size(), 7u);
-  EXPECT_EQ(lines[1], std::string(kMaxReferenceLength, 'a') + " - absent");
+  EXPECT_EQ(lines[1], reference + " - absent");
   EXPECT_EQ(lines[2], "b.gif :  2 bytes");
   EXPECT_EQ(lines[4], "Absent:  1 files");
 }
 
-TEST_F(ScanFaultsTest, ClimbingEntriesAreCutAtTheLongestName) {
+TEST_F(ScanFaultsTest, ClimbingEntriesEndAtTheLongestName) {
   // Each step adds the 360-byte directory part of the reference to the last entry, and the
-  // entries still lead to pages/a.html. Uncut, 1000 of them would grow to 360 KB each (and a
-  // longer reference to gigabytes in all); cut like a reference, the one that passes the
-  // limit names no file, is absent, and the climb ends there.
+  // entries still lead to pages/a.html. Walked on, 1000 of them would grow to 360 KB each
+  // (and a longer reference to gigabytes in all); the first one longer than any path names
+  // no file, is absent and is not walked, so the climb ends there, with that entry whole.
   std::string reference;
   for (int i = 0; i < 40; ++i) reference += "../pages/";
   tree.WriteFile("site/index.html", "src=pages/a.html");
@@ -120,12 +120,12 @@ TEST_F(ScanFaultsTest, ClimbingEntriesAreCutAtTheLongestName) {
   VectorResultList results;
   scan.ScanSize("C:\\site", "English", "index.html", results);
   EXPECT_EQ(fs->CurrentDirectory(), "C:\\site");
-  // From the third on, entry k is 372 + 360 (k - 3) bytes long: the 93rd would be 32772,
-  // and is cut to 32768.
+  // From the third on, entry k is 372 + 360 (k - 3) bytes long: the 93rd is 32772.
   ASSERT_EQ(scan.iSrc, 93);
-  for (int i = 1; i <= scan.iSrc; ++i) ASSERT_LE(scan.srcList[i].size(), kMaxEntryLength);
   EXPECT_EQ(scan.srcList[92].size(), 32412u);
-  EXPECT_EQ(scan.srcList[93].size(), kMaxEntryLength);
+  EXPECT_EQ(scan.srcList[93],
+            scan.srcList[92].substr(0, scan.srcList[92].size() - 6) + reference + "a.html");
+  EXPECT_EQ(scan.srcList[93].size(), 32772u);
   const Lines& lines = results.Lines();
   EXPECT_EQ(lines[91], scan.srcList[92] + " :  370 bytes");
   EXPECT_EQ(lines[92], scan.srcList[93] + " - absent");

@@ -90,10 +90,10 @@ std::vector<ScannerCase> MakeCases() {
       {"token past position 32767", longRun + " src=\"far.gif\"", {"far.gif"}},
       {"reference cut to the cap",
        "src=" + longName + "\" src=b",
-       {std::string(kMaxReferenceLength, 'a'), "b"}},
+       {std::string(kCaseCap, 'a'), "b"}},
       {"reference of exactly the cap",
-       "src=" + longName.substr(0, kMaxReferenceLength),
-       {longName.substr(0, kMaxReferenceLength)}},
+       "src=" + longName.substr(0, kCaseCap),
+       {longName.substr(0, kCaseCap)}},
   };
 }
 

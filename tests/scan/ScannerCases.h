@@ -1,11 +1,16 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "scan/ReferenceScanner.h"
 
 namespace pagetally::scan::testing {
+
+// The reference cap of the scanners that run the table: small enough that its cases reach
+// and pass it at little cost, and beyond every 16-bit position.
+inline constexpr std::size_t kCaseCap = 32768;
 
 // One file's bytes and the references that a scanner must report for them, in order.
 struct ScannerCase {

@@ -49,8 +49,11 @@ std::string Shown(const std::vector<std::string>& references) {
   return text;
 }
 
+// Every scanner here cuts references at the case table's cap, so that cases reach it cheaply.
+using testing::kCaseCap;
+
 std::vector<std::string> Literal(const std::string& bytes) {
-  LiteralReferenceScanner literal;
+  LiteralReferenceScanner literal(kCaseCap);
   return ScanBytes(literal, bytes, bytes.size() + 1);
 }
 
@@ -77,7 +80,7 @@ class RaggedInputFile final : public fs::InputFile {
 TEST(StreamingReferenceScanner, CaseTableWithEveryReadSize) {
   // Chunk sizes below, at and above the scanner's look-ahead, and one read for the file.
   for (const std::size_t chunk : {1, 2, 3, 5, 7, 11, 63, 64, 65, 100, 4096, 1 << 20}) {
-    StreamingReferenceScanner streaming(chunk);
+    StreamingReferenceScanner streaming(chunk, kCaseCap);
     for (const auto& c : testing::ScannerCases()) {
       const std::vector<std::string> found = ScanBytes(streaming, c.bytes, chunk);
       EXPECT_EQ(found, c.references)
@@ -115,7 +118,7 @@ TEST(StreamingReferenceScanner, FragmentsCutAtEveryOffset) {
   // a chunk boundary; the padding holds no token and no delimiter.
   for (const std::string& fragment : Fragments()) {
     for (const std::size_t chunk : {1, 2, 3, 4, 5, 8, 13, 64, 65, 97}) {
-      StreamingReferenceScanner streaming(chunk);
+      StreamingReferenceScanner streaming(chunk, kCaseCap);
       for (std::size_t pad = 0; pad <= chunk + 12; ++pad) {
         const std::string bytes = std::string(pad, 'q') + fragment + fragment;
         const std::vector<std::string> expected = Literal(bytes);
@@ -171,7 +174,7 @@ std::string Soup(std::mt19937& random, std::size_t pieces) {
 
 TEST(StreamingReferenceScanner, GeneratedInputAgreesWithLiteral) {
   std::mt19937 random(20240611);
-  StreamingReferenceScanner streaming(16);
+  StreamingReferenceScanner streaming(16, kCaseCap);
   for (int round = 0; round < 20000; ++round) {
     const std::string bytes = Soup(random, random() % 40);
     const std::vector<std::string> expected = Literal(bytes);
@@ -183,7 +186,7 @@ TEST(StreamingReferenceScanner, GeneratedInputAgreesWithLiteral) {
 }
 
 TEST(StreamingReferenceScanner, LongReferencesAndLinesAgreeWithLiteral) {
-  const std::size_t cap = kMaxReferenceLength;
+  const std::size_t cap = kCaseCap;
   const std::string a(cap, 'a');
   const std::vector<std::string> inputs = {
       // Tokens inside a reference that reaches the cap: each later one is cut at its own cap.
@@ -210,11 +213,11 @@ TEST(StreamingReferenceScanner, LongReferencesAndLinesAgreeWithLiteral) {
   for (const std::string& bytes : inputs) {
     const std::vector<std::string> expected = Literal(bytes);
     for (const std::size_t chunk : {7, 4093, 65536, 1 << 20}) {
-      StreamingReferenceScanner streaming(chunk);
+      StreamingReferenceScanner streaming(chunk, kCaseCap);
       EXPECT_EQ(ScanBytes(streaming, bytes, chunk), expected)
           << Shown(bytes) << " chunks of " << chunk;
     }
-    StreamingReferenceScanner streaming;
+    StreamingReferenceScanner streaming(StreamingReferenceScanner::kDefaultChunkSize, kCaseCap);
     RaggedInputFile file(bytes, 5000, random());
     Recorder recorder;
     streaming.Scan(file, recorder);
@@ -224,7 +227,7 @@ TEST(StreamingReferenceScanner, LongReferencesAndLinesAgreeWithLiteral) {
 
 TEST(StreamingReferenceScanner, OneScannerForManyFiles) {
   // What one file leaves in the buffer must not join the next file's first bytes.
-  StreamingReferenceScanner streaming(8);
+  StreamingReferenceScanner streaming(8, kCaseCap);
   EXPECT_EQ(ScanBytes(streaming, "xxxxxxxxxxxxsrc", 8), std::vector<std::string>{});
   EXPECT_EQ(ScanBytes(streaming, "=a c=b", 8), std::vector<std::string>{});
   EXPECT_EQ(ScanBytes(streaming, "src=\"open", 8), std::vector<std::string>{"open"});
@@ -238,7 +241,7 @@ TEST(StreamingReferenceScanner, ReadErrorReportsOnlyFinishedReferences) {
   const std::string bytes = "src=a>src=bb\r\nsrc=ccc src=dddd\r\nsrc=e";
   const std::vector<std::string> whole = Literal(bytes);
   for (std::size_t failAfter = 0; failAfter < bytes.size(); ++failAfter) {
-    StreamingReferenceScanner streaming(3);
+    StreamingReferenceScanner streaming(3, kCaseCap);
     MemoryInputFile file(bytes, 3, failAfter);
     Recorder recorder;
     EXPECT_FALSE(streaming.Scan(file, recorder)) << failAfter;
@@ -247,7 +250,7 @@ TEST(StreamingReferenceScanner, ReadErrorReportsOnlyFinishedReferences) {
       EXPECT_EQ(recorder.references[i], whole[i]) << failAfter;
     }
   }
-  StreamingReferenceScanner streaming(3);
+  StreamingReferenceScanner streaming(3, kCaseCap);
   MemoryInputFile file(bytes, 3);
   Recorder recorder;
   EXPECT_TRUE(streaming.Scan(file, recorder));

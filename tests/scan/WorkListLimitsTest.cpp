@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "scan/StreamingReferenceScanner.h"
 #include "tests/scan/DocumentScanFixture.h"
 
 namespace pagetally::scan::testing {
@@ -83,6 +84,42 @@ TEST_F(DocumentScanTest, TurnedAwayReferencesAreCountedOnceEach) {
   Add("small.html", "src=f1.gif");
   EXPECT_EQ(Run("small.html").back(), "Total size:  11 bytes");
   EXPECT_EQ(scan.turnedAway, 0u);
+}
+
+TEST_F(DocumentScanTest, LongReferencesStayWholeInTheirEntries) {
+  // An inline data: address of 40 KB, and an unquoted name that runs on across line feeds:
+  // longer than any path, so absent, but shown as they stand in the document.
+  const std::string inlineImage = "data:image/png;base64," + std::string(40000, 'Q');
+  const std::string runOn = "a.gif\n" + std::string(70000, 'y');
+  Add("index.html", "<img src=\"" + inlineImage + "\">\r\n<img src=" + runOn + ">");
+  const Lines lines = Run("index.html");
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[1], inlineImage + " - absent");
+  EXPECT_EQ(lines[2], runOn + " - absent");
+  EXPECT_EQ(lines[4], "Absent:  2 files");
+}
+
+TEST_F(DocumentScanTest, LongReferencesAreCutOnceTheirShareIsSpent) {
+  // Five tokens in one run without a delimiter: each reference runs on to the run's end.
+  // The first four, of nearly the scanner's longest length, are kept whole; the fifth would
+  // take the long references past their share and is cut one byte past the longest path.
+  // The window's own scanner reads the run: the literal one would take seconds over it.
+  const std::size_t longest = kLongReferenceBytes / 4 - 16;
+  ASSERT_LE(longest, kMaxReferenceLength);
+  const std::string tail(longest - 21, 'x');
+  Add("index.html", "src=1src=2src=3src=4src=5" + tail);
+  StreamingReferenceScanner streaming;
+  DocumentScan big{fs, streaming};
+  big.ScanSize(kSite, "English", "index.html", results);
+  ASSERT_EQ(big.iSrc, 6);
+  EXPECT_EQ(big.srcList[2].size(), longest);
+  EXPECT_EQ(big.srcList[5], "4src=5" + tail);
+  EXPECT_EQ(big.srcList[6], ("5" + tail).substr(0, kCutReferenceLength));
+  const Lines& lines = results.Lines();
+  ASSERT_EQ(lines.size(), 10u);
+  EXPECT_EQ(lines[4], "4src=5" + tail + " - absent");
+  EXPECT_EQ(lines[5], big.srcList[6] + " - absent");
+  EXPECT_EQ(lines[8], "Total:  6 files");
 }
 
 }  // namespace
