@@ -1,10 +1,15 @@
 #!/usr/bin/env python3
 """Compares the whole output of pagetally-report with the model, on generated sites.
 
-    check_report.py --report PATH [--seeds N] [--first S] [--keep DIR]
+    check_report.py --report PATH [--seeds N] [--first S] [--keep DIR] [--jobs J]
 
 Each seed gives one site; the report runs on it in English and in Russian and must
 print, byte for byte, what the model gives. Exit 0 when every seed agrees, 1 otherwise.
+
+Two things the written rules leave open are held loosely: the count on the "List full"
+line may be of every turned-away reference or of the distinct ones, and a site whose
+references longer than any path add up to more than the program keeps whole (64 MiB)
+is reported as a failure of the generator rather than compared.
 """
 
 import argparse
@@ -43,7 +48,11 @@ def check_seed(report, work, keep, seed):
     os.makedirs(base)
     site, document = make_site.make_site(seed, base)
     host_dir = os.path.realpath(site).encode()
-    entries, turned_away, sizes = model.scan(model.drive_path(host_dir), document.encode())
+    entries, turned_away, sizes, long_bytes = model.scan(model.drive_path(host_dir),
+                                                         document.encode())
+    if long_bytes > 64 << 20:
+        return ["seed %d: the site is outside the compared inputs (too many long references)"
+                % seed], len(entries)
     # "List full" may count every turned-away reference or only the distinct texts;
     # both readings are accepted.
     counts = {len(turned_away), len(set(turned_away))}

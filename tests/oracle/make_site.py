@@ -10,6 +10,7 @@ references, names that end with a dot or a blank, hidden directories, a file and
 directory whose names fold alike, and names with "*" or "?" on disk.
 """
 
+import base64
 import os
 import random
 
@@ -147,7 +148,7 @@ class Site:
         lines = []
         for _ in range(rng.randint(0, 14)):
             lines.append(self._line(path))
-        if rng.random() < 0.05:
+        if rng.random() < 0.05 and not self.climb:
             lines.append("y" * rng.randint(65_530, 70_000) + self._tag(path))
         if rng.random() < 0.03:  # a file larger than a read, with line ends and tokens at all places
             lines += [self._line(path) + "z" * rng.randint(0, 3000) for _ in range(rng.randint(200, 600))]
@@ -240,11 +241,16 @@ class Site:
                                ".hidden.gif", "img\\logo.gif", "pages/../img/a.gif", "img",
                                "pages/sub", ".", "..", "./", "a.gif/b.gif", "*/logo.gif",
                                "im?/logo.gif", "nul\0.gif", "caf\udce9.gif", "tab\there.gif",
-                               "index.html/", "IMG\\", "..\\site"])
+                               "index.html/", "IMG\\", "..\\site", "*/../index.html",
+                               "im?\\..\\a.gif"])
         if kind == 11:
             return rng.choice(["/top.gif", "\\index.html", "//index.html",
                                self.site + "/index.html", self.site.replace("/", "\\")
                                + "\\index.html", "/" + os.path.basename(self.base) + "/up.gif"])
+        if kind == 13 and not self.climb and rng.random() < 0.3:
+            # An inline image far longer than any path.
+            data = base64.b64encode(rng.randbytes(rng.randint(20_000, 90_000))).decode()
+            return "data:image/png;base64," + data.rstrip("=")
         if kind == 12:
             return rng.choice(["../up.gif", "../UP.GIF", "..\\shared.css"]
                               + ["../site/index.html"] * self.climb)

@@ -189,15 +189,17 @@ def references(line):
 
 
 def scan(seek_dir, document):
-    """Walks the work list from the document; gives (entries, turned away, sizes): the
-    candidates that found the list full, each time one did, and for each entry its
-    length or None when it is absent."""
+    """Walks the work list from the document; gives (entries, turned away, sizes, long
+    bytes): the candidates that found the list full, each time one did, for each entry its
+    length or None when it is absent, and the bytes of the references longer than 32768
+    that the walk met, of which the program keeps only 64 MiB whole."""
     cache = {}
     used = {}  # entry -> use_entry's answer; the walk and the report ask the same
     found = {}  # host file -> its references; a file read twice gives the same ones
     entries = [document]
     stored = {document}
     turned_away = []
+    long_bytes = 0
     i_all = 0
     while i_all < len(entries):
         entry = entries[i_all]
@@ -211,6 +213,8 @@ def scan(seek_dir, document):
                 data = f.read()
             found[host] = [r for line in split_lines(data) for r in references(line)]
         for reference in found[host]:
+            if len(reference) > 32768:
+                long_bytes += len(reference)
             candidate = full_file_path + reference
             if candidate in stored:
                 continue
@@ -220,7 +224,7 @@ def scan(seek_dir, document):
             entries.append(candidate)
             stored.add(candidate)
     sizes = [None if used[e] is None else os.path.getsize(used[e][1]) for e in entries]
-    return entries, turned_away, sizes
+    return entries, turned_away, sizes, long_bytes
 
 
 # ---------------------------------------------------------------- report
