@@ -5,9 +5,11 @@
 // references fall across read boundaries.
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "platform/fs/FileSystem.h"
@@ -75,5 +77,31 @@ class StretchedFile final : public fs::InputFile {
   std::string_view tail_;
   std::uint64_t served_ = 0;
 };
+
+// What a stretched input asks for: `head`, `fillCount` copies of `fill`, then `tail`.
+struct Stretch {
+  std::string_view head;
+  char fill = 0;
+  std::uint64_t fillCount = 0;
+  std::string_view tail;
+};
+
+// Splits `rest` into halves. When `stretched`, it first takes three bytes from its front:
+// the fill byte, an index into `fills` and a small count added to that length. Empty when
+// a stretched input is too short for them.
+inline std::optional<Stretch> DecodeStretch(bool stretched, std::string_view rest,
+                                            const std::array<std::uint64_t, 8>& fills) {
+  Stretch stretch;
+  if (stretched) {
+    if (rest.size() < 3) return std::nullopt;
+    stretch.fill = rest[0];
+    stretch.fillCount =
+        fills[static_cast<std::uint8_t>(rest[1]) & 7] + static_cast<std::uint8_t>(rest[2]);
+    rest.remove_prefix(3);
+  }
+  stretch.head = rest.substr(0, rest.size() / 2);
+  stretch.tail = rest.substr(rest.size() / 2);
+  return stretch;
+}
 
 }  // namespace pagetally::fuzz

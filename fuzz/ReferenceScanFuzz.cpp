@@ -69,16 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint32_t seed = data[1];
   std::string_view rest(reinterpret_cast<const char*>(data) + 2, size - 2);
 
-  char fill = 0;
-  std::uint64_t fillCount = 0;
-  if ((control & 0x80) != 0) {
-    if (rest.size() < 3) return 0;
-    fill = rest[0];
-    fillCount = kFills[static_cast<std::uint8_t>(rest[1]) & 7] + static_cast<std::uint8_t>(rest[2]);
-    rest.remove_prefix(3);
-  }
-  const std::string_view head = rest.substr(0, rest.size() / 2);
-  const std::string_view tail = rest.substr(rest.size() / 2);
+  const std::optional<fuzz::Stretch> stretch =
+      fuzz::DecodeStretch((control & 0x80) != 0, rest, kFills);
+  if (!stretch) return 0;
+  const auto [head, fill, fillCount, tail] = *stretch;
 
   Recorder literal;
   {
