@@ -30,13 +30,21 @@ bool IsSystemDirectory(std::string_view hostPath) {
   return false;
 }
 
-std::string SettingsDirectory(const fs::FileSystem& fs, const SettingsLocation& location) {
+std::string SettingsDirectoryToWrite(const fs::FileSystem& fs, const SettingsLocation& location) {
   const std::string& appDir = location.applicationDirectory;
   if (location.userDirectory.empty()) return appDir;
   if (appDir.empty()) return location.userDirectory;
-  if (fs.FileLength(JoinPath(appDir, kSettingsFileName)).ok()) return appDir;
   if (!location.applicationDirectoryIsSystem && fs.IsWritableDirectory(appDir)) return appDir;
   return location.userDirectory;
+}
+
+std::string SettingsDirectoryToRead(const fs::FileSystem& fs, const SettingsLocation& location) {
+  const auto holdsFile = [&fs](const std::string& directory) {
+    return !directory.empty() && fs.FileLength(JoinPath(directory, kSettingsFileName)).ok();
+  };
+  const std::string written = SettingsDirectoryToWrite(fs, location);
+  if (holdsFile(written) || !holdsFile(location.applicationDirectory)) return written;
+  return location.applicationDirectory;
 }
 
 }  // namespace pagetally::settings

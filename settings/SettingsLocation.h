@@ -30,9 +30,15 @@ std::string UserConfigDirectory(const char* xdgConfigHome, const char* home);
 // `directory` and `name` joined by exactly one separator.
 std::string JoinPath(std::string_view directory, std::string_view name);
 
-// The directory that holds the settings file: the application directory when a settings
-// file exists there or a new file could be created there and it is no system directory,
-// otherwise the user directory (also when the application directory is not known).
-std::string SettingsDirectory(const fs::FileSystem& fs, const SettingsLocation& location);
+// The directory that the settings file is written to: the application directory when a new
+// file could be created there and it is no system directory, otherwise the user directory
+// (also when the application directory is not known).
+std::string SettingsDirectoryToWrite(const fs::FileSystem& fs, const SettingsLocation& location);
+
+// The directory that the settings file is read from: the one written to when it holds a
+// settings file, else the application directory when it holds one. So a file next to a
+// program that cannot write there is read until the user's own copy exists, and what one
+// closing stores, the next start-up reads.
+std::string SettingsDirectoryToRead(const fs::FileSystem& fs, const SettingsLocation& location);
 
 }  // namespace pagetally::settings

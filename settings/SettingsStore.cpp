@@ -22,7 +22,7 @@ fs::FsError CreateDirectories(const fs::FileSystem& fs, const std::string& direc
 
 Settings LoadSettings(const fs::FileSystem& fs, const SettingsLocation& location,
                       const Settings& defaults) {
-  const std::string path = JoinPath(SettingsDirectory(fs, location), kSettingsFileName);
+  const std::string path = JoinPath(SettingsDirectoryToRead(fs, location), kSettingsFileName);
   const std::unique_ptr<fs::InputFile> file = fs.OpenForReading(path);
   if (!file) return defaults;
   return SettingsFromLines(ReadSettingsLines(*file), defaults);
@@ -30,7 +30,7 @@ Settings LoadSettings(const fs::FileSystem& fs, const SettingsLocation& location
 
 StoreResult StoreSettings(fs::FileSystem& fs, const SettingsLocation& location,
                           const Settings& settings) {
-  const std::string directory = SettingsDirectory(fs, location);
+  const std::string directory = SettingsDirectoryToWrite(fs, location);
   StoreResult result{fs::FsError::None, JoinPath(directory, kSettingsFileName)};
   if (directory == location.userDirectory) result.error = CreateDirectories(fs, directory);
   if (result.ok()) result.error = fs.ReplaceFile(result.path, FormatSettings(settings));

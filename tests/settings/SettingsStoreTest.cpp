@@ -93,6 +93,23 @@ TEST_F(SettingsStoreTest, SystemApplicationDirectoryGetsNoNewFileEvenWhenWritabl
   EXPECT_FALSE(HostFileExists("app/!DorivazuzOze.txt"));
 }
 
+TEST_F(SettingsStoreTest, FileBesideAProgramThatCannotWriteThereIsReadUntilTheUserHasOne) {
+  // Before, such a file stayed the place, every closing failed to replace it, and every
+  // change of the session was lost.
+  SettingsLocation installed = location_;
+  installed.applicationDirectoryIsSystem = true;
+  tree_.WriteFile("app/!DorivazuzOze.txt", "Russian\r\nhtm\r\nC:\\work\r\nC:\\\r\n");
+  const Settings shipped = LoadSettings(*fs_, installed, defaults_);
+  EXPECT_EQ(shipped, (Settings{"Russian", "htm", "C:\\work", "C:\\"}));
+
+  const Settings changed{"English", "php", "C:\\", "C:\\"};
+  const StoreResult result = StoreSettings(*fs_, installed, changed);
+  ASSERT_TRUE(result.ok()) << fs::Describe(result.error);
+  EXPECT_EQ(result.path, "C:\\home\\.config\\pagetally\\!DorivazuzOze.txt");
+  EXPECT_EQ(LoadSettings(*fs_, installed, defaults_), changed);
+  EXPECT_EQ(ReadHostFile("app/!DorivazuzOze.txt"), "Russian\r\nhtm\r\nC:\\work\r\nC:\\\r\n");
+}
+
 TEST(IsSystemDirectory, InstalledTreesOnly) {
   EXPECT_TRUE(IsSystemDirectory("/usr/bin"));
   EXPECT_TRUE(IsSystemDirectory("/usr"));
