@@ -10,10 +10,10 @@ bash scripts/install-deps.sh
 
 cmake --preset dev >/dev/null
 cmake --build --preset dev
-ctest --preset dev
+ctest --preset dev -j "$(nproc)"
 
 bash fuzz/run.sh "${PAGETALLY_FUZZ_SECONDS:-20}"
 
 cmake --preset asan >/dev/null
 cmake --build --preset asan
-ctest --preset asan
+ctest --preset asan -j "$(nproc)"
