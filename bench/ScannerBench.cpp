@@ -82,21 +82,11 @@ void Finish(benchmark::State& state, const std::string& input) {
   state.SetLabel(state.range(0) == 0 ? "random" : "html");
 }
 
-void BM_StreamingScanner(benchmark::State& state) {
+// A whole scan of the input through one of the two scanners.
+template <class Scanner>
+void BM_Scanner(benchmark::State& state) {
   const std::string& input = Input(static_cast<int>(state.range(0)));
-  scan::StreamingReferenceScanner scanner;
-  for (auto _ : state) {
-    MemoryFile file(input);
-    CountingSink sink;
-    scanner.Scan(file, sink);
-    benchmark::DoNotOptimize(sink.bytes);
-  }
-  Finish(state, input);
-}
-
-void BM_LiteralScanner(benchmark::State& state) {
-  const std::string& input = Input(static_cast<int>(state.range(0)));
-  scan::LiteralReferenceScanner scanner;
+  Scanner scanner;
   for (auto _ : state) {
     MemoryFile file(input);
     CountingSink sink;
@@ -149,8 +139,16 @@ void BM_ReadCopyOnly(benchmark::State& state) {
   Finish(state, input);
 }
 
-BENCHMARK(BM_StreamingScanner)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LiteralScanner)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Scanner<scan::StreamingReferenceScanner>)
+    ->Name("BM_StreamingScanner")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Scanner<scan::LiteralReferenceScanner>)
+    ->Name("BM_LiteralScanner")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TokenEndSearch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemchrPass)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadCopyOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
