@@ -78,6 +78,10 @@ class FileSystem {
   // on a FIFO or device: those are refused. Returns null and sets `error` on failure.
   virtual std::unique_ptr<InputFile> OpenForReading(std::string_view name,
                                                     FsError* error = nullptr) const = 0;
+  // The drive path, spelt as on disk, of the file that OpenForReading opens for `name`:
+  // where a name that matched without regard to case (or by another rule of the search)
+  // really leads.
+  virtual FsResult<std::string> ResolveFilePath(std::string_view name) const = 0;
 
   // Names of the visible subdirectories of `directory`, sorted without regard to case.
   virtual FsResult<std::vector<std::string>> ListDirectories(std::string_view directory) const = 0;

@@ -163,6 +163,11 @@ std::unique_ptr<fs::InputFile> FakeFileSystem::OpenForReading(std::string_view n
       file->bytes, 4096, file->failReadAfter.value_or(static_cast<std::size_t>(-1)));
 }
 
+fs::FsResult<std::string> FakeFileSystem::ResolveFilePath(std::string_view name) const {
+  if (FindExact(name) == nullptr) return fs::FsError::NotFound;
+  return Join(Resolve(name));
+}
+
 fs::FsResult<std::vector<std::string>> FakeFileSystem::ListDirectories(std::string_view) const {
   return fs::FsError::NotFound;
 }

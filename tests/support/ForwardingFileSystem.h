@@ -39,6 +39,9 @@ class ForwardingFileSystem : public fs::FileSystem {
                                                 fs::FsError* error = nullptr) const override {
     return inner_.OpenForReading(name, error);
   }
+  fs::FsResult<std::string> ResolveFilePath(std::string_view name) const override {
+    return inner_.ResolveFilePath(name);
+  }
   fs::FsResult<std::vector<std::string>> ListDirectories(
       std::string_view directory) const override {
     return inner_.ListDirectories(directory);

@@ -71,6 +71,28 @@ TEST_F(FileAccessTest, LengthsTable) {
   }
 }
 
+TEST_F(FileAccessTest, ResolvedPathIsSpeltAsOnDisk) {
+  tree.WriteFile("site/img/Logo.Gif", "g");
+  struct Case {
+    const char* name;
+    const char* path;  // empty: the error
+    FsError error;
+  };
+  const Case cases[] = {
+      {"index.html", "C:\\site\\index.html", FsError::None},
+      {"IMG/logo.GIF", "C:\\site\\img\\Logo.Gif", FsError::None},
+      {"img\\..\\Index.Html", "C:\\site\\index.html", FsError::None},
+      {"\\SITE\\img\\logo.gif", "C:\\site\\img\\Logo.Gif", FsError::None},
+      {"missing.gif", "", FsError::NotFound},
+      {"img/*.gif", "", FsError::InvalidName},
+  };
+  for (const Case& c : cases) {
+    const FsResult<std::string> path = fs->ResolveFilePath(c.name);
+    EXPECT_EQ(path.error, c.error) << c.name;
+    EXPECT_EQ(path.value, c.path) << c.name;
+  }
+}
+
 TEST_F(FileAccessTest, LengthIsSixtyFourBitAndNotRead) {
   // A sparse file: measuring it by reading would take minutes, stat takes no time.
   const std::uint64_t big = (std::uint64_t{5} << 30) + 7;

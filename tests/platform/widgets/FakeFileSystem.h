@@ -44,6 +44,9 @@ class FakeFileSystem : public fs::FileSystem {
     if (error) *error = fs::FsError::NotFound;
     return nullptr;
   }
+  fs::FsResult<std::string> ResolveFilePath(std::string_view) const override {
+    return fs::FsError::NotFound;
+  }
   fs::FsResult<std::vector<std::string>> ListDirectories(std::string_view) const override {
     return fs::FsError::NotFound;
   }
