@@ -14,7 +14,9 @@ namespace pagetally::scan {
 class DocumentScan::Collector final : public ReferenceSink {
  public:
   explicit Collector(DocumentScan& scan) : scan_(scan) {}
-  void OnReference(std::string_view reference) override {
+  void OnReference(std::string_view reference) override { OnReferenceOnLine(reference, 0); }
+  bool WantsLineNumbers() const override { return scan_.observer_ != nullptr; }
+  void OnReferenceOnLine(std::string_view reference, std::uint64_t line) override {
     if (reference.size() > kCutReferenceLength) {
       if (reference.size() <= kLongReferenceBytes - scan_.longReferenceBytes_) {
         scan_.longReferenceBytes_ += reference.size();
@@ -24,7 +26,9 @@ class DocumentScan::Collector final : public ReferenceSink {
     }
     std::string candidate = scan_.fullFilePath;
     candidate.append(reference);
-    scan_.Append(std::move(candidate));
+    if (scan_.Append(std::move(candidate)) && scan_.observer_ != nullptr) {
+      scan_.observer_->OnEntryAdded(scan_.iSrc, scan_.iAll, line);
+    }
   }
 
  private:
@@ -74,18 +78,33 @@ void DocumentScan::Seed(std::string_view document) {
   turnedAwayHashes_.clear();
   turnedAway = 0;
   longReferenceBytes_ = 0;
+  if (observer_ != nullptr) observer_->OnSeeded(document);
 }
 
-void DocumentScan::Append(std::string candidate) {
-  if (stored_.contains(candidate)) return;
+bool DocumentScan::Append(std::string candidate) {
+  if (stored_.contains(candidate)) return false;
   if (iSrc == kWorkListCapacity) {
     turnedAwayHashes_.insert(std::hash<std::string>{}(candidate));
     turnedAway = turnedAwayHashes_.size();
-    return;
+    return false;
   }
   ++iSrc;
   srcList[iSrc] = std::move(candidate);
   stored_.insert(srcList[iSrc]);
+  return true;
+}
+
+void DocumentScan::Tell(WalkedEntry::Outcome outcome, fs::FsError error,
+                        std::uint64_t length) const {
+  if (observer_ == nullptr) return;
+  WalkedEntry walked;
+  walked.slot = iAll;
+  walked.entry = srcList[iAll];
+  walked.outcome = outcome;
+  walked.error = error;
+  walked.fileName = fileName;
+  walked.length = length;
+  observer_->OnEntryWalked(walked);
 }
 
 void DocumentScan::Walk(std::string_view seekDir) {
@@ -95,12 +114,20 @@ void DocumentScan::Walk(std::string_view seekDir) {
     ++iAll;
     // The slot is not written again during the scan, so the view stays valid.
     const std::string_view entry = srcList[iAll];
-    if (!EntryExists(entry)) continue;
+    if (!EntryExists(entry)) {
+      Tell(WalkedEntry::Outcome::NotFound);
+      continue;
+    }
     if (SplitEntry(seekDir, entry)) {
       if (UsableFile file = OpenUsable(); file.file) {
+        Tell(WalkedEntry::Outcome::Read, fs::FsError::None, file.length);
         scanner_.Scan(*file.file, collector);
         walked_.set(static_cast<std::size_t>(iAll));
+      } else {
+        Tell(WalkedEntry::Outcome::FileFailed, file.error);
       }
+    } else {
+      Tell(WalkedEntry::Outcome::DirectoryFailed, fs::FsError::NotFound);
     }
     ReturnToSeekDir(seekDir);
   }
@@ -110,11 +137,12 @@ DocumentScan::UsableFile DocumentScan::OpenUsable() const {
   // Only a file that can be both read and measured is walked, and the report counts only
   // walked files, so that every entry whose references were followed is counted, and no other.
   UsableFile usable;
-  usable.file = fs_.OpenForReading(fileName);
+  usable.file = fs_.OpenForReading(fileName, &usable.error);
   if (!usable.file) return usable;
   const fs::FsResult<std::uint64_t> length = fs_.FileLength(fileName);
   if (!length.ok()) {
     usable.file.reset();
+    usable.error = length.error;
     return usable;
   }
   usable.length = length.value;
@@ -145,6 +173,7 @@ void DocumentScan::Report(std::string_view seekDir, std::string_view lang, Resul
   for (iAll = 1; iAll <= last; ++iAll) {
     const std::string& entry = srcList[iAll];
     const std::optional<std::uint64_t> length = Measure(seekDir, iAll);
+    if (observer_ != nullptr) observer_->OnEntryReported(iAll, length);
     if (!length) {
       if (texts) results.AddItem(entry + std::string(texts->absent));
       ++FQntAbsent;

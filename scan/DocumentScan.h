@@ -13,6 +13,7 @@
 #include "platform/fs/FileSystem.h"
 #include "scan/ReferenceScanner.h"
 #include "scan/ResultList.h"
+#include "scan/ScanObserver.h"
 
 namespace pagetally::scan {
 
@@ -47,6 +48,9 @@ class DocumentScan {
   void ScanSize(std::string_view seekDir, std::string_view lang, std::string_view document,
                 ResultList& results);
 
+  // Tells `observer` (null: nobody) what the next scans find beside their report.
+  void SetObserver(ScanObserver* observer) { observer_ = observer; }
+
   // Whether `entry` names a file that the scan will use: not empty, not all spaces, and
   // the file search, from the current directory, finds at least one file for it. A search
   // that fails to answer counts as finding none.
@@ -75,12 +79,16 @@ class DocumentScan {
   struct UsableFile {
     std::unique_ptr<fs::InputFile> file;  // null when the file cannot be used
     std::uint64_t length = 0;
+    fs::FsError error = fs::FsError::None;  // why it cannot be used
   };
 
   void Seed(std::string_view document);
   void Walk(std::string_view seekDir);
   void Report(std::string_view seekDir, std::string_view lang, ResultList& results);
-  void Append(std::string candidate);
+  // Returns whether the candidate became a new entry.
+  bool Append(std::string candidate);
+  void Tell(WalkedEntry::Outcome outcome, fs::FsError error = fs::FsError::None,
+            std::uint64_t length = 0) const;
   // Opens and measures fileName in the current directory.
   UsableFile OpenUsable() const;
   // Length of the file of the entry in `slot`, or none when the entry is absent or its
@@ -104,6 +112,7 @@ class DocumentScan {
   std::bitset<kWorkListCapacity + 1> walked_;
   // Whether the last SplitEntry asked for a directory change, successful or not.
   bool enteredDirectory_ = false;
+  ScanObserver* observer_ = nullptr;
 };
 
 }  // namespace pagetally::scan
