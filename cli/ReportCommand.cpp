@@ -1,10 +1,12 @@
 #include "cli/ReportCommand.h"
 
+#include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <string>
 #include <system_error>
 
+#include "cli/DescriptorOutput.h"
 #include "platform/fs/LinuxFileSystem.h"
 #include "platform/locale/UserLanguage.h"
 #include "scan/DocumentScan.h"
@@ -20,6 +22,17 @@ constexpr std::string_view kProgram = "pagetally-report: ";
 int UsageError(std::ostream& err, const std::string& message) {
   err << kProgram << message << '\n';
   return kExitUsage;
+}
+
+// The status once everything is written; output that did not reach standard output (a
+// full disk, a closed pipe) makes it a failure, whatever the report said.
+int FinishOutput(std::ostream& out, std::ostream& err, int status) {
+  out.flush();
+  if (out.good()) return status;
+  const auto* descriptor = dynamic_cast<const DescriptorOutput*>(out.rdbuf());
+  const int error = descriptor ? descriptor->error() : 0;
+  return UsageError(err, std::string("cannot write the report to standard output: ") +
+                             (error != 0 ? std::strerror(error) : "write error"));
 }
 
 }  // namespace
@@ -68,10 +81,10 @@ int ReportMain(const std::vector<std::string_view>& args, std::ostream& out, std
   if (!parsed.ok()) return UsageError(err, parsed.error + " (see --help)");
   if (parsed.arguments.help) {
     out << ReportUsage();
-    return kExitDone;
+    return FinishOutput(out, err, kExitDone);
   }
   const auto fileSystem = fs::LinuxFileSystem::ForThisHost();
-  return RunReport(parsed.arguments, *fileSystem, out, err);
+  return FinishOutput(out, err, RunReport(parsed.arguments, *fileSystem, out, err));
 }
 
 }  // namespace pagetally::cli

@@ -1,5 +1,7 @@
 // pagetally-report end to end: the built program, run in a temporary site.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -43,6 +45,9 @@ class ReportBinaryTest : public ::testing::Test {
   ProcessResult Run(const std::vector<std::string>& args, const Env& env = kEnglishLocale,
                     const std::string& cwd = "site") {
     return RunProgram(PAGETALLY_REPORT_BINARY, args, tree.HostPath(cwd), env);
+  }
+  ProcessResult RunWith(const ProcessSetup& setup, const std::vector<std::string>& args) {
+    return RunProgram(PAGETALLY_REPORT_BINARY, args, tree.HostPath("site"), kEnglishLocale, setup);
   }
 
   testsupport::TempTree tree;
@@ -104,6 +109,45 @@ TEST_F(ReportBinaryTest, BadUsageIsExitTwoWithOneLine) {
     EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
     EXPECT_EQ(result.err.rfind("pagetally-report: ", 0), 0u) << result.err;
   }
+}
+
+TEST_F(ReportBinaryTest, LostOutputIsExitTwoWithItsCause) {
+  ProcessSetup full;
+  full.output = ProcessSetup::Output::File;
+  full.outputFile = "/dev/full";
+  for (const auto& args : {std::vector<std::string>{"index.html"},
+                           std::vector<std::string>{"index.html", "--budget", "0"},
+                           std::vector<std::string>{"--help"}}) {
+    const ProcessResult result = RunWith(full, args);
+    EXPECT_EQ(result.exitCode, 2) << args.back();
+    EXPECT_EQ(result.err,
+              "pagetally-report: cannot write the report to standard output: "
+              "No space left on device\n");
+  }
+}
+
+TEST_F(ReportBinaryTest, ControlCharactersAreEscapedOnATerminalOnly) {
+  // A title change, a screen clear and a C1 CSI as UTF-8, then a Cyrillic name in UTF-8
+  // and a backslash separator that stay as they are.
+  const std::string reference =
+      "\x1b]0;title\a\x1b[2J\xc2\x9b"
+      "1m\xd0\xb6\\a.gif";
+  tree.WriteFile("site/evil.html", "src=\"" + reference + "\"");
+  const std::string rest =
+      " - absent\nProcessed:  1 files\nAbsent:  1 files\nTotal:  2 files\n"
+      "Total size:  " +
+      std::to_string(reference.size() + 6) + " bytes\n";
+  const std::string firstLine = "evil.html :  " + std::to_string(reference.size() + 6) + " bytes\n";
+
+  ProcessSetup terminal;
+  terminal.output = ProcessSetup::Output::Terminal;
+  const ProcessResult shown = RunWith(terminal, {"evil.html"});
+  EXPECT_EQ(shown.exitCode, 0) << shown.err;
+  EXPECT_EQ(shown.out, firstLine + "\\x1b]0;title\\x07\\x1b[2J\\u009b1m\xd0\xb6\\a.gif" + rest);
+
+  const ProcessResult piped = Run({"evil.html"});
+  EXPECT_EQ(piped.exitCode, 0) << piped.err;
+  EXPECT_EQ(piped.out, firstLine + reference + rest);
 }
 
 TEST_F(ReportBinaryTest, Help) {
