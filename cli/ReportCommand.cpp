@@ -7,10 +7,10 @@
 #include <system_error>
 
 #include "cli/DescriptorOutput.h"
+#include "cli/DocumentProblem.h"
 #include "platform/fs/LinuxFileSystem.h"
 #include "platform/locale/UserLanguage.h"
 #include "scan/DocumentScan.h"
-#include "scan/SingleTotal.h"
 #include "scan/StreamingReferenceScanner.h"
 #include "scan/VectorResultList.h"
 
@@ -43,6 +43,9 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
   const stdfs::path given(arguments.document);
   std::error_code ec;
   const stdfs::file_status status = stdfs::status(given, ec);
+  if (ec && ec != std::errc::no_such_file_or_directory) {
+    return UsageError(err, "cannot access '" + arguments.document + "': " + ec.message());
+  }
   if (!stdfs::exists(status)) {
     return UsageError(err, "'" + arguments.document + "' does not exist");
   }
@@ -70,9 +73,14 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
   for (const std::string& line : results.Lines()) out << line << '\n';
   out.flush();
 
-  if (arguments.budget && scan::WholeFloatValue(scan.FLen) > *arguments.budget) {
-    return kExitOverBudget;
+  // The report shows the document absent; the command says why, since its whole answer
+  // is void. Nothing was measured, so the current directory is still seekDir.
+  if (scan.FQnt == 0) {
+    return UsageError(err, "'" + arguments.document +
+                               "' cannot be used: " + WhyDocumentIsUnusable(fileSystem, document));
   }
+  // The exact total: the single-precision one stops counting small files past 2^24 bytes.
+  if (arguments.budget && scan.exactTotal > *arguments.budget) return kExitOverBudget;
   return kExitDone;
 }
 

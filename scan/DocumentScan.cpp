@@ -139,6 +139,7 @@ void DocumentScan::Report(std::string_view seekDir, std::string_view lang, Resul
   const ReportTexts* texts = ReportTextsFor(lang);
   results.Clear();
   FLen = 0.0f;
+  exactTotal = 0;
   FQnt = 0;
   FQntAbsent = 0;
   const int last = iSrc;
@@ -155,6 +156,7 @@ void DocumentScan::Report(std::string_view seekDir, std::string_view lang, Resul
                       std::string(texts->bytes));
     }
     FLen = AddToTotal(FLen, *length);
+    exactTotal = *length > UINT64_MAX - exactTotal ? UINT64_MAX : exactTotal + *length;
     ++FQnt;
   }
   if (texts) {

@@ -67,6 +67,9 @@ class DocumentScan {
   int FQnt = 0;        // entries found and measured
   int FQntAbsent = 0;  // entries absent or unusable
   float FLen = 0.0f;   // total length of the entries found, in single precision
+  // The same total exactly, for comparisons that the single-precision one would get wrong
+  // past 2^24 bytes; it stays at the largest value rather than wrap.
+  std::uint64_t exactTotal = 0;
   // Distinct candidate entries that found the work list full and were not stored.
   std::size_t turnedAway = 0;
 

@@ -150,6 +150,29 @@ TEST_F(ReportBinaryTest, ControlCharactersAreEscapedOnATerminalOnly) {
   EXPECT_EQ(piped.out, firstLine + reference + rest);
 }
 
+TEST_F(ReportBinaryTest, DocumentAnotherUserCannotUse) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run the command as another user";
+  ProcessSetup nobody;
+  nobody.userId = 65534;
+  ASSERT_EQ(chmod(tree.root().c_str(), 0755), 0);
+  tree.WriteFile("site/closed.html", "x");
+  ASSERT_EQ(chmod(tree.HostPath("site/closed.html").c_str(), 0), 0);
+  tree.WriteFile("site/locked/index.html", "x");
+  ASSERT_EQ(chmod(tree.HostPath("site/locked").c_str(), 0), 0);
+
+  const ProcessResult closed = RunWith(nobody, {"closed.html"});
+  EXPECT_EQ(closed.exitCode, 2);
+  EXPECT_EQ(closed.out,
+            "closed.html - absent\nProcessed:  0 files\nAbsent:  1 files\nTotal:  1 files\n"
+            "Total size:  0 bytes\n");
+  EXPECT_EQ(closed.err, "pagetally-report: 'closed.html' cannot be used: access denied\n");
+
+  const ProcessResult locked = RunWith(nobody, {"locked/index.html"});
+  EXPECT_EQ(locked.exitCode, 2);
+  EXPECT_EQ(locked.out, "");
+  EXPECT_EQ(locked.err, "pagetally-report: cannot access 'locked/index.html': Permission denied\n");
+}
+
 TEST_F(ReportBinaryTest, Help) {
   const ProcessResult result = Run({"--help"});
   EXPECT_EQ(result.exitCode, 0);
