@@ -19,17 +19,60 @@ ParsedBytes ParseBytes(std::string_view text) {
   return {value};
 }
 
+std::optional<ReportFormat> ParseFormat(std::string_view text) {
+  if (text == "text") return ReportFormat::Text;
+  if (text == "json") return ReportFormat::Json;
+  if (text == "csv") return ReportFormat::Csv;
+  if (text == "markdown") return ReportFormat::Markdown;
+  return std::nullopt;
+}
+
+// "absent,budget": any subset of the three names, each at most once in effect.
+std::optional<FailOn> ParseFailOn(std::string_view text) {
+  FailOn failOn;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = text.find(',', start);
+    const std::string_view name = text.substr(start, comma - start);
+    if (name == "absent") {
+      failOn.absent = true;
+    } else if (name == "audit") {
+      failOn.audit = true;
+    } else if (name == "budget") {
+      failOn.budget = true;
+    } else {
+      return std::nullopt;
+    }
+    if (comma == std::string_view::npos) return failOn;
+    start = comma + 1;
+  }
+}
+
+// Options that take a value; every other option stands alone.
+bool TakesValue(std::string_view name) {
+  return name == "--lang" || name == "--budget" || name == "--format" || name == "--why" ||
+         name == "--fail-on";
+}
+
 }  // namespace
 
 std::string_view ReportUsage() {
-  return "Usage: pagetally-report DOCUMENT [--lang English|Russian] [--budget BYTES]\n"
+  return "Usage: pagetally-report DOCUMENT [OPTION...]\n"
          "Prints the size report of DOCUMENT and of every local file that it pulls in,\n"
          "one line per file, then the counts and the total size.\n"
-         "  --lang LANG     language of the report (default: the user's locale)\n"
-         "  --budget BYTES  exit with status 1 when the total size exceeds BYTES\n"
-         "  --help          show this text\n"
-         "Exit status: 0 done, 1 over budget, 2 bad usage, a document that cannot be used,\n"
-         "or a report that cannot be written.\n";
+         "  --lang LANG        language of the report (default: the user's locale)\n"
+         "  --budget BYTES     exit with status 1 when the total size exceeds BYTES\n"
+         "  --format FORMAT    text (the report lines, default), json, csv or markdown\n"
+         "  --why NAME         print the chain of references that brought in the entry\n"
+         "                     NAME (as the report writes it, or its path on disk)\n"
+         "  --audit            report names that work only where letter case, \"\\\",\n"
+         "                     trailing dots or a legacy code page are forgiven\n"
+         "  --fail-on LIST     exit with status 1 on absent entries, audit findings or\n"
+         "                     the budget: any of absent,audit,budget\n"
+         "  --help             show this text\n"
+         "Exit status: 0 done, 1 a check of --budget or --fail-on failed, 2 bad usage, a\n"
+         "document that cannot be used, a --why NAME not in the report, or a report that\n"
+         "cannot be written.\n";
 }
 
 ParsedArguments ParseReportArguments(const std::vector<std::string_view>& args) {
@@ -60,9 +103,11 @@ ParsedArguments ParseReportArguments(const std::vector<std::string_view>& args) 
     }
     const std::size_t equals = arg.find('=');
     const std::string_view name = arg.substr(0, equals);
-    if (name != "--lang" && name != "--budget") {
-      return fail("unknown option '" + std::string(arg) + "'");
+    if (arg == "--audit") {
+      out.audit = true;
+      continue;
     }
+    if (!TakesValue(name)) return fail("unknown option '" + std::string(arg) + "'");
     std::string_view value;
     if (equals != std::string_view::npos) {
       value = arg.substr(equals + 1);
@@ -76,6 +121,22 @@ ParsedArguments ParseReportArguments(const std::vector<std::string_view>& args) 
         return fail("--lang must be English or Russian, not '" + std::string(value) + "'");
       }
       out.lang = std::string(value);
+    } else if (name == "--format") {
+      const std::optional<ReportFormat> format = ParseFormat(value);
+      if (!format) {
+        return fail("--format must be text, json, csv or markdown, not '" + std::string(value) +
+                    "'");
+      }
+      out.format = *format;
+    } else if (name == "--why") {
+      out.why = std::string(value);
+    } else if (name == "--fail-on") {
+      const std::optional<FailOn> failOn = ParseFailOn(value);
+      if (!failOn) {
+        return fail("--fail-on takes absent, audit and budget, separated by commas, not '" +
+                    std::string(value) + "'");
+      }
+      out.failOn = *failOn;
     } else {
       const ParsedBytes bytes = ParseBytes(value);
       if (bytes.tooLarge) {
@@ -89,6 +150,7 @@ ParsedArguments ParseReportArguments(const std::vector<std::string_view>& args) 
     }
   }
   if (!haveDocument || out.document.empty()) return fail("no document given");
+  if (out.failOn.budget && !out.budget) return fail("--fail-on budget needs --budget BYTES");
   return parsed;
 }
 

@@ -8,13 +8,32 @@
 
 namespace pagetally::cli {
 
+// How the report is written: the report lines as the window shows them, or the same
+// facts per entry for machines (JSON, CSV) and for people reading a pipeline's comments
+// (a Markdown table).
+enum class ReportFormat { Text, Json, Csv, Markdown };
+
+// Findings that make the run fail with exit status 1.
+struct FailOn {
+  bool absent = false;  // an entry absent or unusable
+  bool audit = false;   // a portability finding
+  bool budget = false;  // the total over --budget (which --budget alone fails as well)
+  bool operator==(const FailOn&) const = default;
+};
+
 // The command line of pagetally-report:
 //   pagetally-report DOCUMENT [--lang English|Russian] [--budget BYTES]
+//                    [--format text|json|csv|markdown] [--why NAME] [--audit]
+//                    [--fail-on absent,audit,budget]
 //   pagetally-report --help
 struct ReportArguments {
   std::string document;                 // host path, absolute or relative to the working dir
   std::optional<std::string> lang;      // "English" or "Russian"; none: the user's language
   std::optional<std::uint64_t> budget;  // bytes the total may reach without exit code 1
+  ReportFormat format = ReportFormat::Text;
+  std::optional<std::string> why;  // an entry whose chain of references is printed instead
+  bool audit = false;              // portability findings beside the report
+  FailOn failOn;
   bool help = false;
 };
 

@@ -8,9 +8,14 @@
 
 #include "cli/DescriptorOutput.h"
 #include "cli/DocumentProblem.h"
+#include "cli/PortabilityAudit.h"
+#include "cli/ProgressLine.h"
+#include "cli/ReportFormats.h"
+#include "cli/ReportModel.h"
 #include "platform/fs/LinuxFileSystem.h"
 #include "platform/locale/UserLanguage.h"
 #include "scan/DocumentScan.h"
+#include "scan/ScanRecord.h"
 #include "scan/StreamingReferenceScanner.h"
 #include "scan/VectorResultList.h"
 
@@ -35,10 +40,45 @@ int FinishOutput(std::ostream& out, std::ostream& err, int status) {
                              (error != 0 ? std::strerror(error) : "write error"));
 }
 
+void WriteModel(const ReportModel& model, ReportFormat format, std::ostream& out) {
+  switch (format) {
+    case ReportFormat::Json:
+      WriteJsonReport(model, out);
+      break;
+    case ReportFormat::Csv:
+      WriteCsvReport(model, out);
+      break;
+    case ReportFormat::Markdown:
+      WriteMarkdownReport(model, out);
+      break;
+    case ReportFormat::Text:
+      if (model.why) {
+        WriteChainText(model, out);
+      } else {
+        WriteAuditText(model, out);
+      }
+      break;
+  }
+}
+
+// Whether a check that the command line asks for failed.
+bool ChecksFail(const ReportArguments& arguments, const scan::DocumentScan& scan,
+                const ReportModel& model) {
+  // The exact total: the single-precision one stops counting small files past 2^24 bytes.
+  if (arguments.budget && scan.exactTotal > *arguments.budget) return true;
+  if (arguments.failOn.absent && scan.FQntAbsent > 0) return true;
+  if (arguments.failOn.audit) {
+    for (const ReportEntry& e : model.entries) {
+      if (e.audit && !e.audit->empty()) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std::ostream& out,
-              std::ostream& err) {
+              std::ostream& err, bool showProgress) {
   namespace stdfs = std::filesystem;
   const stdfs::path given(arguments.document);
   std::error_code ec;
@@ -68,9 +108,32 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
 
   scan::StreamingReferenceScanner scanner;
   scan::DocumentScan scan(fileSystem, scanner);
+  scan::ScanRecord record(fileSystem);
+  ProgressLine progress(err, showProgress);
+  ObserverList observers;
+  const bool audit = arguments.audit || arguments.failOn.audit;
+  // The plain report needs no record; it stays the scan that the window runs.
+  const bool needsRecord = arguments.format != ReportFormat::Text || arguments.why || audit;
+  if (needsRecord) observers.Add(record);
+  if (showProgress) observers.Add(progress);
+  if (!observers.empty()) scan.SetObserver(&observers);
   scan::VectorResultList results;
   scan.ScanSize(seekDir, lang, document, results);
-  for (const std::string& line : results.Lines()) out << line << '\n';
+  progress.Finish();
+
+  ReportModel model;
+  if (needsRecord) model = BuildReportModel(scan, record, seekDir);
+  if (audit) AuditPortability(model, fileSystem, seekDir);
+  if (arguments.why) {
+    const std::optional<ReportModel> chain = ChainTo(model, *arguments.why);
+    if (!chain) return UsageError(err, "'" + *arguments.why + "' is not in the report");
+    WriteModel(*chain, arguments.format, out);
+  } else {
+    if (arguments.format == ReportFormat::Text) {
+      for (const std::string& line : results.Lines()) out << line << '\n';
+    }
+    if (needsRecord) WriteModel(model, arguments.format, out);
+  }
   out.flush();
 
   // The report shows the document absent; the command says why, since its whole answer
@@ -79,12 +142,11 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
     return UsageError(err, "'" + arguments.document +
                                "' cannot be used: " + WhyDocumentIsUnusable(fileSystem, document));
   }
-  // The exact total: the single-precision one stops counting small files past 2^24 bytes.
-  if (arguments.budget && scan.exactTotal > *arguments.budget) return kExitOverBudget;
-  return kExitDone;
+  return ChecksFail(arguments, scan, model) ? kExitOverBudget : kExitDone;
 }
 
-int ReportMain(const std::vector<std::string_view>& args, std::ostream& out, std::ostream& err) {
+int ReportMain(const std::vector<std::string_view>& args, std::ostream& out, std::ostream& err,
+               bool progressOnTerminal) {
   const ParsedArguments parsed = ParseReportArguments(args);
   if (!parsed.ok()) return UsageError(err, parsed.error + " (see --help)");
   if (parsed.arguments.help) {
@@ -92,7 +154,8 @@ int ReportMain(const std::vector<std::string_view>& args, std::ostream& out, std
     return FinishOutput(out, err, kExitDone);
   }
   const auto fileSystem = fs::LinuxFileSystem::ForThisHost();
-  return FinishOutput(out, err, RunReport(parsed.arguments, *fileSystem, out, err));
+  return FinishOutput(out, err,
+                      RunReport(parsed.arguments, *fileSystem, out, err, progressOnTerminal));
 }
 
 }  // namespace pagetally::cli

@@ -15,7 +15,9 @@ class DocumentScan::Collector final : public ReferenceSink {
  public:
   explicit Collector(DocumentScan& scan) : scan_(scan) {}
   void OnReference(std::string_view reference) override { OnReferenceOnLine(reference, 0); }
-  bool WantsLineNumbers() const override { return scan_.observer_ != nullptr; }
+  bool WantsLineNumbers() const override {
+    return scan_.observer_ != nullptr && scan_.observer_->WantsLineNumbers();
+  }
   void OnReferenceOnLine(std::string_view reference, std::uint64_t line) override {
     if (reference.size() > kCutReferenceLength) {
       if (reference.size() <= kLongReferenceBytes - scan_.longReferenceBytes_) {

@@ -34,6 +34,8 @@ struct WalkedEntry {
 class ScanObserver {
  public:
   virtual ~ScanObserver() = default;
+  // Whether OnEntryAdded needs its line numbers, which cost a pass over every byte read.
+  virtual bool WantsLineNumbers() const { return true; }
   virtual void OnSeeded(std::string_view document) { static_cast<void>(document); }
   virtual void OnEntryWalked(const WalkedEntry& walked) { static_cast<void>(walked); }
   // Entry `slot` was added by a reference on line `line` (1-based) of entry `referrer`.

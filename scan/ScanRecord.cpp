@@ -45,7 +45,6 @@ std::string_view ReasonKey(UnusableReason reason) {
 
 void ScanRecord::OnSeeded(std::string_view) {
   facts_.fill(EntryFacts{});
-  exactTotal_ = 0;
 }
 
 UnusableReason ScanRecord::WhyNotFound(std::string_view entry) const {
@@ -101,7 +100,6 @@ void ScanRecord::OnEntryReported(int slot, std::optional<std::uint64_t> length) 
     facts.state = EntryState::Found;
     facts.reason = UnusableReason::None;
     facts.size = *length;
-    exactTotal_ += *length;
   } else if (facts.read) {
     // Read by the walk, then gone or changed before the report measured it.
     facts.state = EntryState::Unusable;

@@ -48,8 +48,6 @@ class ScanRecord final : public ScanObserver {
   explicit ScanRecord(const fs::FileSystem& fileSystem) : fs_(fileSystem) {}
 
   const EntryFacts& Facts(int slot) const { return facts_.at(static_cast<std::size_t>(slot)); }
-  // The exact sum of the lengths that the report counted.
-  std::uint64_t ExactTotal() const { return exactTotal_; }
 
   void OnSeeded(std::string_view document) override;
   void OnEntryWalked(const WalkedEntry& walked) override;
@@ -63,7 +61,6 @@ class ScanRecord final : public ScanObserver {
 
   const fs::FileSystem& fs_;
   std::array<EntryFacts, kWorkListCapacity + 1> facts_;
-  std::uint64_t exactTotal_ = 0;
 };
 
 }  // namespace pagetally::scan

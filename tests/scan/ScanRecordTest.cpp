@@ -1,6 +1,6 @@
 // What a scan records beside its report: the referrer and line of each entry, the state of
-// each entry with the reason an entry on disk is still unusable, the on-disk path of each
-// file found, and the exact total. The report itself must not change.
+// each entry with the reason an entry on disk is still unusable, the on-disk path and the
+// length of each file found. The report itself must not change.
 #include "scan/ScanRecord.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +44,7 @@ class ScanRecordTest : public ::testing::Test {
                        std::string(ReasonKey(f.reason)), f.resolvedPath});
       total += f.size;
     }
-    EXPECT_EQ(record.ExactTotal(), total);
+    EXPECT_EQ(scan.exactTotal, total);
     return facts;
   }
 
