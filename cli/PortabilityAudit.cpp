@@ -1,6 +1,7 @@
 #include "cli/PortabilityAudit.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -145,28 +146,43 @@ class Auditor {
                 EntryAudit& audit) const {
     const std::vector<std::string> parent(onDisk.begin(),
                                           onDisk.begin() + static_cast<std::ptrdiff_t>(depth));
-    const std::string directory = fs::FormatDrivePath(drive_, parent);
-    const std::string& name = onDisk[depth];
-    fs::FsResult<std::vector<std::string>> names =
-        isFile ? fs_.ListFiles(directory, name) : fs_.ListDirectories(directory);
-    if (!names) return;
-    std::vector<std::string> twins;
-    for (const std::string& other : names.value) {
-      if (fs::SameNameIgnoringCase(other, name)) twins.push_back(other);
-    }
-    if (twins.size() < 2) return;
-    std::sort(twins.begin(), twins.end());
-    for (const std::string& twin : twins) {
+    const Folder& folder = FolderAt(fs::FormatDrivePath(drive_, parent));
+    const auto& byName = isFile ? folder.files : folder.directories;
+    const auto twins = byName.find(fs::FoldName(onDisk[depth]));
+    if (twins == byName.end() || twins->second.size() < 2) return;
+    for (const std::string& twin : twins->second) {
       std::vector<std::string> path = parent;
       path.push_back(twin);
       audit.twins.push_back(RelativeDrivePath(seekDir_, fs::FormatDrivePath(drive_, path)));
     }
   }
 
+  // The names of one directory, grouped by their folded form; each directory is listed
+  // once however many entries lead through it.
+  struct Folder {
+    std::map<std::string, std::vector<std::string>> files;
+    std::map<std::string, std::vector<std::string>> directories;
+  };
+  const Folder& FolderAt(const std::string& directory) const {
+    const auto known = folders_.find(directory);
+    if (known != folders_.end()) return known->second;
+    Folder& folder = folders_[directory];
+    const auto group = [](const fs::FsResult<std::vector<std::string>>& names,
+                          std::map<std::string, std::vector<std::string>>& into) {
+      if (!names) return;
+      for (const std::string& name : names.value) into[fs::FoldName(name)].push_back(name);
+      for (auto& [folded, same] : into) std::sort(same.begin(), same.end());
+    };
+    group(fs_.ListFiles(directory, "*"), folder.files);
+    group(fs_.ListDirectories(directory), folder.directories);
+    return folder;
+  }
+
   const fs::FileSystem& fs_;
   std::string seekDir_;
   std::vector<std::string> seekComponents_;
   char drive_ = seekDir_.empty() ? 'c' : seekDir_.front();
+  mutable std::map<std::string, Folder> folders_;
 };
 
 }  // namespace

@@ -10,7 +10,7 @@ packages=(
   xvfb xauth xdotool scrot
   clang libfuzzer-14-dev libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev groff-base
-  python3
+  python3 python3-jsonschema
 )
 if [ "${PAGETALLY_DEPS_EXTRA:-}" != "" ]; then
   read -r -a extra <<<"$PAGETALLY_DEPS_EXTRA"
