@@ -5,18 +5,14 @@
 #include <cstring>
 #include <string_view>
 
+#include "scan/ReferenceTokens.h"
 #include "scan/TokenEndSearch.h"
 
 namespace pagetally::scan {
 namespace {
 
-// In table order; at most one of them can start at any position, since their first letters
-// differ, and no two occurrences overlap, since each holds no "=" or "(" but its last byte.
-constexpr std::array<std::string_view, 5> kTokens = {
-    "src=", "SRC=", "background=", "BACKGROUND=", "include ("};
-
 // Bytes kept before the search position when the buffer moves: the longest token less its
-// last byte, and the byte that the vector search reads before its first position.
+// last byte, and the two bytes that the candidate search reads before its first position.
 constexpr std::int64_t kBehind = 16;
 // Bytes that must follow a token's last byte before it is handled (unless the file ends
 // first): the other four tokens absorbed behind it, an opening character and "http".
@@ -41,13 +37,10 @@ bool SameBytes(const char* p, std::string_view text) {
          Load<std::uint32_t>(p + n - 4) == Load<std::uint32_t>(text.data() + n - 4);
 }
 
-bool IsOpening(unsigned char c) {
-  return c == ' ' || c == '"' || c == '\'';
-}
-
 constexpr std::array<bool, 256> MakeEnds() {
   std::array<bool, 256> ends{};
-  for (unsigned char c : {' ', '"', '\'', '>', ')', '\r'}) ends[c] = true;
+  for (const char c : kDelimiters) ends[static_cast<unsigned char>(c)] = true;
+  ends['\r'] = true;
   return ends;
 }
 // A reference ends at a delimiter or at the line's end, which is a carriage return.
@@ -109,31 +102,15 @@ class Run {
 
   // Index of the token that ends at `e` and begins no earlier than the current pass, or -1.
   int TokenEndingAt(std::int64_t e) const {
-    int index = -1;
-    if (Byte(e) == '(') {
-      index = 4;
-    } else {
-      switch (Byte(e - 1)) {
-        case 'c':
-          index = 0;
-          break;
-        case 'C':
-          index = 1;
-          break;
-        case 'd':
-          index = 2;
-          break;
-        case 'D':
-          index = 3;
-          break;
-        default:
-          return -1;
+    for (std::size_t t = 0; t < kTokens.size(); ++t) {
+      const std::string_view token = kTokens[t];
+      const std::int64_t start = e + 1 - static_cast<std::int64_t>(token.size());
+      if (Byte(e) == static_cast<unsigned char>(token.back()) && start >= pass_ &&
+          MatchesAt(token, start)) {
+        return static_cast<int>(t);
       }
     }
-    const std::string_view token = kTokens[static_cast<std::size_t>(index)];
-    const std::int64_t start = e + 1 - static_cast<std::int64_t>(token.size());
-    if (start < pass_ || !MatchesAt(token, start)) return -1;
-    return index;
+    return -1;
   }
 
   void TakeCandidate(std::int64_t e) {
@@ -147,8 +124,10 @@ class Run {
         p += static_cast<std::int64_t>(kTokens[t].size());
       }
     }
-    const std::int64_t start = (p < end_ && IsOpening(Byte(p))) ? p + 1 : p;
-    const bool address = start < end_ && Byte(start) == 'h' && MatchesAt("http", start);
+    const std::int64_t start = (p < end_ && IsOpening(static_cast<char>(Byte(p)))) ? p + 1 : p;
+    const bool address = start < end_ &&
+                         Byte(start) == static_cast<unsigned char>(kAddressPrefix[0]) &&
+                         MatchesAt(kAddressPrefix, start);
     if (!address) {
       Collect(start);
       Open(start);
