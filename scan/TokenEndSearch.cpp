@@ -25,6 +25,8 @@ const char* FindTokenEndCandidateScalar(const char* first, const char* last) {
 
 namespace {
 
+constexpr int kPrefetchAhead = 4096;
+
 // The same test as IsTokenEndCandidate, on 16 bytes at once: a mask byte is all ones where
 // the byte of `cur` may end a token.
 inline __m128i Candidates(__m128i cur, __m128i before1, __m128i before2) {
@@ -85,6 +87,8 @@ __attribute__((target("avx2"))) const char* FindTokenEndCandidateAvx2(const char
   const char* p = first;
   // Two vectors a round: a hit is rare, so one test covers 64 bytes.
   for (; last - p >= 64; p += 64) {
+    // Far enough ahead for memory to keep up; a prefetch never faults, even past `last`.
+    _mm_prefetch(p + kPrefetchAhead, _MM_HINT_T0);
     const __m256i hit0 = Candidates(LoadAvx(p), LoadAvx(p - 1), LoadAvx(p - 2));
     const __m256i hit1 = Candidates(LoadAvx(p + 32), LoadAvx(p + 31), LoadAvx(p + 30));
     const std::uint64_t mask =
