@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "cli/CompressedColumns.h"
 #include "platform/fs/LinuxFileSystem.h"
 #include "platform/locale/UserLanguage.h"
 #include "scan/DocumentScan.h"
@@ -54,13 +55,23 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
   scan::DocumentScan scan(fileSystem, scanner);
   scan::VectorResultList results;
   scan.ScanSize(seekDir, lang, document, results);
-  for (const std::string& line : results.Lines()) out << line << '\n';
+  std::optional<CompressedColumns> columns;
+  if (arguments.compressed.any()) {
+    columns = MeasureCompressedColumns(scan, results.Lines(), seekDir, lang, fileSystem,
+                                       arguments.compressed);
+  }
+  const std::vector<std::string>& lines =
+      columns ? WithCompressedColumns(results.Lines(), *columns, lang) : results.Lines();
+  for (const std::string& line : lines) out << line << '\n';
   out.flush();
 
-  if (arguments.budget && scan::WholeFloatValue(scan.FLen) > *arguments.budget) {
-    return kExitOverBudget;
-  }
-  return kExitDone;
+  if (!arguments.budget) return kExitDone;
+  using Column = ReportArguments::BudgetColumn;
+  const bool over = arguments.budgetOn == Column::Gzip ? columns->gzipTotal > *arguments.budget
+                    : arguments.budgetOn == Column::Br
+                        ? columns->brTotal > *arguments.budget
+                        : scan::WholeFloatValue(scan.FLen) > *arguments.budget;
+  return over ? kExitOverBudget : kExitDone;
 }
 
 int ReportMain(const std::vector<std::string_view>& args, std::ostream& out, std::ostream& err) {
