@@ -37,11 +37,11 @@ EntryColumns MeasureEntry(fs::FileSystem& fileSystem, std::string_view seekDir,
     const fs::FsResult<std::uint64_t> length = fileSystem.FileLength(split.fileName);
     const auto file = fileSystem.OpenForReading(split.fileName);
     std::optional<transfer::TransferSizes> sizes;
-    if (file && length.ok()) sizes = transfer::MeasureTransfer(*file, length.value, encodings);
+    if (file && length) sizes = transfer::MeasureTransfer(*file.value, length.value, encodings);
     if (sizes) {
       columns.readable = true;
       columns.sizes = *sizes;
-    } else if (length.ok()) {
+    } else if (length) {
       columns.sizes.raw = length.value;
       if (encodings.gzip) columns.sizes.gzip = length.value;
       if (encodings.br) columns.sizes.br = length.value;
