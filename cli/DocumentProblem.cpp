@@ -14,9 +14,8 @@ std::string WhyDocumentIsUnusable(const fs::FileSystem& fileSystem, std::string_
   const fs::FsResult<bool> found = fileSystem.FindFile(document);
   if (!found) return std::string(fs::Describe(found.error));
   if (!found.value) return "the file search passes over hidden and system files";
-  fs::FsError openError = fs::FsError::None;
-  if (!fileSystem.OpenForReading(document, &openError)) {
-    return std::string(fs::Describe(openError));
+  if (const auto opened = fileSystem.OpenForReading(document); !opened) {
+    return std::string(fs::Describe(opened.error));
   }
   const fs::FsResult<std::uint64_t> length = fileSystem.FileLength(document);
   if (!length) return std::string(fs::Describe(length.error));
