@@ -27,9 +27,10 @@ const ColumnTexts& ColumnTextsFor(std::string_view lang) {
   return lang == "Russian" ? kRussian : kEnglish;
 }
 
-// Reads the file of `entry` as the scan did and measures it; seekDir is current after.
+// Reads the file of `entry` as the scan did and measures it. `lost` is set when seekDir
+// could not be made current again, so that no later entry is read from the wrong place.
 EntryColumns MeasureEntry(fs::FileSystem& fileSystem, std::string_view seekDir,
-                          std::string_view entry, transfer::Encodings encodings) {
+                          std::string_view entry, transfer::Encodings encodings, bool& lost) {
   EntryColumns columns;
   columns.found = true;
   const scan::EntrySplit split = scan::SplitEntryText(seekDir, entry);
@@ -47,7 +48,7 @@ EntryColumns MeasureEntry(fs::FileSystem& fileSystem, std::string_view seekDir,
       if (encodings.br) columns.sizes.br = length.value;
     }
   }
-  if (split.dirName) (void)fileSystem.ChangeDirectory(seekDir);
+  if (split.dirName && fileSystem.ChangeDirectory(seekDir) != fs::FsError::None) lost = true;
   return columns;
 }
 
@@ -61,18 +62,20 @@ CompressedColumns MeasureCompressedColumns(const scan::DocumentScan& scan,
   CompressedColumns columns;
   columns.encodings = encodings;
   const scan::ReportTexts* texts = scan::ReportTextsFor(lang);
+  bool lost = false;
   for (int slot = 1; slot <= scan.iSrc; ++slot) {
     const std::string& entry = scan.srcList[slot];
     const auto line = static_cast<std::size_t>(slot - 1);
     // An absent line is the entry and the absent words; a size line never is.
     const bool found =
         texts && line < lines.size() && lines[line] != entry + std::string(texts->absent);
-    if (!found) {
-      columns.entries.emplace_back();
+    if (!found || lost) {
+      EntryColumns& unmeasured = columns.entries.emplace_back();
+      unmeasured.found = found;
       continue;
     }
     EntryColumns& measured =
-        columns.entries.emplace_back(MeasureEntry(fileSystem, seekDir, entry, encodings));
+        columns.entries.emplace_back(MeasureEntry(fileSystem, seekDir, entry, encodings, lost));
     columns.gzipTotal += measured.sizes.gzip.value_or(0);
     columns.brTotal += measured.sizes.br.value_or(0);
   }

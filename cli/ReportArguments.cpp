@@ -47,27 +47,19 @@ std::optional<ReportArguments::BudgetColumn> ParseBudgetColumn(std::string_view 
 
 }  // namespace
 
-std::string_view ReportUsage(){
-    return "Usage: pagetally-report DOCUMENT [--lang English|Russian] [--budget BYTES]\n"
-           "                        [--compressed gzip,br] [--budget-on raw|gzip|br]\n"
-           "Prints the size report of DOCUMENT and of every local file that it pulls in,\n"
-           "one line per file, then the counts and the total size.\n"
-           "  --lang LANG          language of the report (default: the user's locale)
-           "
-           "  --budget BYTES       exit with status 1 when the total size exceeds BYTES
-           "
-           "  --compressed LIST    add each file's size after gzip -9 and Brotli q11
-           "
-           "                       (gzip, br or gzip,br) and the totals of each
-           "
-           "  --budget-on COLUMN   the total that --budget checks: raw (default), gzip, br
-           "
-           "  --help               show this text
-           "
-           "Exit status: 0 done, 1 over budget, 2 bad usage, a document that cannot be used,
-           "
-           "or a report that cannot be written.
-           ";
+std::string_view ReportUsage() {
+  return "Usage: pagetally-report DOCUMENT [--lang English|Russian] [--budget BYTES]\n"
+         "                        [--compressed gzip,br] [--budget-on raw|gzip|br]\n"
+         "Prints the size report of DOCUMENT and of every local file that it pulls in,\n"
+         "one line per file, then the counts and the total size.\n"
+         "  --lang LANG          language of the report (default: the user's locale)\n"
+         "  --budget BYTES       exit with status 1 when the total size exceeds BYTES\n"
+         "  --compressed LIST    add each file's size after gzip -9 and Brotli q11\n"
+         "                       (gzip, br or gzip,br) and the totals of each\n"
+         "  --budget-on COLUMN   the total that --budget checks: raw (default), gzip, br\n"
+         "  --help               show this text\n"
+         "Exit status: 0 done, 1 over budget, 2 bad usage, a document that cannot be used,\n"
+         "or a report that cannot be written.\n";
 }
 
 ParsedArguments ParseReportArguments(const std::vector<std::string_view>& args) {
