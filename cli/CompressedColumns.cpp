@@ -63,8 +63,8 @@ CompressedColumns MeasureCompressedColumns(const scan::DocumentScan& scan,
   columns.encodings = encodings;
   const scan::ReportTexts* texts = scan::ReportTextsFor(lang);
   bool lost = false;
-  for (int slot = 1; slot <= scan.iSrc; ++slot) {
-    const std::string& entry = scan.srcList[slot];
+  for (int slot = 1; slot <= scan.Fields().iSrc; ++slot) {
+    const std::string& entry = scan.Fields().srcList[slot];
     const auto line = static_cast<std::size_t>(slot - 1);
     // An absent line is the entry and the absent words; a size line never is.
     const bool found =

@@ -83,7 +83,7 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
 
   // The report shows the document absent; the command says why, since its whole answer
   // is void. Nothing was measured, so the current directory is still seekDir.
-  if (scan.FQnt == 0) {
+  if (scan.Fields().FQnt == 0) {
     return UsageError(err, "'" + arguments.document +
                                "' cannot be used: " + WhyDocumentIsUnusable(fileSystem, document));
   }
@@ -92,7 +92,7 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
   using Column = ReportArguments::BudgetColumn;
   const std::uint64_t checked = arguments.budgetOn == Column::Gzip ? columns->gzipTotal
                                 : arguments.budgetOn == Column::Br ? columns->brTotal
-                                                                   : scan.exactTotal;
+                                                                   : scan.Fields().exactTotal;
   return checked > *arguments.budget ? kExitOverBudget : kExitDone;
 }
 
