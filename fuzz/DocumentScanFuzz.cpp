@@ -74,11 +74,12 @@ class SeekDirWatch final : public testsupport::ForwardingFileSystem {
     if (inner_.CurrentDirectory() != kSeekDir) Fail("an entry was tested away from seekDir");
     return inner_.FindFile(name);
   }
-  std::unique_ptr<fs::InputFile> OpenForReading(std::string_view name,
-                                                fs::FsError* error = nullptr) const override {
-    std::unique_ptr<fs::InputFile> file = inner_.OpenForReading(name, error);
+  fs::FsResult<std::unique_ptr<fs::InputFile>> OpenForReading(
+      std::string_view name) const override {
+    fs::FsResult<std::unique_ptr<fs::InputFile>> file = inner_.OpenForReading(name);
     if (!file) return file;
-    return std::make_unique<CountedFile>(std::move(file));
+    return fs::FsResult<std::unique_ptr<fs::InputFile>>(
+        std::make_unique<CountedFile>(std::move(file.value)));
   }
 };
 

@@ -64,7 +64,14 @@ bool DocumentScan::SplitEntry(std::string_view seekDir, std::string_view entry) 
 void DocumentScan::ReturnToSeekDir(std::string_view seekDir) {
   // An entry without a directory part was used from seekDir, which is still current; the
   // directory change would only resolve seekDir's path again, once per entry and phase.
-  if (enteredDirectory_) fs_.ChangeDirectory(seekDir);
+  if (enteredDirectory_ && fs_.ChangeDirectory(seekDir) != fs::FsError::None) {
+    awayFromSeekDir_ = true;
+  }
+}
+
+bool DocumentScan::AtSeekDir(std::string_view seekDir) {
+  if (awayFromSeekDir_) awayFromSeekDir_ = fs_.ChangeDirectory(seekDir) != fs::FsError::None;
+  return !awayFromSeekDir_;
 }
 
 void DocumentScan::Seed(std::string_view document) {
@@ -77,6 +84,7 @@ void DocumentScan::Seed(std::string_view document) {
   turnedAwayHashes_.clear();
   turnedAway = 0;
   longReferenceBytes_ = 0;
+  awayFromSeekDir_ = false;
 }
 
 void DocumentScan::Append(std::string candidate) {
@@ -98,7 +106,7 @@ void DocumentScan::Walk(std::string_view seekDir) {
     ++iAll;
     // The slot is not written again during the scan, so the view stays valid.
     const std::string_view entry = srcList[iAll];
-    if (!EntryExists(entry)) continue;
+    if (!AtSeekDir(seekDir) || !EntryExists(entry)) continue;
     if (SplitEntry(seekDir, entry)) {
       if (UsableFile file = OpenUsable(); file.file) {
         scanner_.Scan(*file.file, collector);
@@ -112,21 +120,16 @@ void DocumentScan::Walk(std::string_view seekDir) {
 DocumentScan::UsableFile DocumentScan::OpenUsable() const {
   // Only a file that can be both read and measured is walked, and the report counts only
   // walked files, so that every entry whose references were followed is counted, and no other.
-  UsableFile usable;
-  usable.file = fs_.OpenForReading(fileName);
-  if (!usable.file) return usable;
+  fs::FsResult<std::unique_ptr<fs::InputFile>> opened = fs_.OpenForReading(fileName);
+  if (!opened) return {};
   const fs::FsResult<std::uint64_t> length = fs_.FileLength(fileName);
-  if (!length.ok()) {
-    usable.file.reset();
-    return usable;
-  }
-  usable.length = length.value;
-  return usable;
+  if (!length) return {};
+  return {std::move(opened.value), length.value};
 }
 
 std::optional<std::uint64_t> DocumentScan::Measure(std::string_view seekDir, int slot) {
   const std::string_view entry = srcList[slot];
-  if (!EntryExists(entry)) return std::nullopt;
+  if (!AtSeekDir(seekDir) || !EntryExists(entry)) return std::nullopt;
   std::optional<std::uint64_t> length;
   // The walk has just tried every entry; one whose file it could not read and measure is
   // absent here as well, so the file need not be opened a second time.
@@ -142,6 +145,7 @@ void DocumentScan::Report(std::string_view seekDir, std::string_view lang, Resul
   const ReportTexts* texts = ReportTextsFor(lang);
   results.Clear();
   FLen = 0.0f;
+  exactTotal = 0;
   FQnt = 0;
   FQntAbsent = 0;
   const int last = iSrc;
@@ -158,6 +162,7 @@ void DocumentScan::Report(std::string_view seekDir, std::string_view lang, Resul
                       std::string(texts->bytes));
     }
     FLen = AddToTotal(FLen, *length);
+    exactTotal = *length > UINT64_MAX - exactTotal ? UINT64_MAX : exactTotal + *length;
     ++FQnt;
   }
   if (texts) {

@@ -35,6 +35,7 @@ inline constexpr std::size_t kCutReferenceLength = fs::kMaxPathLength + 1;
 //
 // Between entries the current directory is seekDir: ScanSize expects it so on entry and
 // leaves it so, switching into an entry's directory only while it reads or measures it.
+// Should seekDir refuse to become current again, the entries after that are absent.
 class DocumentScan {
  public:
   DocumentScan(fs::FileSystem& fileSystem, ReferenceScanner& scanner);
@@ -67,6 +68,9 @@ class DocumentScan {
   int FQnt = 0;        // entries found and measured
   int FQntAbsent = 0;  // entries absent or unusable
   float FLen = 0.0f;   // total length of the entries found, in single precision
+  // The same total exactly, for comparisons that the single-precision one would get wrong
+  // past 2^24 bytes; it stays at the largest value rather than wrap.
+  std::uint64_t exactTotal = 0;
   // Distinct candidate entries that found the work list full and were not stored.
   std::size_t turnedAway = 0;
 
@@ -88,6 +92,9 @@ class DocumentScan {
   std::optional<std::uint64_t> Measure(std::string_view seekDir, int slot);
   // Makes seekDir current again after an entry that SplitEntry took into its directory.
   void ReturnToSeekDir(std::string_view seekDir);
+  // Whether seekDir is current, trying once more to make it so after a failed return. An
+  // entry is relative to seekDir: from anywhere else it would name another file.
+  bool AtSeekDir(std::string_view seekDir);
 
   fs::FileSystem& fs_;
   ReferenceScanner& scanner_;
@@ -104,6 +111,9 @@ class DocumentScan {
   std::bitset<kWorkListCapacity + 1> walked_;
   // Whether the last SplitEntry asked for a directory change, successful or not.
   bool enteredDirectory_ = false;
+  // Whether the last return to seekDir failed (seekDir removed or refused meanwhile), so
+  // that another directory may still be current.
+  bool awayFromSeekDir_ = false;
 };
 
 }  // namespace pagetally::scan

@@ -101,7 +101,7 @@ class Pagetally : public QWidget {
  private:
   // The settings places with the application directory that start-up determined.
   settings::SettingsLocation SettingsPlaces() const;
-  // MainWindowLayout.cpp
+  // PagetallyLayout.cpp
   void SetUpWindow();
   void CreateControls();
   void SetTabOrder();
@@ -109,12 +109,12 @@ class Pagetally : public QWidget {
   template <class Control>
   Control* Place(Control* control, ControlId id);
 
-  // MainWindowNavigation.cpp
+  // PagetallyNavigation.cpp
   bool ShowNearestExistingParent();
   void ReturnToDrive(char drive);
   void ShowCurrentDirectory();
 
-  // MainWindowStartUp.cpp
+  // PagetallyStartUp.cpp
   void CentreWindow();
   void SelectSavedDrive(const std::string& savedDirectory);
   void RestoreSavedDirectory(const std::string& savedDirectory);

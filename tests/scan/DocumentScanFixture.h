@@ -25,7 +25,7 @@ class DocumentScanTest : public ::testing::Test {
 
   DocumentScanTest() {
     fs.AddDirectory(kSite);
-    fs.ChangeDirectory(kSite);
+    EXPECT_EQ(fs.ChangeDirectory(kSite), fs::FsError::None);
   }
 
   void Add(const std::string& relative, std::string bytes) {

@@ -100,7 +100,7 @@ TEST_F(DocumentScanTest, PathsOutsideTheScanDirectory) {
 TEST_F(DocumentScanTest, RootOfTheDriveAsScanDirectory) {
   fs.AddFile("C:\\index.html", "src=img/x.gif");
   fs.AddFile("C:\\img\\x.gif", "xx");
-  fs.ChangeDirectory("C:\\");
+  ASSERT_EQ(fs.ChangeDirectory("C:\\"), fs::FsError::None);
   EXPECT_EQ(Run("index.html", "English", "C:\\"),
             (Lines{"index.html :  13 bytes", "img/x.gif :  2 bytes", "Processed:  2 files",
                    "Absent:  0 files", "Total:  2 files", "Total size:  15 bytes"}));
