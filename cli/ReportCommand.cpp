@@ -75,12 +75,12 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
 
   // The report shows the document absent; the command says why, since its whole answer
   // is void. Nothing was measured, so the current directory is still seekDir.
-  if (scan.FQnt == 0) {
+  if (scan.Fields().FQnt == 0) {
     return UsageError(err, "'" + arguments.document +
                                "' cannot be used: " + WhyDocumentIsUnusable(fileSystem, document));
   }
   // The exact total: the single-precision one stops counting small files past 2^24 bytes.
-  if (arguments.budget && scan.exactTotal > *arguments.budget) return kExitOverBudget;
+  if (arguments.budget && scan.Fields().exactTotal > *arguments.budget) return kExitOverBudget;
   return kExitDone;
 }
 

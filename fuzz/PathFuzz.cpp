@@ -255,9 +255,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fs::LinuxFileSystem& f = *fixture->fs;
-  f.ChangeDrive("c");
-  f.ChangeDirectory("C:\\");
-  f.ChangeDirectory("D:\\");
+  // Each input starts from the roots of both drives; the fixture's drives always have them.
+  if (f.ChangeDrive("c") != FsError::None || f.ChangeDirectory("C:\\") != FsError::None ||
+      f.ChangeDirectory("D:\\") != FsError::None) {
+    Fail("a drive's root cannot be made current", "");
+  }
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const unsigned first = size > 0 ? data[0] : 0;
   std::size_t start = 0;
