@@ -5,14 +5,18 @@
 namespace pagetally::cli {
 namespace {
 
-std::optional<std::uint64_t> ParseBytes(std::string_view text) {
+struct ParsedBytes {
+  std::optional<std::uint64_t> value;
+  bool tooLarge = false;  // a whole number, but past the largest 64-bit one
+};
+
+ParsedBytes ParseBytes(std::string_view text) {
   std::uint64_t value = 0;
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
-    return std::nullopt;
-  }
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return {};
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
+  if (error == std::errc::result_out_of_range) return {std::nullopt, true};
+  if (error != std::errc() || end != text.data() + text.size()) return {};
+  return {value};
 }
 
 }  // namespace
@@ -24,7 +28,8 @@ std::string_view ReportUsage() {
          "  --lang LANG     language of the report (default: the user's locale)\n"
          "  --budget BYTES  exit with status 1 when the total size exceeds BYTES\n"
          "  --help          show this text\n"
-         "Exit status: 0 done, 1 over budget, 2 bad usage or no such document.\n";
+         "Exit status: 0 done, 1 over budget, 2 bad usage, a document that cannot be used,\n"
+         "or a report that cannot be written.\n";
 }
 
 ParsedArguments ParseReportArguments(const std::vector<std::string_view>& args) {
@@ -72,10 +77,15 @@ ParsedArguments ParseReportArguments(const std::vector<std::string_view>& args) 
       }
       out.lang = std::string(value);
     } else {
-      out.budget = ParseBytes(value);
-      if (!out.budget) {
+      const ParsedBytes bytes = ParseBytes(value);
+      if (bytes.tooLarge) {
+        return fail("--budget " + std::string(value) + " is too large: at most " +
+                    std::to_string(UINT64_MAX) + " bytes");
+      }
+      if (!bytes.value) {
         return fail("--budget needs a whole number of bytes, not '" + std::string(value) + "'");
       }
+      out.budget = bytes.value;
     }
   }
   if (!haveDocument || out.document.empty()) return fail("no document given");

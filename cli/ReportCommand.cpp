@@ -1,14 +1,16 @@
 #include "cli/ReportCommand.h"
 
+#include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <string>
 #include <system_error>
 
+#include "cli/DescriptorOutput.h"
+#include "cli/DocumentProblem.h"
 #include "platform/fs/LinuxFileSystem.h"
 #include "platform/locale/UserLanguage.h"
 #include "scan/DocumentScan.h"
-#include "scan/SingleTotal.h"
 #include "scan/StreamingReferenceScanner.h"
 #include "scan/VectorResultList.h"
 
@@ -22,6 +24,17 @@ int UsageError(std::ostream& err, const std::string& message) {
   return kExitUsage;
 }
 
+// The status once everything is written; output that did not reach standard output (a
+// full disk, a closed pipe) makes it a failure, whatever the report said.
+int FinishOutput(std::ostream& out, std::ostream& err, int status) {
+  out.flush();
+  if (out.good()) return status;
+  const auto* descriptor = dynamic_cast<const DescriptorOutput*>(out.rdbuf());
+  const int error = descriptor ? descriptor->error() : 0;
+  return UsageError(err, std::string("cannot write the report to standard output: ") +
+                             (error != 0 ? std::strerror(error) : "write error"));
+}
+
 }  // namespace
 
 int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std::ostream& out,
@@ -30,6 +43,9 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
   const stdfs::path given(arguments.document);
   std::error_code ec;
   const stdfs::file_status status = stdfs::status(given, ec);
+  if (ec && ec != std::errc::no_such_file_or_directory) {
+    return UsageError(err, "cannot access '" + arguments.document + "': " + ec.message());
+  }
   if (!stdfs::exists(status)) {
     return UsageError(err, "'" + arguments.document + "' does not exist");
   }
@@ -57,9 +73,14 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
   for (const std::string& line : results.Lines()) out << line << '\n';
   out.flush();
 
-  if (arguments.budget && scan::WholeFloatValue(scan.FLen) > *arguments.budget) {
-    return kExitOverBudget;
+  // The report shows the document absent; the command says why, since its whole answer
+  // is void. Nothing was measured, so the current directory is still seekDir.
+  if (scan.Fields().FQnt == 0) {
+    return UsageError(err, "'" + arguments.document +
+                               "' cannot be used: " + WhyDocumentIsUnusable(fileSystem, document));
   }
+  // The exact total: the single-precision one stops counting small files past 2^24 bytes.
+  if (arguments.budget && scan.Fields().exactTotal > *arguments.budget) return kExitOverBudget;
   return kExitDone;
 }
 
@@ -68,10 +89,10 @@ int ReportMain(const std::vector<std::string_view>& args, std::ostream& out, std
   if (!parsed.ok()) return UsageError(err, parsed.error + " (see --help)");
   if (parsed.arguments.help) {
     out << ReportUsage();
-    return kExitDone;
+    return FinishOutput(out, err, kExitDone);
   }
   const auto fileSystem = fs::LinuxFileSystem::ForThisHost();
-  return RunReport(parsed.arguments, *fileSystem, out, err);
+  return FinishOutput(out, err, RunReport(parsed.arguments, *fileSystem, out, err));
 }
 
 }  // namespace pagetally::cli

@@ -91,7 +91,9 @@ bool Pagetally::ShowNearestExistingParent() {
 void Pagetally::ReturnToDrive(char drive) {
   const std::string letter(1, drive);
   Drive->SetDrive(letter);
-  fs_.ChangeDrive(letter);
+  // The drive was current a moment ago, and a change that failed has left it current. Should
+  // its medium have gone meanwhile, no drive is better placed to return to.
+  (void)fs_.ChangeDrive(letter);
   tempDrive = CutDriveLabel(Drive->Drive()).text;
   ShowCurrentDirectory();
   ex->setFocus();

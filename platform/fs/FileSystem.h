@@ -75,9 +75,8 @@ class FileSystem {
   // InvalidName, never the length of some file that matches it.
   virtual FsResult<std::uint64_t> FileLength(std::string_view name) const = 0;
   // Opens the ordinary file that `name` denotes (no wildcards) for reading. Never blocks
-  // on a FIFO or device: those are refused. Returns null and sets `error` on failure.
-  virtual std::unique_ptr<InputFile> OpenForReading(std::string_view name,
-                                                    FsError* error = nullptr) const = 0;
+  // on a FIFO or device: those are refused. The file is never null when the result is ok.
+  virtual FsResult<std::unique_ptr<InputFile>> OpenForReading(std::string_view name) const = 0;
 
   // Names of the visible subdirectories of `directory`, sorted without regard to case.
   virtual FsResult<std::vector<std::string>> ListDirectories(std::string_view directory) const = 0;

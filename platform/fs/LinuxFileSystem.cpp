@@ -262,14 +262,10 @@ FsResult<std::uint64_t> LinuxFileSystem::FileLength(std::string_view name) const
   return static_cast<std::uint64_t>(info.st_size);
 }
 
-std::unique_ptr<InputFile> LinuxFileSystem::OpenForReading(std::string_view name,
-                                                           FsError* error) const {
+FsResult<std::unique_ptr<InputFile>> LinuxFileSystem::OpenForReading(std::string_view name) const {
   FsResult<std::string> host = ResolveSingleFile(name);
-  if (!host) {
-    if (error != nullptr) *error = host.error;
-    return nullptr;
-  }
-  return PosixInputFile::Open(host.value, error);
+  if (!host) return host.error;
+  return PosixInputFile::Open(host.value);
 }
 
 FsResult<std::vector<std::string>> LinuxFileSystem::ListDirectories(

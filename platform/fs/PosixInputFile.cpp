@@ -22,11 +22,8 @@ std::int64_t PosixInputFile::Read(char* buffer, std::size_t size) {
   }
 }
 
-std::unique_ptr<InputFile> PosixInputFile::Open(const std::string& hostPath, FsError* error) {
-  auto fail = [error](FsError e) -> std::unique_ptr<InputFile> {
-    if (error != nullptr) *error = e;
-    return nullptr;
-  };
+FsResult<std::unique_ptr<InputFile>> PosixInputFile::Open(const std::string& hostPath) {
+  auto fail = [](FsError e) { return FsResult<std::unique_ptr<InputFile>>(e); };
   // Refuse devices and FIFOs before opening them at all: opening some devices has effects.
   struct stat info;
   if (stat(hostPath.c_str(), &info) != 0) return fail(ErrorFromErrno(errno));
@@ -43,8 +40,7 @@ std::unique_ptr<InputFile> PosixInputFile::Open(const std::string& hostPath, FsE
     close(fd);
     return fail(FsError::NotAFile);
   }
-  if (error != nullptr) *error = FsError::None;
-  return std::make_unique<PosixInputFile>(fd);
+  return FsResult<std::unique_ptr<InputFile>>(std::make_unique<PosixInputFile>(fd));
 }
 
 }  // namespace pagetally::fs

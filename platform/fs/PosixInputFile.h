@@ -17,7 +17,7 @@ class PosixInputFile final : public InputFile {
 
   // Opens an ordinary file for reading. The open never waits on a FIFO or a device (it
   // is non-blocking) and anything but an ordinary file is refused before it is read.
-  static std::unique_ptr<InputFile> Open(const std::string& hostPath, FsError* error);
+  static FsResult<std::unique_ptr<InputFile>> Open(const std::string& hostPath);
 
  private:
   int fd_;

@@ -70,7 +70,11 @@ TEST(ParseReportArguments, Refused) {
       {{"a.html", "--budget", "-5"}, "--budget needs a whole number of bytes, not '-5'"},
       {{"a.html", "--budget", " 5"}, "--budget needs a whole number of bytes, not ' 5'"},
       {{"a.html", "--budget", "18446744073709551616"},
-       "--budget needs a whole number of bytes, not '18446744073709551616'"},
+       "--budget 18446744073709551616 is too large: at most 18446744073709551615 bytes"},
+      {{"a.html", "--budget=1180591620717411303424"},
+       "--budget 1180591620717411303424 is too large: at most 18446744073709551615 bytes"},
+      {{"a.html", "--budget", "99999999999999999999x"},
+       "--budget needs a whole number of bytes, not '99999999999999999999x'"},
       {{"a.html", "b.html"}, "more than one document: 'b.html'"},
   };
   for (const auto& c : cases) {

@@ -46,10 +46,10 @@ class SignalOnOpen final : public testsupport::ForwardingFileSystem {
   SignalOnOpen(fs::FileSystem& inner, std::string name, int number)
       : ForwardingFileSystem(inner), name_(std::move(name)), number_(number) {}
 
-  std::unique_ptr<fs::InputFile> OpenForReading(std::string_view name,
-                                                fs::FsError* error = nullptr) const override {
+  fs::FsResult<std::unique_ptr<fs::InputFile>> OpenForReading(
+      std::string_view name) const override {
     if (name == name_ && !raised_.exchange(true)) std::raise(number_);
-    return inner_.OpenForReading(name, error);
+    return inner_.OpenForReading(name);
   }
 
  private:
