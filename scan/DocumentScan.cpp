@@ -3,6 +3,7 @@
 #include <functional>
 #include <utility>
 
+#include "platform/fs/LookupSession.h"
 #include "scan/EntrySplit.h"
 #include "scan/NumberText.h"
 #include "scan/ReportTexts.h"
@@ -62,6 +63,8 @@ DocumentScan::DocumentScan(fs::FileSystem& fileSystem, ReferenceScanner& scanner
 
 void DocumentScan::ScanSize(std::string_view seekDir, std::string_view lang,
                             std::string_view document, ResultList& results) {
+  // Every folder that the scan looks into is read once, however many entries name it.
+  const fs::LookupSession session(fs_);
   Seed(document);
   Walk(seekDir);
   Report(seekDir, lang, results);

@@ -97,6 +97,13 @@ class FileSystem {
   // existing part of the path without regard to case and keeps the rest as given.
   virtual FsResult<std::string> ToDrivePath(std::string_view hostPath) const = 0;
   virtual FsResult<std::string> ToHostPath(std::string_view drivePath) const = 0;
+
+  // While a lookup session is open, each folder that the search looks into is read once
+  // and indexed, so that many lookups in one big folder cost one reading of it; files
+  // that appear meanwhile may go unseen until it closes. Outside a session each call
+  // reads what it needs afresh. Sessions nest; LookupSession opens one for a scope.
+  virtual void BeginLookupSession() {}
+  virtual void EndLookupSession() {}
 };
 
 }  // namespace pagetally::fs

@@ -59,6 +59,8 @@ class ForwardingFileSystem : public fs::FileSystem {
   fs::FsResult<std::string> ToHostPath(std::string_view drivePath) const override {
     return inner_.ToHostPath(drivePath);
   }
+  void BeginLookupSession() override { inner_.BeginLookupSession(); }
+  void EndLookupSession() override { inner_.EndLookupSession(); }
 
  protected:
   fs::FileSystem& inner_;
