@@ -5,26 +5,61 @@
 namespace pagetally::cli {
 namespace {
 
-std::optional<std::uint64_t> ParseBytes(std::string_view text) {
+struct ParsedBytes {
+  std::optional<std::uint64_t> value;
+  bool tooLarge = false;  // a whole number, but past the largest 64-bit one
+};
+
+ParsedBytes ParseBytes(std::string_view text) {
   std::uint64_t value = 0;
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
-    return std::nullopt;
-  }
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return {};
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
+  if (error == std::errc::result_out_of_range) return {std::nullopt, true};
+  if (error != std::errc() || end != text.data() + text.size()) return {};
+  return {value};
+}
+
+// "gzip", "br" or both, comma-separated, in any order.
+std::optional<transfer::Encodings> ParseEncodings(std::string_view text) {
+  transfer::Encodings encodings;
+  for (;;) {
+    const std::size_t comma = text.find(',');
+    const std::string_view name = text.substr(0, comma);
+    if (name == "gzip") {
+      encodings.gzip = true;
+    } else if (name == "br") {
+      encodings.br = true;
+    } else {
+      return std::nullopt;
+    }
+    if (comma == std::string_view::npos) return encodings;
+    text.remove_prefix(comma + 1);
+  }
+}
+
+std::optional<ReportArguments::BudgetColumn> ParseBudgetColumn(std::string_view text) {
+  using Column = ReportArguments::BudgetColumn;
+  if (text == "raw") return Column::Raw;
+  if (text == "gzip") return Column::Gzip;
+  if (text == "br") return Column::Br;
+  return std::nullopt;
 }
 
 }  // namespace
 
 std::string_view ReportUsage() {
   return "Usage: pagetally-report DOCUMENT [--lang English|Russian] [--budget BYTES]\n"
+         "                        [--compressed gzip,br] [--budget-on raw|gzip|br]\n"
          "Prints the size report of DOCUMENT and of every local file that it pulls in,\n"
          "one line per file, then the counts and the total size.\n"
-         "  --lang LANG     language of the report (default: the user's locale)\n"
-         "  --budget BYTES  exit with status 1 when the total size exceeds BYTES\n"
-         "  --help          show this text\n"
-         "Exit status: 0 done, 1 over budget, 2 bad usage or no such document.\n";
+         "  --lang LANG          language of the report (default: the user's locale)\n"
+         "  --budget BYTES       exit with status 1 when the total size exceeds BYTES\n"
+         "  --compressed LIST    add each file's size after gzip -9 and Brotli q11\n"
+         "                       (gzip, br or gzip,br) and the totals of each\n"
+         "  --budget-on COLUMN   the total that --budget checks: raw (default), gzip, br\n"
+         "  --help               show this text\n"
+         "Exit status: 0 done, 1 over budget, 2 bad usage, a document that cannot be used,\n"
+         "or a report that cannot be written.\n";
 }
 
 ParsedArguments ParseReportArguments(const std::vector<std::string_view>& args) {
@@ -55,7 +90,7 @@ ParsedArguments ParseReportArguments(const std::vector<std::string_view>& args) 
     }
     const std::size_t equals = arg.find('=');
     const std::string_view name = arg.substr(0, equals);
-    if (name != "--lang" && name != "--budget") {
+    if (name != "--lang" && name != "--budget" && name != "--compressed" && name != "--budget-on") {
       return fail("unknown option '" + std::string(arg) + "'");
     }
     std::string_view value;
@@ -71,14 +106,37 @@ ParsedArguments ParseReportArguments(const std::vector<std::string_view>& args) 
         return fail("--lang must be English or Russian, not '" + std::string(value) + "'");
       }
       out.lang = std::string(value);
+    } else if (name == "--compressed") {
+      const std::optional<transfer::Encodings> encodings = ParseEncodings(value);
+      if (!encodings) {
+        return fail("--compressed takes gzip, br or gzip,br, not '" + std::string(value) + "'");
+      }
+      out.compressed = *encodings;
+    } else if (name == "--budget-on") {
+      const std::optional<ReportArguments::BudgetColumn> column = ParseBudgetColumn(value);
+      if (!column) {
+        return fail("--budget-on takes raw, gzip or br, not '" + std::string(value) + "'");
+      }
+      out.budgetOn = *column;
     } else {
-      out.budget = ParseBytes(value);
-      if (!out.budget) {
+      const ParsedBytes bytes = ParseBytes(value);
+      if (bytes.tooLarge) {
+        return fail("--budget " + std::string(value) + " is too large: at most " +
+                    std::to_string(UINT64_MAX) + " bytes");
+      }
+      if (!bytes.value) {
         return fail("--budget needs a whole number of bytes, not '" + std::string(value) + "'");
       }
+      out.budget = bytes.value;
     }
   }
   if (!haveDocument || out.document.empty()) return fail("no document given");
+  if (out.budgetOn == ReportArguments::BudgetColumn::Gzip && !out.compressed.gzip) {
+    return fail("--budget-on gzip needs --compressed gzip");
+  }
+  if (out.budgetOn == ReportArguments::BudgetColumn::Br && !out.compressed.br) {
+    return fail("--budget-on br needs --compressed br");
+  }
   return parsed;
 }
 

@@ -1,14 +1,17 @@
 #include "cli/ReportCommand.h"
 
+#include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <string>
 #include <system_error>
 
+#include "cli/CompressedColumns.h"
+#include "cli/DescriptorOutput.h"
+#include "cli/DocumentProblem.h"
 #include "platform/fs/LinuxFileSystem.h"
 #include "platform/locale/UserLanguage.h"
 #include "scan/DocumentScan.h"
-#include "scan/SingleTotal.h"
 #include "scan/StreamingReferenceScanner.h"
 #include "scan/VectorResultList.h"
 
@@ -22,6 +25,17 @@ int UsageError(std::ostream& err, const std::string& message) {
   return kExitUsage;
 }
 
+// The status once everything is written; output that did not reach standard output (a
+// full disk, a closed pipe) makes it a failure, whatever the report said.
+int FinishOutput(std::ostream& out, std::ostream& err, int status) {
+  out.flush();
+  if (out.good()) return status;
+  const auto* descriptor = dynamic_cast<const DescriptorOutput*>(out.rdbuf());
+  const int error = descriptor ? descriptor->error() : 0;
+  return UsageError(err, std::string("cannot write the report to standard output: ") +
+                             (error != 0 ? std::strerror(error) : "write error"));
+}
+
 }  // namespace
 
 int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std::ostream& out,
@@ -30,6 +44,9 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
   const stdfs::path given(arguments.document);
   std::error_code ec;
   const stdfs::file_status status = stdfs::status(given, ec);
+  if (ec && ec != std::errc::no_such_file_or_directory) {
+    return UsageError(err, "cannot access '" + arguments.document + "': " + ec.message());
+  }
   if (!stdfs::exists(status)) {
     return UsageError(err, "'" + arguments.document + "' does not exist");
   }
@@ -54,13 +71,29 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
   scan::DocumentScan scan(fileSystem, scanner);
   scan::VectorResultList results;
   scan.ScanSize(seekDir, lang, document, results);
-  for (const std::string& line : results.Lines()) out << line << '\n';
+  std::optional<CompressedColumns> columns;
+  if (arguments.compressed.any()) {
+    columns = MeasureCompressedColumns(scan, results.Lines(), seekDir, lang, fileSystem,
+                                       arguments.compressed);
+  }
+  const std::vector<std::string>& lines =
+      columns ? WithCompressedColumns(results.Lines(), *columns, lang) : results.Lines();
+  for (const std::string& line : lines) out << line << '\n';
   out.flush();
 
-  if (arguments.budget && scan::WholeFloatValue(scan.FLen) > *arguments.budget) {
-    return kExitOverBudget;
+  // The report shows the document absent; the command says why, since its whole answer
+  // is void. Nothing was measured, so the current directory is still seekDir.
+  if (scan.Fields().FQnt == 0) {
+    return UsageError(err, "'" + arguments.document +
+                               "' cannot be used: " + WhyDocumentIsUnusable(fileSystem, document));
   }
-  return kExitDone;
+  if (!arguments.budget) return kExitDone;
+  // The exact totals: the single-precision one stops counting small files past 2^24 bytes.
+  using Column = ReportArguments::BudgetColumn;
+  const std::uint64_t checked = arguments.budgetOn == Column::Gzip ? columns->gzipTotal
+                                : arguments.budgetOn == Column::Br ? columns->brTotal
+                                                                   : scan.Fields().exactTotal;
+  return checked > *arguments.budget ? kExitOverBudget : kExitDone;
 }
 
 int ReportMain(const std::vector<std::string_view>& args, std::ostream& out, std::ostream& err) {
@@ -68,10 +101,10 @@ int ReportMain(const std::vector<std::string_view>& args, std::ostream& out, std
   if (!parsed.ok()) return UsageError(err, parsed.error + " (see --help)");
   if (parsed.arguments.help) {
     out << ReportUsage();
-    return kExitDone;
+    return FinishOutput(out, err, kExitDone);
   }
   const auto fileSystem = fs::LinuxFileSystem::ForThisHost();
-  return RunReport(parsed.arguments, *fileSystem, out, err);
+  return FinishOutput(out, err, RunReport(parsed.arguments, *fileSystem, out, err));
 }
 
 }  // namespace pagetally::cli

@@ -16,13 +16,16 @@ inline constexpr int kExitUsage = 2;
 // Runs the scan of `arguments.document` on `fileSystem` as a click on it in the window
 // would: its directory becomes the current drive and directory and the scan directory,
 // its name the first entry. Writes the report lines to `out`, one per line, and returns
-// the exit status; a document that is missing or no ordinary file, or a directory that
-// cannot be made current, is reported on `err` with kExitUsage.
+// the exit status; a document that is missing, unreachable or no ordinary file, or a
+// directory that cannot be made current, is reported on `err` with kExitUsage, and so is
+// a document that the scan could not use, after its report. The budget is compared with
+// the exact total of the lengths.
 int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std::ostream& out,
               std::ostream& err);
 
 // The whole command: parses `args` (without the program name), prints the help or a usage
-// error, and runs the report on this host's file system.
+// error, and runs the report on this host's file system. Output that does not reach `out`
+// in full is reported on `err` with kExitUsage.
 int ReportMain(const std::vector<std::string_view>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace pagetally::cli

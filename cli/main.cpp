@@ -1,11 +1,18 @@
 // pagetally-report: the size report of one document, without the window.
+#include <unistd.h>
+
 #include <iostream>
 #include <string_view>
 #include <vector>
 
+#include "cli/DescriptorOutput.h"
 #include "cli/ReportCommand.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
-  return pagetally::cli::ReportMain(args, std::cout, std::cerr);
+  // On a terminal the report's control characters are shown escaped; a file or a pipe
+  // gets its bytes exactly.
+  pagetally::cli::DescriptorOutput standardOutput(STDOUT_FILENO, isatty(STDOUT_FILENO) == 1);
+  std::ostream out(&standardOutput);
+  return pagetally::cli::ReportMain(args, out, std::cerr);
 }

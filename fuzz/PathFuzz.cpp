@@ -140,9 +140,9 @@ void CheckSplit(std::string_view entry) {
 }
 
 void CheckNames(std::string_view text) {
-  const std::string folded = fs::FoldName(text);
-  if (fs::FoldName(folded) != folded) Fail("folding is not stable", text);
-  if (!fs::SameNameIgnoringCase(text, folded)) Fail("a name differs from its folding", text);
+  const std::string key = fs::CompareKey(text);
+  if (fs::CompareKey(key) != key) Fail("the compared form is not stable", text);
+  if (!fs::SameNameIgnoringCase(text, key)) Fail("a name differs from its compared form", text);
   if (!fs::MatchesPattern(text, "*")) Fail("* does not match", text);
   if (!fs::HasWildcards(text) && !text.ends_with('.') && !fs::MatchesPattern(text, text)) {
     Fail("a plain name does not match itself", text);
@@ -164,8 +164,8 @@ bool IsPattern(std::string_view name) {
 void CheckFile(std::string_view name) {
   const fs::FsResult<bool> found = fixture->fs->FindFile(name);
   const fs::FsResult<std::uint64_t> length = fixture->fs->FileLength(name);
-  FsError openError = FsError::None;
-  const std::unique_ptr<fs::InputFile> file = fixture->fs->OpenForReading(name, &openError);
+  const fs::FsResult<std::unique_ptr<fs::InputFile>> opened = fixture->fs->OpenForReading(name);
+  const std::unique_ptr<fs::InputFile>& file = opened.value;
   const bool pattern = IsPattern(name);
   if (found.ok() && found.value && !pattern) {
     if (!length.ok() || !file) Fail("found but not usable", name);
@@ -180,7 +180,7 @@ void CheckFile(std::string_view name) {
       if (total > length.value) Fail("read past the length", name);
     }
     if (total != length.value) Fail("read less than the length", name);
-  } else if (openError == FsError::None) {
+  } else if (opened.ok()) {
     Fail("no file and no error", name);
   }
 }
@@ -255,9 +255,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fs::LinuxFileSystem& f = *fixture->fs;
-  f.ChangeDrive("c");
-  f.ChangeDirectory("C:\\");
-  f.ChangeDirectory("D:\\");
+  // Each input starts from the roots of both drives; the fixture's drives always have them.
+  if (f.ChangeDrive("c") != FsError::None || f.ChangeDirectory("C:\\") != FsError::None ||
+      f.ChangeDirectory("D:\\") != FsError::None) {
+    Fail("a drive's root cannot be made current", "");
+  }
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const unsigned first = size > 0 ? data[0] : 0;
   std::size_t start = 0;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <utility>
 
+#include "platform/fs/LookupSession.h"
 #include "scan/EntrySplit.h"
 #include "scan/NumberText.h"
 #include "scan/ReportTexts.h"
@@ -31,11 +32,39 @@ class DocumentScan::Collector final : public ReferenceSink {
   DocumentScan& scan_;
 };
 
+// SplitEntry for one entry, and seekDir current again when it goes: the entry's directory
+// is current for exactly the life of this object.
+class DocumentScan::InEntryDirectory {
+ public:
+  InEntryDirectory(DocumentScan& scan, std::string_view seekDir, std::string_view entry)
+      : scan_(scan), seekDir_(seekDir), usable_(scan.SplitEntry(seekDir, entry)) {}
+  InEntryDirectory(const InEntryDirectory&) = delete;
+  InEntryDirectory& operator=(const InEntryDirectory&) = delete;
+  ~InEntryDirectory() {
+    // SplitEntry asks for a directory change exactly when the entry has a directory part.
+    // Without one the entry was used from seekDir, and the change would only resolve
+    // seekDir's path again, once per entry and phase.
+    if (scan_.iSL > 1 && scan_.fs_.ChangeDirectory(seekDir_) != fs::FsError::None) {
+      scan_.awayFromSeekDir_ = true;
+    }
+  }
+
+  // Whether the entry's file may be used: its directory, if any, is current.
+  explicit operator bool() const { return usable_; }
+
+ private:
+  DocumentScan& scan_;
+  std::string_view seekDir_;
+  bool usable_;
+};
+
 DocumentScan::DocumentScan(fs::FileSystem& fileSystem, ReferenceScanner& scanner)
     : fs_(fileSystem), scanner_(scanner) {}
 
 void DocumentScan::ScanSize(std::string_view seekDir, std::string_view lang,
                             std::string_view document, ResultList& results) {
+  // Every folder that the scan looks into is read once, however many entries name it.
+  const fs::LookupSession session(fs_);
   Seed(document);
   Walk(seekDir);
   Report(seekDir, lang, results);
@@ -52,16 +81,14 @@ bool DocumentScan::SplitEntry(std::string_view seekDir, std::string_view entry) 
   iSL = split.iSL;
   fullFilePath = std::move(split.fullFilePath);
   fileName = std::move(split.fileName);
-  enteredDirectory_ = split.dirName.has_value();
   if (!split.dirName) return true;
   dirName = std::move(*split.dirName);
   return fs_.ChangeDirectory(dirName) == fs::FsError::None;
 }
 
-void DocumentScan::ReturnToSeekDir(std::string_view seekDir) {
-  // An entry without a directory part was used from seekDir, which is still current; the
-  // directory change would only resolve seekDir's path again, once per entry and phase.
-  if (enteredDirectory_) fs_.ChangeDirectory(seekDir);
+bool DocumentScan::AtSeekDir(std::string_view seekDir) {
+  if (awayFromSeekDir_) awayFromSeekDir_ = fs_.ChangeDirectory(seekDir) != fs::FsError::None;
+  return !awayFromSeekDir_;
 }
 
 void DocumentScan::Seed(std::string_view document) {
@@ -74,6 +101,7 @@ void DocumentScan::Seed(std::string_view document) {
   turnedAwayHashes_.clear();
   turnedAway = 0;
   longReferenceBytes_ = 0;
+  awayFromSeekDir_ = false;
 }
 
 void DocumentScan::Append(std::string candidate) {
@@ -95,50 +123,43 @@ void DocumentScan::Walk(std::string_view seekDir) {
     ++iAll;
     // The slot is not written again during the scan, so the view stays valid.
     const std::string_view entry = srcList[iAll];
-    if (!EntryExists(entry)) continue;
-    if (SplitEntry(seekDir, entry)) {
-      if (UsableFile file = OpenUsable(); file.file) {
-        scanner_.Scan(*file.file, collector);
-        walked_.set(static_cast<std::size_t>(iAll));
-      }
+    if (!AtSeekDir(seekDir) || !EntryExists(entry)) continue;
+    const InEntryDirectory inDirectory(*this, seekDir, entry);
+    if (!inDirectory) continue;
+    if (UsableFile file = OpenUsable(); file.file) {
+      scanner_.Scan(*file.file, collector);
+      walked_.set(static_cast<std::size_t>(iAll));
     }
-    ReturnToSeekDir(seekDir);
   }
 }
 
 DocumentScan::UsableFile DocumentScan::OpenUsable() const {
   // Only a file that can be both read and measured is walked, and the report counts only
   // walked files, so that every entry whose references were followed is counted, and no other.
-  UsableFile usable;
-  usable.file = fs_.OpenForReading(fileName);
-  if (!usable.file) return usable;
+  fs::FsResult<std::unique_ptr<fs::InputFile>> opened = fs_.OpenForReading(fileName);
+  if (!opened) return {};
   const fs::FsResult<std::uint64_t> length = fs_.FileLength(fileName);
-  if (!length.ok()) {
-    usable.file.reset();
-    return usable;
-  }
-  usable.length = length.value;
-  return usable;
+  if (!length) return {};
+  return {std::move(opened.value), length.value};
 }
 
 std::optional<std::uint64_t> DocumentScan::Measure(std::string_view seekDir, int slot) {
   const std::string_view entry = srcList[slot];
-  if (!EntryExists(entry)) return std::nullopt;
-  std::optional<std::uint64_t> length;
+  if (!AtSeekDir(seekDir) || !EntryExists(entry)) return std::nullopt;
+  const InEntryDirectory inDirectory(*this, seekDir, entry);
   // The walk has just tried every entry; one whose file it could not read and measure is
   // absent here as well, so the file need not be opened a second time.
-  if (SplitEntry(seekDir, entry) && walked_.test(static_cast<std::size_t>(slot))) {
-    const fs::FsResult<std::uint64_t> measured = fs_.FileLength(fileName);
-    if (measured.ok()) length = measured.value;
-  }
-  ReturnToSeekDir(seekDir);
-  return length;
+  if (!inDirectory || !walked_.test(static_cast<std::size_t>(slot))) return std::nullopt;
+  const fs::FsResult<std::uint64_t> measured = fs_.FileLength(fileName);
+  if (!measured) return std::nullopt;
+  return measured.value;
 }
 
 void DocumentScan::Report(std::string_view seekDir, std::string_view lang, ResultList& results) {
   const ReportTexts* texts = ReportTextsFor(lang);
   results.Clear();
   FLen = 0.0f;
+  exactTotal = 0;
   FQnt = 0;
   FQntAbsent = 0;
   const int last = iSrc;
@@ -155,6 +176,7 @@ void DocumentScan::Report(std::string_view seekDir, std::string_view lang, Resul
                       std::string(texts->bytes));
     }
     FLen = AddToTotal(FLen, *length);
+    exactTotal = *length > UINT64_MAX - exactTotal ? UINT64_MAX : exactTotal + *length;
     ++FQnt;
   }
   if (texts) {

@@ -23,9 +23,10 @@ fs::FsError CreateDirectories(const fs::FileSystem& fs, const std::string& direc
 Settings LoadSettings(const fs::FileSystem& fs, const SettingsLocation& location,
                       const Settings& defaults) {
   const std::string path = JoinPath(SettingsDirectoryToRead(fs, location), kSettingsFileName);
-  const std::unique_ptr<fs::InputFile> file = fs.OpenForReading(path);
+  // A file that cannot be read is a first run: the defaults stand in for every line.
+  const fs::FsResult<std::unique_ptr<fs::InputFile>> file = fs.OpenForReading(path);
   if (!file) return defaults;
-  return SettingsFromLines(ReadSettingsLines(*file), defaults);
+  return SettingsFromLines(ReadSettingsLines(*file.value), defaults);
 }
 
 StoreResult StoreSettings(fs::FileSystem& fs, const SettingsLocation& location,

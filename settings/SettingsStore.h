@@ -16,7 +16,7 @@ namespace pagetally::settings {
 Settings LoadSettings(const fs::FileSystem& fs, const SettingsLocation& location,
                       const Settings& defaults);
 
-struct StoreResult {
+struct [[nodiscard]] StoreResult {
   fs::FsError error = fs::FsError::None;
   std::string path;  // the file that was, or would have been, written
   bool ok() const { return error == fs::FsError::None; }

@@ -101,9 +101,8 @@ class FileSystem {
   // InvalidName, never the length of some file that matches it.
   virtual FsResult<std::uint64_t> FileLength(std::string_view name) const = 0;
   // Opens the ordinary file that `name` denotes (no wildcards) for reading. Never blocks
-  // on a FIFO or device: those are refused. Returns null and sets `error` on failure.
-  virtual std::unique_ptr<InputFile> OpenForReading(std::string_view name,
-                                                    FsError* error = nullptr) const = 0;
+  // on a FIFO or device: those are refused. The file is never null when the result is ok.
+  virtual FsResult<std::unique_ptr<InputFile>> OpenForReading(std::string_view name) const = 0;
 
   // Names of the visible subdirectories of `directory`, sorted without regard to case.
   virtual FsResult<std::vector<std::string>> ListDirectories(std::string_view directory) const = 0;
@@ -124,6 +123,13 @@ class FileSystem {
   // existing part of the path without regard to case and keeps the rest as given.
   virtual FsResult<std::string> ToDrivePath(std::string_view hostPath) const = 0;
   virtual FsResult<std::string> ToHostPath(std::string_view drivePath) const = 0;
+
+  // While a lookup session is open, each folder that the search looks into is read once
+  // and indexed, so that many lookups in one big folder cost one reading of it; files
+  // that appear meanwhile may go unseen until it closes. Outside a session each call
+  // reads what it needs afresh. Sessions nest; LookupSession opens one for a scope.
+  virtual void BeginLookupSession() {}
+  virtual void EndLookupSession() {}
 };
 
 }  // namespace pagetally::fs

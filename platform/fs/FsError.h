@@ -5,22 +5,25 @@
 
 namespace pagetally::fs {
 
-enum class FsError {
-  None,
-  NotFound,       // no such file, directory or drive
-  NotAFile,       // a directory, device, FIFO or other non-ordinary file
-  NotADirectory,  // a path component is not a directory
-  AccessDenied,
-  InvalidName,  // wildcards where a single name is needed, NUL bytes, names too long
-  NoMedium,     // a drive whose volume is not mounted
-  IoError,
+// Every operation that can fail says why as a value; a caller that drops one has to say
+// why (a cast to void with a comment), so no failure goes unnoticed by accident.
+enum class [[nodiscard]] FsError{
+    None,
+    NotFound,       // no such file, directory or drive
+    NotAFile,       // a directory, device, FIFO or other non-ordinary file
+    NotADirectory,  // a path component is not a directory
+    AccessDenied,
+    InvalidName,  // wildcards where a single name is needed, NUL bytes, names too long
+    NoMedium,     // a drive whose volume is not mounted
+    IoError,
+    PseudoFile,  // a file of proc, sysfs or another view of the kernel, never opened
 };
 
 std::string_view Describe(FsError error);
 
 // A value or the reason there is none.
 template <class T>
-struct FsResult {
+struct [[nodiscard]] FsResult {
   T value{};
   FsError error = FsError::None;
 

@@ -8,6 +8,7 @@
 
 #include "platform/fs/HostDirectory.h"
 #include "platform/fs/MappedInputFile.h"
+#include "platform/fs/PseudoFileSystem.h"
 
 namespace pagetally::fs {
 
@@ -48,15 +49,13 @@ std::uint64_t PosixInputFile::SkipHole() {
   return static_cast<std::uint64_t>(data - at);
 }
 
-std::unique_ptr<InputFile> PosixInputFile::Open(const std::string& hostPath, FsError* error) {
-  auto fail = [error](FsError e) -> std::unique_ptr<InputFile> {
-    if (error != nullptr) *error = e;
-    return nullptr;
-  };
+FsResult<std::unique_ptr<InputFile>> PosixInputFile::Open(const std::string& hostPath) {
+  auto fail = [](FsError e) { return FsResult<std::unique_ptr<InputFile>>(e); };
   // Refuse devices and FIFOs before opening them at all: opening some devices has effects.
   struct stat info;
   if (stat(hostPath.c_str(), &info) != 0) return fail(ErrorFromErrno(errno));
   if (!S_ISREG(info.st_mode)) return fail(FsError::NotAFile);
+  if (IsOnPseudoFileSystem(hostPath)) return fail(FsError::PseudoFile);
   const int fd = open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return fail(ErrorFromErrno(errno));
   // The name may have been replaced since the stat; the open file itself decides.
@@ -65,17 +64,16 @@ std::unique_ptr<InputFile> PosixInputFile::Open(const std::string& hostPath, FsE
     close(fd);
     return fail(ErrorFromErrno(saved));
   }
-  if (!S_ISREG(info.st_mode)) {
+  if (!S_ISREG(info.st_mode) || IsOnPseudoFileSystem(fd)) {
     close(fd);
-    return fail(FsError::NotAFile);
+    return fail(S_ISREG(info.st_mode) ? FsError::PseudoFile : FsError::NotAFile);
   }
-  if (error != nullptr) *error = FsError::None;
   // Fewer blocks than the length hold: some of the file is holes, which reads skip.
   const bool sparse = info.st_blocks * 512 < info.st_size;
   if (!sparse && static_cast<std::uint64_t>(info.st_size) >= MappedInputFile::kLendFrom) {
-    return std::make_unique<MappedInputFile>(fd);
+    return FsResult<std::unique_ptr<InputFile>>(std::make_unique<MappedInputFile>(fd));
   }
-  return std::make_unique<PosixInputFile>(fd, sparse);
+  return FsResult<std::unique_ptr<InputFile>>(std::make_unique<PosixInputFile>(fd, sparse));
 }
 
 }  // namespace pagetally::fs

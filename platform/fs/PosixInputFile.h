@@ -23,7 +23,7 @@ class PosixInputFile : public InputFile {
   // Opens an ordinary file for reading. The open never waits on a FIFO or a device (it
   // is non-blocking) and anything but an ordinary file is refused before it is read. A
   // large file without holes is read through a mapping (MappedInputFile).
-  static std::unique_ptr<InputFile> Open(const std::string& hostPath, FsError* error);
+  static FsResult<std::unique_ptr<InputFile>> Open(const std::string& hostPath);
 
  protected:
   int fd() const { return fd_; }

@@ -1,8 +1,12 @@
 #include "tests/cli/ProcessRun.h"
 
 #include <fcntl.h>
+#include <pty.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
+
+#include <grp.h>
 
 #include <cstdlib>
 #include <stdexcept>
@@ -27,10 +31,35 @@ std::string ReadAll(int fd) {
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& workingDirectory,
                          const std::vector<std::pair<std::string, std::string>>& environment) {
+  return RunProgram(program, args, workingDirectory, environment, ProcessSetup{});
+}
+
+ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& workingDirectory,
+                         const std::vector<std::pair<std::string, std::string>>& environment,
+                         const ProcessSetup& setup) {
   int out[2];
   int err[2];
-  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
-    throw std::runtime_error("pipe failed");
+  if (pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  switch (setup.output) {
+    case ProcessSetup::Output::Pipe:
+      if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+      break;
+    case ProcessSetup::Output::Terminal: {
+      termios raw{};
+      cfmakeraw(&raw);
+      if (openpty(&out[0], &out[1], nullptr, &raw, nullptr) != 0) {
+        throw std::runtime_error("openpty failed");
+      }
+      fcntl(out[0], F_SETFD, FD_CLOEXEC);
+      fcntl(out[1], F_SETFD, FD_CLOEXEC);
+      break;
+    }
+    case ProcessSetup::Output::File:
+      out[0] = -1;
+      out[1] = open(setup.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      if (out[1] < 0) throw std::runtime_error("cannot open " + setup.outputFile);
+      break;
   }
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
@@ -50,6 +79,10 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
       }
     }
     if (chdir(workingDirectory.c_str()) != 0) _exit(126);
+    if (setup.userId &&
+        (setgroups(0, nullptr) != 0 || setgid(*setup.userId) != 0 || setuid(*setup.userId) != 0)) {
+      _exit(125);
+    }
     execv(program.c_str(), argv.data());
     _exit(127);
   }
@@ -58,7 +91,7 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
   ProcessResult result;
   // The report can be long and its errors are one line, so reading the output first
   // cannot leave the child blocked on a full error pipe.
-  result.out = ReadAll(out[0]);
+  if (out[0] >= 0) result.out = ReadAll(out[0]);
   result.err = ReadAll(err[0]);
   int status = 0;
   waitpid(child, &status, 0);

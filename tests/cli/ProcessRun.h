@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,5 +19,20 @@ struct ProcessResult {
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& workingDirectory,
                          const std::vector<std::pair<std::string, std::string>>& environment);
+
+// Where the program's standard output goes, and as whom it runs.
+struct ProcessSetup {
+  enum class Output { Pipe, Terminal, File };
+  Output output = Output::Pipe;
+  std::string outputFile;          // for Output::File; the result's `out` stays empty
+  std::optional<unsigned> userId;  // run as this user and its group (the caller is root)
+};
+
+// RunProgram with the given setup. A terminal is a pseudo-terminal in raw mode, so the
+// bytes read from it are the bytes written.
+ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& workingDirectory,
+                         const std::vector<std::pair<std::string, std::string>>& environment,
+                         const ProcessSetup& setup);
 
 }  // namespace pagetally::cli::testing

@@ -1,6 +1,9 @@
 // pagetally-report end to end: the built program, run in a temporary site.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -43,6 +46,9 @@ class ReportBinaryTest : public ::testing::Test {
   ProcessResult Run(const std::vector<std::string>& args, const Env& env = kEnglishLocale,
                     const std::string& cwd = "site") {
     return RunProgram(PAGETALLY_REPORT_BINARY, args, tree.HostPath(cwd), env);
+  }
+  ProcessResult RunWith(const ProcessSetup& setup, const std::vector<std::string>& args) {
+    return RunProgram(PAGETALLY_REPORT_BINARY, args, tree.HostPath("site"), kEnglishLocale, setup);
   }
 
   testsupport::TempTree tree;
@@ -104,6 +110,88 @@ TEST_F(ReportBinaryTest, BadUsageIsExitTwoWithOneLine) {
     EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
     EXPECT_EQ(result.err.rfind("pagetally-report: ", 0), 0u) << result.err;
   }
+}
+
+TEST_F(ReportBinaryTest, LostOutputIsExitTwoWithItsCause) {
+  ProcessSetup full;
+  full.output = ProcessSetup::Output::File;
+  full.outputFile = "/dev/full";
+  for (const auto& args : {std::vector<std::string>{"index.html"},
+                           std::vector<std::string>{"index.html", "--budget", "0"},
+                           std::vector<std::string>{"--help"}}) {
+    const ProcessResult result = RunWith(full, args);
+    EXPECT_EQ(result.exitCode, 2) << args.back();
+    EXPECT_EQ(result.err,
+              "pagetally-report: cannot write the report to standard output: "
+              "No space left on device\n");
+  }
+}
+
+TEST_F(ReportBinaryTest, ControlCharactersAreEscapedOnATerminalOnly) {
+  // A title change, a screen clear and a C1 CSI as UTF-8, then a Cyrillic name in UTF-8
+  // and a backslash separator that stay as they are.
+  const std::string reference =
+      "\x1b]0;title\a\x1b[2J\xc2\x9b"
+      "1m\xd0\xb6\\a.gif";
+  tree.WriteFile("site/evil.html", "src=\"" + reference + "\"");
+  const std::string rest =
+      " - absent\nProcessed:  1 files\nAbsent:  1 files\nTotal:  2 files\n"
+      "Total size:  " +
+      std::to_string(reference.size() + 6) + " bytes\n";
+  const std::string firstLine = "evil.html :  " + std::to_string(reference.size() + 6) + " bytes\n";
+
+  ProcessSetup terminal;
+  terminal.output = ProcessSetup::Output::Terminal;
+  const ProcessResult shown = RunWith(terminal, {"evil.html"});
+  EXPECT_EQ(shown.exitCode, 0) << shown.err;
+  EXPECT_EQ(shown.out, firstLine + "\\x1b]0;title\\x07\\x1b[2J\\u009b1m\xd0\xb6\\a.gif" + rest);
+
+  const ProcessResult piped = Run({"evil.html"});
+  EXPECT_EQ(piped.exitCode, 0) << piped.err;
+  EXPECT_EQ(piped.out, firstLine + reference + rest);
+}
+
+TEST_F(ReportBinaryTest, DocumentAnotherUserCannotUse) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run the command as another user";
+  ProcessSetup nobody;
+  nobody.userId = 65534;
+  ASSERT_EQ(chmod(tree.root().c_str(), 0755), 0);
+  tree.WriteFile("site/closed.html", "x");
+  ASSERT_EQ(chmod(tree.HostPath("site/closed.html").c_str(), 0), 0);
+  tree.WriteFile("site/locked/index.html", "x");
+  ASSERT_EQ(chmod(tree.HostPath("site/locked").c_str(), 0), 0);
+
+  const ProcessResult closed = RunWith(nobody, {"closed.html"});
+  EXPECT_EQ(closed.exitCode, 2);
+  EXPECT_EQ(closed.out,
+            "closed.html - absent\nProcessed:  0 files\nAbsent:  1 files\nTotal:  1 files\n"
+            "Total size:  0 bytes\n");
+  EXPECT_EQ(closed.err, "pagetally-report: 'closed.html' cannot be used: access denied\n");
+
+  const ProcessResult locked = RunWith(nobody, {"locked/index.html"});
+  EXPECT_EQ(locked.exitCode, 2);
+  EXPECT_EQ(locked.out, "");
+  EXPECT_EQ(locked.err, "pagetally-report: cannot access 'locked/index.html': Permission denied\n");
+}
+
+TEST_F(ReportBinaryTest, FilesOfTheKernelsViewsAreAbsent) {
+  // The site lies three levels below the root: /tmp/<tree>/site.
+  ASSERT_EQ(std::count(tree.root().begin(), tree.root().end(), '/'), 2) << tree.root();
+  tree.WriteFile("site/views.html",
+                 "<img src=\"../../../proc/version\">"
+                 "<img src=\"../../../sys/devices/system/cpu/online\">");
+  const ProcessResult result = Run({"views.html"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "views.html :  83 bytes\n../../../proc/version - absent\n"
+            "../../../sys/devices/system/cpu/online - absent\n"
+            "Processed:  1 files\nAbsent:  2 files\nTotal:  3 files\nTotal size:  83 bytes\n");
+
+  const ProcessResult document = Run({"/proc/version"});
+  EXPECT_EQ(document.exitCode, 2);
+  EXPECT_EQ(document.err,
+            "pagetally-report: '/proc/version' cannot be used: a file of a pseudo file system "
+            "such as proc or sysfs\n");
 }
 
 TEST_F(ReportBinaryTest, Help) {

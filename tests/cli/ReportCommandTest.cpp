@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/FaultyFileSystem.h"
 #include "tests/support/TempTree.h"
 
 namespace pagetally::cli {
@@ -14,13 +15,17 @@ namespace {
 class ReportCommandTest : public ::testing::Test {
  protected:
   int Run(const std::string& document, std::optional<std::uint64_t> budget = std::nullopt) {
+    return RunOn(*fileSystem, document, budget);
+  }
+  int RunOn(fs::FileSystem& on, const std::string& document,
+            std::optional<std::uint64_t> budget = std::nullopt) {
     out.str("");
     err.str("");
     ReportArguments arguments;
     arguments.document = document;
     arguments.lang = "English";
     arguments.budget = budget;
-    return RunReport(arguments, *fileSystem, out, err);
+    return RunReport(arguments, on, out, err);
   }
 
   testsupport::TempTree tree;
@@ -56,6 +61,62 @@ TEST_F(ReportCommandTest, BudgetIsComparedWithTheSingleTotal) {
   EXPECT_EQ(Run(tree.HostPath("a.html"), 100), kExitDone);
   EXPECT_EQ(Run(tree.HostPath("a.html"), 99), kExitOverBudget);
   EXPECT_EQ(Run(tree.HostPath("a.html"), 0), kExitOverBudget);
+}
+
+TEST_F(ReportCommandTest, BudgetIsComparedWithTheExactTotal) {
+  // Past 2^24 the single-precision total no longer counts one-byte files: the line says
+  // 16777216 while the files hold 16777219 bytes.
+  std::string document = "src=a src=b src=c ";
+  document.resize(std::size_t{1} << 24, ' ');
+  tree.WriteFile("big.html", document);
+  for (const char* name : {"a", "b", "c"}) tree.WriteFile(name, "1");
+  struct Case {
+    std::uint64_t budget;
+    int status;
+  };
+  for (const Case c : {Case{16777216, kExitOverBudget}, Case{16777218, kExitOverBudget},
+                       Case{16777219, kExitDone}}) {
+    EXPECT_EQ(Run(tree.HostPath("big.html"), c.budget), c.status) << c.budget;
+    EXPECT_NE(out.str().find("Total size:  1.677722E+07 bytes\n"), std::string::npos);
+  }
+}
+
+TEST_F(ReportCommandTest, UnusableDocumentIsReportedAbsentThenAUsageError) {
+  tree.WriteFile("ab.html", "x");
+  tree.WriteFile("a*.html", "x");
+  tree.WriteFile("a?.html", "x");
+  tree.WriteFile("   ", "x");
+  tree.WriteFile(".hidden.html", "x");
+  tree.WriteFile("locked.html", "x");
+  testsupport::FaultyFileSystem faulty(*fileSystem);
+  faulty.Refuse("C:\\locked.html");
+  struct Case {
+    const char* name;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a*.html", "'*' and '?' in a name are wildcards"},
+      {"a?.html", "'*' and '?' in a name are wildcards"},
+      {"   ", "a name of blanks names no file"},
+      {".hidden.html", "the file search passes over hidden and system files"},
+      {"locked.html", "access denied"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = tree.HostPath(c.name);
+    // Even with a budget that any total meets, the report of nothing is no success.
+    EXPECT_EQ(RunOn(faulty, path, 0), kExitUsage) << c.name;
+    EXPECT_EQ(out.str(), std::string(c.name) +
+                             " - absent\nProcessed:  0 files\nAbsent:  1 files\n"
+                             "Total:  1 files\nTotal size:  0 bytes\n");
+    EXPECT_EQ(err.str(), "pagetally-report: '" + path + "' cannot be used: " + c.reason + "\n");
+  }
+}
+
+TEST_F(ReportCommandTest, UnreachableDocumentNamesItsCause) {
+  const std::string longName(300, 'n');
+  const std::string path = tree.HostPath(longName + ".html");
+  EXPECT_EQ(Run(path), kExitUsage);
+  EXPECT_EQ(err.str(), "pagetally-report: cannot access '" + path + "': File name too long\n");
 }
 
 TEST_F(ReportCommandTest, MissingDocumentAndOtherKindsAreUsageErrors) {

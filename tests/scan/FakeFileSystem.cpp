@@ -150,17 +150,14 @@ fs::FsResult<std::uint64_t> FakeFileSystem::FileLength(std::string_view name) co
   return file->length.value_or(file->bytes.size());
 }
 
-std::unique_ptr<fs::InputFile> FakeFileSystem::OpenForReading(std::string_view name,
-                                                              fs::FsError* error) const {
+fs::FsResult<std::unique_ptr<fs::InputFile>> FakeFileSystem::OpenForReading(
+    std::string_view name) const {
   const File* file = FindExact(name);
-  const fs::FsError result = file == nullptr  ? fs::FsError::NotFound
-                             : file->failOpen ? fs::FsError::AccessDenied
-                                              : fs::FsError::None;
-  if (error != nullptr) *error = result;
-  if (result != fs::FsError::None) return nullptr;
+  if (file == nullptr) return fs::FsError::NotFound;
+  if (file->failOpen) return fs::FsError::AccessDenied;
   opened_.push_back(Join(Resolve(name)));
-  return std::make_unique<MemoryInputFile>(
-      file->bytes, 4096, file->failReadAfter.value_or(static_cast<std::size_t>(-1)));
+  return fs::FsResult<std::unique_ptr<fs::InputFile>>(std::make_unique<MemoryInputFile>(
+      file->bytes, 4096, file->failReadAfter.value_or(static_cast<std::size_t>(-1))));
 }
 
 fs::FsResult<std::vector<std::string>> FakeFileSystem::ListDirectories(std::string_view) const {

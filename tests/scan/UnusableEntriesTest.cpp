@@ -29,6 +29,20 @@ TEST_F(DocumentScanTest, DirectoryThatCannotBeMadeCurrentLeavesItsEntryAbsent) {
   EXPECT_EQ(fs.DirectoryChanges().back(), "C:\\site");
 }
 
+TEST_F(DocumentScanTest, ScanDirectoryThatCannotBeMadeCurrentAgainLeavesTheRestAbsent) {
+  Add("index.html", "src=img/a.gif src=b.gif");
+  Add("img\\a.gif", "a");
+  Add("img\\b.gif", "decoy");  // what b.gif would name from img
+  Add("b.gif", "b");
+  fs.FailChangeDirectory(kSite);  // seekDir is current already; it cannot be entered again
+  scan.ScanSize(kSite, "English", "index.html", results);
+  // Nothing is measured from img, where every entry would name another file.
+  EXPECT_EQ(results.Lines(), (Lines{"index.html - absent", "img/a.gif - absent", "b.gif - absent",
+                                    "Processed:  0 files", "Absent:  3 files", "Total:  3 files",
+                                    "Total size:  0 bytes"}));
+  EXPECT_FALSE(WasOpened(fs, "C:\\site\\img\\b.gif"));
+}
+
 TEST_F(DocumentScanTest, FilesThatCannotBeOpenedOrMeasuredAreAbsentAndNotFollowed) {
   Add("index.html", "src=locked.gif src=unmeasured.gif src=a?.gif src=broken.gif");
   Add("locked.gif", "src=from-locked.gif");

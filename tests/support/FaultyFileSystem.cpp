@@ -92,15 +92,11 @@ FsResult<std::uint64_t> FaultyFileSystem::FileLength(std::string_view name) cons
   return inner_.FileLength(name);
 }
 
-std::unique_ptr<fs::InputFile> FaultyFileSystem::OpenForReading(std::string_view name,
-                                                                FsError* error) const {
-  FsError fault = Fault("OpenForReading", name);
-  if (fault == FsError::None && IsVanished(name)) fault = FsError::NotFound;
-  if (fault != FsError::None) {
-    if (error != nullptr) *error = fault;
-    return nullptr;
-  }
-  return inner_.OpenForReading(name, error);
+FsResult<std::unique_ptr<fs::InputFile>> FaultyFileSystem::OpenForReading(
+    std::string_view name) const {
+  if (const FsError fault = Fault("OpenForReading", name); fault != FsError::None) return fault;
+  if (IsVanished(name)) return FsError::NotFound;
+  return inner_.OpenForReading(name);
 }
 
 FsResult<std::vector<std::string>> FaultyFileSystem::ListDirectories(

@@ -35,9 +35,9 @@ class ForwardingFileSystem : public fs::FileSystem {
   fs::FsResult<std::uint64_t> FileLength(std::string_view name) const override {
     return inner_.FileLength(name);
   }
-  std::unique_ptr<fs::InputFile> OpenForReading(std::string_view name,
-                                                fs::FsError* error = nullptr) const override {
-    return inner_.OpenForReading(name, error);
+  fs::FsResult<std::unique_ptr<fs::InputFile>> OpenForReading(
+      std::string_view name) const override {
+    return inner_.OpenForReading(name);
   }
   fs::FsResult<std::vector<std::string>> ListDirectories(
       std::string_view directory) const override {
@@ -59,6 +59,8 @@ class ForwardingFileSystem : public fs::FileSystem {
   fs::FsResult<std::string> ToHostPath(std::string_view drivePath) const override {
     return inner_.ToHostPath(drivePath);
   }
+  void BeginLookupSession() override { inner_.BeginLookupSession(); }
+  void EndLookupSession() override { inner_.EndLookupSession(); }
 
  protected:
   fs::FileSystem& inner_;

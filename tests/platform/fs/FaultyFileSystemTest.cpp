@@ -37,9 +37,7 @@ TEST_F(FaultyFileSystemTest, RefusedNamesAndEverythingBelowThem) {
   EXPECT_EQ(faulty.ListFiles("secret", "*.*").error, FsError::AccessDenied);
   EXPECT_EQ(faulty.FindFile("locked.gif").error, FsError::AccessDenied);
   EXPECT_EQ(faulty.FileLength("\\site\\LOCKED.gif").error, FsError::AccessDenied);
-  FsError error = FsError::None;
-  EXPECT_EQ(faulty.OpenForReading("locked.gif", &error), nullptr);
-  EXPECT_EQ(error, FsError::AccessDenied);
+  EXPECT_EQ(faulty.OpenForReading("locked.gif").error, FsError::AccessDenied);
   EXPECT_FALSE(faulty.IsWritableDirectory("secret"));
 
   // Everything else passes through.
@@ -56,9 +54,7 @@ TEST_F(FaultyFileSystemTest, VanishedFileIsFoundButCannotBeUsed) {
   faulty.VanishAfterFind("index.html");
   EXPECT_TRUE(faulty.FindFile("INDEX.html").value);
   EXPECT_EQ(faulty.FileLength("index.html").error, FsError::NotFound);
-  FsError error = FsError::None;
-  EXPECT_EQ(faulty.OpenForReading("C:\\site\\index.html", &error), nullptr);
-  EXPECT_EQ(error, FsError::NotFound);
+  EXPECT_EQ(faulty.OpenForReading("C:\\site\\index.html").error, FsError::NotFound);
   EXPECT_EQ(faulty.FileLength("locked.gif").value, 2u);
 }
 
@@ -86,9 +82,10 @@ TEST_F(FaultyFileSystemTest, FailedReplaceLeavesOldFile) {
 
 TEST_F(FaultyFileSystemTest, RecordsTheCallsThatNameFiles) {
   FaultyFileSystem faulty(*inner);
-  faulty.FindFile("a.gif");
-  faulty.FileLength("index.html");
-  faulty.OpenForReading("index.html");
+  // Only the record of the calls matters here, not their answers.
+  (void)faulty.FindFile("a.gif");
+  (void)faulty.FileLength("index.html");
+  (void)faulty.OpenForReading("index.html");
   EXPECT_EQ(faulty.calls(), (std::vector<std::string>{"FindFile a.gif", "FileLength index.html",
                                                       "OpenForReading index.html"}));
 }

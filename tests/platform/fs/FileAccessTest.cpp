@@ -92,9 +92,7 @@ TEST_F(FileAccessTest, NamesLongerThanAnyPathNameNothing) {
   const std::string tooLong = padded(kMaxPathLength + 1, "index.html");
   EXPECT_EQ(fs->FileLength(tooLong).error, FsError::InvalidName);
   EXPECT_EQ(fs->FindFile(tooLong).error, FsError::InvalidName);
-  FsError error = FsError::None;
-  EXPECT_EQ(fs->OpenForReading(tooLong, &error), nullptr);
-  EXPECT_EQ(error, FsError::InvalidName);
+  EXPECT_EQ(fs->OpenForReading(tooLong).error, FsError::InvalidName);
   EXPECT_EQ(fs->ChangeDirectory(padded(kMaxPathLength + 1, "img")), FsError::InvalidName);
   EXPECT_EQ(fs->CurrentDirectory(), "C:\\site");
   EXPECT_EQ(fs->ChangeDirectory(padded(kMaxPathLength, "img")), FsError::None);
@@ -102,11 +100,10 @@ TEST_F(FileAccessTest, NamesLongerThanAnyPathNameNothing) {
 }
 
 TEST_F(FileAccessTest, OpenAndReadLines) {
-  FsError error = FsError::IoError;
-  auto file = fs->OpenForReading("Index.Html", &error);
-  ASSERT_NE(file, nullptr);
-  EXPECT_EQ(error, FsError::None);
-  LineReader reader(*file);
+  auto file = fs->OpenForReading("Index.Html");
+  ASSERT_EQ(file.error, FsError::None);
+  ASSERT_NE(file.value, nullptr);
+  LineReader reader(*file.value);
   std::vector<std::string> lines;
   for (std::string line; reader.Next(line);) lines.push_back(line);
   EXPECT_FALSE(reader.Failed());
@@ -124,9 +121,9 @@ TEST_F(FileAccessTest, OpenRefusesWhatIsNotAnOrdinaryFile) {
   for (const Case& c : {Case{"pipe", FsError::NotAFile}, Case{"zero", FsError::NotAFile},
                         Case{"img", FsError::NotAFile}, Case{"missing", FsError::NotFound},
                         Case{"*.html", FsError::InvalidName}, Case{"", FsError::NotAFile}}) {
-    FsError error = FsError::None;
-    EXPECT_EQ(fs->OpenForReading(c.name, &error), nullptr) << c.name;
-    EXPECT_EQ(error, c.error) << c.name;
+    const auto file = fs->OpenForReading(c.name);
+    EXPECT_EQ(file.error, c.error) << c.name;
+    EXPECT_EQ(file.value, nullptr) << c.name;
   }
   EXPECT_EQ(fs->FileLength("pipe").error, FsError::NotAFile);
 }

@@ -39,10 +39,8 @@ class FakeFileSystem : public fs::FileSystem {
   fs::FsResult<std::uint64_t> FileLength(std::string_view) const override {
     return fs::FsError::NotFound;
   }
-  std::unique_ptr<fs::InputFile> OpenForReading(std::string_view,
-                                                fs::FsError* error) const override {
-    if (error) *error = fs::FsError::NotFound;
-    return nullptr;
+  fs::FsResult<std::unique_ptr<fs::InputFile>> OpenForReading(std::string_view) const override {
+    return fs::FsError::NotFound;
   }
   fs::FsResult<std::vector<std::string>> ListDirectories(std::string_view) const override {
     return fs::FsError::NotFound;

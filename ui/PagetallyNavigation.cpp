@@ -29,10 +29,7 @@ std::string TextOf(const QLineEdit* box) {
 void Pagetally::Drive_Change() {
   const char previousDrive = fs_.CurrentDrive();
   tempDrive = Drive->Drive();
-  const DriveLabelCut cut = CutDriveLabel(tempDrive);
-  iSeek1 = cut.iSeek1;
-  iSeek2 = cut.iSeek2;
-  tempDrive = cut.text;
+  tempDrive = CutDriveLabel(tempDrive).text;
   seekDir = tempDrive;
 
   navigationFailed_ = false;
@@ -94,7 +91,9 @@ bool Pagetally::ShowNearestExistingParent() {
 void Pagetally::ReturnToDrive(char drive) {
   const std::string letter(1, drive);
   Drive->SetDrive(letter);
-  fs_.ChangeDrive(letter);
+  // The drive was current a moment ago, and a change that failed has left it current. Should
+  // its medium have gone meanwhile, no drive is better placed to return to.
+  (void)fs_.ChangeDrive(letter);
   tempDrive = CutDriveLabel(Drive->Drive()).text;
   ShowCurrentDirectory();
   ex->setFocus();

@@ -26,7 +26,6 @@ void Pagetally::showEvent(QShowEvent* event) {
 
 void Pagetally::Form_Activate() {
   dfDir = places_.applicationDirectory;
-  dfDrive = settings::DriveOf(dfDir);
   CentreWindow();
   LoadSettings();
   // The drive change below may run Drive_Change, which overwrites seekDir.
@@ -55,7 +54,10 @@ void Pagetally::SelectSavedDrive(const std::string& savedDirectory) {
     tempDrive = settings::DriveOf(savedDirectory);
   }
   Drive->SetDrive(tempDrive);
-  fs_.ChangeDrive(tempDrive);
+  // Drive_Change made the drive current if the list moved; this covers a list that showed
+  // it already. A drive that cannot be made current leaves the current one as it was, and
+  // RestoreSavedDirectory then brings the lists, seekDir and the current drive together.
+  (void)fs_.ChangeDrive(tempDrive);
 }
 
 void Pagetally::RestoreSavedDirectory(const std::string& savedDirectory) {
@@ -70,8 +72,12 @@ void Pagetally::RestoreSavedDirectory(const std::string& savedDirectory) {
   // Nothing could be shown, or the list already showed the directory left in the end.
   if (!SeekDirIsShownAndCurrent()) {
     seekDir = Dirs->Path();
-    fs_.ChangeDrive(seekDir);
-    fs_.ChangeDirectory(seekDir);
+    // The list has just read this directory; should it refuse to become current, the list
+    // goes back to the current directory, as after a directory change that fails.
+    if (fs_.ChangeDrive(seekDir) != fs::FsError::None ||
+        fs_.ChangeDirectory(seekDir) != fs::FsError::None) {
+      ShowCurrentDirectory();
+    }
   }
 }
 
