@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "cli/CompressedColumns.h"
 #include "cli/DescriptorOutput.h"
 #include "cli/DocumentProblem.h"
 #include "platform/fs/LinuxFileSystem.h"
@@ -64,7 +65,14 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
   scan::DocumentScan scan(fileSystem, scanner);
   scan::VectorResultList results;
   scan.ScanSize(seekDir, lang, document, results);
-  for (const std::string& line : results.Lines()) out << line << '\n';
+  std::optional<CompressedColumns> columns;
+  if (arguments.compressed.any()) {
+    columns = MeasureCompressedColumns(scan, results.Lines(), seekDir, lang, fileSystem,
+                                       arguments.compressed);
+  }
+  const std::vector<std::string>& lines =
+      columns ? WithCompressedColumns(results.Lines(), *columns, lang) : results.Lines();
+  for (const std::string& line : lines) out << line << '\n';
   out.flush();
 
   // The report shows the document absent; the command says why, since its whole answer
@@ -73,9 +81,13 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
     return UsageError(err, "'" + arguments.document +
                                "' cannot be used: " + WhyDocumentIsUnusable(fileSystem, document));
   }
-  // The exact total: the single-precision one stops counting small files past 2^24 bytes.
-  if (arguments.budget && scan.Fields().exactTotal > *arguments.budget) return kExitOverBudget;
-  return kExitDone;
+  if (!arguments.budget) return kExitDone;
+  // The exact totals: the single-precision one stops counting small files past 2^24 bytes.
+  using Column = ReportArguments::BudgetColumn;
+  const std::uint64_t checked = arguments.budgetOn == Column::Gzip ? columns->gzipTotal
+                                : arguments.budgetOn == Column::Br ? columns->brTotal
+                                                                   : scan.Fields().exactTotal;
+  return checked > *arguments.budget ? kExitOverBudget : kExitDone;
 }
 
 int ReportMain(const std::vector<std::string_view>& args, std::ostream& out, std::ostream& err) {
