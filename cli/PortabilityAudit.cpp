@@ -148,7 +148,7 @@ class Auditor {
                                           onDisk.begin() + static_cast<std::ptrdiff_t>(depth));
     const Folder& folder = FolderAt(fs::FormatDrivePath(drive_, parent));
     const auto& byName = isFile ? folder.files : folder.directories;
-    const auto twins = byName.find(fs::FoldName(onDisk[depth]));
+    const auto twins = byName.find(fs::CompareKey(onDisk[depth]));
     if (twins == byName.end() || twins->second.size() < 2) return;
     for (const std::string& twin : twins->second) {
       std::vector<std::string> path = parent;
@@ -170,7 +170,7 @@ class Auditor {
     const auto group = [](const fs::FsResult<std::vector<std::string>>& names,
                           std::map<std::string, std::vector<std::string>>& into) {
       if (!names) return;
-      for (const std::string& name : names.value) into[fs::FoldName(name)].push_back(name);
+      for (const std::string& name : names.value) into[fs::CompareKey(name)].push_back(name);
       for (auto& [folded, same] : into) std::sort(same.begin(), same.end());
     };
     group(fs_.ListFiles(directory, "*"), folder.files);

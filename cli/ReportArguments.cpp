@@ -19,6 +19,32 @@ ParsedBytes ParseBytes(std::string_view text) {
   return {value};
 }
 
+// "gzip", "br" or both, comma-separated, in any order.
+std::optional<transfer::Encodings> ParseEncodings(std::string_view text) {
+  transfer::Encodings encodings;
+  for (;;) {
+    const std::size_t comma = text.find(',');
+    const std::string_view name = text.substr(0, comma);
+    if (name == "gzip") {
+      encodings.gzip = true;
+    } else if (name == "br") {
+      encodings.br = true;
+    } else {
+      return std::nullopt;
+    }
+    if (comma == std::string_view::npos) return encodings;
+    text.remove_prefix(comma + 1);
+  }
+}
+
+std::optional<ReportArguments::BudgetColumn> ParseBudgetColumn(std::string_view text) {
+  using Column = ReportArguments::BudgetColumn;
+  if (text == "raw") return Column::Raw;
+  if (text == "gzip") return Column::Gzip;
+  if (text == "br") return Column::Br;
+  return std::nullopt;
+}
+
 std::optional<ReportFormat> ParseFormat(std::string_view text) {
   if (text == "text") return ReportFormat::Text;
   if (text == "json") return ReportFormat::Json;
@@ -50,8 +76,8 @@ std::optional<FailOn> ParseFailOn(std::string_view text) {
 
 // Options that take a value; every other option stands alone.
 bool TakesValue(std::string_view name) {
-  return name == "--lang" || name == "--budget" || name == "--format" || name == "--why" ||
-         name == "--fail-on";
+  return name == "--lang" || name == "--budget" || name == "--compressed" ||
+         name == "--budget-on" || name == "--format" || name == "--why" || name == "--fail-on";
 }
 
 }  // namespace
@@ -60,16 +86,19 @@ std::string_view ReportUsage() {
   return "Usage: pagetally-report DOCUMENT [OPTION...]\n"
          "Prints the size report of DOCUMENT and of every local file that it pulls in,\n"
          "one line per file, then the counts and the total size.\n"
-         "  --lang LANG        language of the report (default: the user's locale)\n"
-         "  --budget BYTES     exit with status 1 when the total size exceeds BYTES\n"
-         "  --format FORMAT    text (the report lines, default), json, csv or markdown\n"
-         "  --why NAME         print the chain of references that brought in the entry\n"
-         "                     NAME (as the report writes it, or its path on disk)\n"
-         "  --audit            report names that work only where letter case, \"\\\",\n"
-         "                     trailing dots or a legacy code page are forgiven\n"
-         "  --fail-on LIST     exit with status 1 on absent entries, audit findings or\n"
-         "                     the budget: any of absent,audit,budget\n"
-         "  --help             show this text\n"
+         "  --lang LANG          language of the report (default: the user's locale)\n"
+         "  --budget BYTES       exit with status 1 when the total size exceeds BYTES\n"
+         "  --compressed LIST    add each file's size after gzip -9 and Brotli q11\n"
+         "                       (gzip, br or gzip,br) and the totals of each\n"
+         "  --budget-on COLUMN   the total that --budget checks: raw (default), gzip, br\n"
+         "  --format FORMAT      text (the report lines, default), json, csv or markdown\n"
+         "  --why NAME           print the chain of references that brought in the entry\n"
+         "                       NAME (as the report writes it, or its path on disk)\n"
+         "  --audit              report names that work only where letter case, \"\\\",\n"
+         "                       trailing dots or a legacy code page are forgiven\n"
+         "  --fail-on LIST       exit with status 1 on absent entries, audit findings or\n"
+         "                       the budget: any of absent,audit,budget\n"
+         "  --help               show this text\n"
          "Exit status: 0 done, 1 a check of --budget or --fail-on failed, 2 bad usage, a\n"
          "document that cannot be used, a --why NAME not in the report, or a report that\n"
          "cannot be written.\n";
@@ -121,6 +150,18 @@ ParsedArguments ParseReportArguments(const std::vector<std::string_view>& args) 
         return fail("--lang must be English or Russian, not '" + std::string(value) + "'");
       }
       out.lang = std::string(value);
+    } else if (name == "--compressed") {
+      const std::optional<transfer::Encodings> encodings = ParseEncodings(value);
+      if (!encodings) {
+        return fail("--compressed takes gzip, br or gzip,br, not '" + std::string(value) + "'");
+      }
+      out.compressed = *encodings;
+    } else if (name == "--budget-on") {
+      const std::optional<ReportArguments::BudgetColumn> column = ParseBudgetColumn(value);
+      if (!column) {
+        return fail("--budget-on takes raw, gzip or br, not '" + std::string(value) + "'");
+      }
+      out.budgetOn = *column;
     } else if (name == "--format") {
       const std::optional<ReportFormat> format = ParseFormat(value);
       if (!format) {
@@ -151,6 +192,12 @@ ParsedArguments ParseReportArguments(const std::vector<std::string_view>& args) 
   }
   if (!haveDocument || out.document.empty()) return fail("no document given");
   if (out.failOn.budget && !out.budget) return fail("--fail-on budget needs --budget BYTES");
+  if (out.budgetOn == ReportArguments::BudgetColumn::Gzip && !out.compressed.gzip) {
+    return fail("--budget-on gzip needs --compressed gzip");
+  }
+  if (out.budgetOn == ReportArguments::BudgetColumn::Br && !out.compressed.br) {
+    return fail("--budget-on br needs --compressed br");
+  }
   return parsed;
 }
 

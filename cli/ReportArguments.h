@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "transfer/TransferSizes.h"
+
 namespace pagetally::cli {
 
 // How the report is written: the report lines as the window shows them, or the same
@@ -23,13 +25,19 @@ struct FailOn {
 
 // The command line of pagetally-report:
 //   pagetally-report DOCUMENT [--lang English|Russian] [--budget BYTES]
+//                    [--compressed gzip,br] [--budget-on raw|gzip|br]
 //                    [--format text|json|csv|markdown] [--why NAME] [--audit]
 //                    [--fail-on absent,audit,budget]
 //   pagetally-report --help
 struct ReportArguments {
+  // Which total --budget is compared with.
+  enum class BudgetColumn { Raw, Gzip, Br };
+
   std::string document;                 // host path, absolute or relative to the working dir
   std::optional<std::string> lang;      // "English" or "Russian"; none: the user's language
   std::optional<std::uint64_t> budget;  // bytes the total may reach without exit code 1
+  transfer::Encodings compressed;       // the transfer-size columns to add
+  BudgetColumn budgetOn = BudgetColumn::Raw;
   ReportFormat format = ReportFormat::Text;
   std::optional<std::string> why;  // an entry whose chain of references is printed instead
   bool audit = false;              // portability findings beside the report

@@ -1,11 +1,10 @@
 #include "cli/ReportCommand.h"
 
 #include <cstring>
-#include <filesystem>
 #include <ostream>
 #include <string>
-#include <system_error>
 
+#include "cli/CompressedColumns.h"
 #include "cli/DescriptorOutput.h"
 #include "cli/DocumentProblem.h"
 #include "cli/PortabilityAudit.h"
@@ -62,10 +61,16 @@ void WriteModel(const ReportModel& model, ReportFormat format, std::ostream& out
 }
 
 // Whether a check that the command line asks for failed.
-bool ChecksFail(const ReportArguments& arguments, const scan::DocumentScan& scan,
-                const ReportModel& model) {
-  // The exact total: the single-precision one stops counting small files past 2^24 bytes.
-  if (arguments.budget && scan.exactTotal > *arguments.budget) return true;
+bool ChecksFail(const ReportArguments& arguments, const scan::ScanFields& scan,
+                const std::optional<CompressedColumns>& columns, const ReportModel& model) {
+  if (arguments.budget) {
+    // The exact totals: the single-precision one stops counting small files past 2^24 bytes.
+    using Column = ReportArguments::BudgetColumn;
+    const std::uint64_t checked = arguments.budgetOn == Column::Gzip ? columns->gzipTotal
+                                  : arguments.budgetOn == Column::Br ? columns->brTotal
+                                                                     : scan.exactTotal;
+    if (checked > *arguments.budget) return true;
+  }
   if (arguments.failOn.absent && scan.FQntAbsent > 0) return true;
   if (arguments.failOn.audit) {
     for (const ReportEntry& e : model.entries) {
@@ -79,29 +84,25 @@ bool ChecksFail(const ReportArguments& arguments, const scan::DocumentScan& scan
 
 int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std::ostream& out,
               std::ostream& err, bool showProgress) {
-  namespace stdfs = std::filesystem;
-  const stdfs::path given(arguments.document);
-  std::error_code ec;
-  const stdfs::file_status status = stdfs::status(given, ec);
-  if (ec && ec != std::errc::no_such_file_or_directory) {
-    return UsageError(err, "cannot access '" + arguments.document + "': " + ec.message());
-  }
-  if (!stdfs::exists(status)) {
-    return UsageError(err, "'" + arguments.document + "' does not exist");
-  }
-  if (!stdfs::is_regular_file(status)) {
-    return UsageError(err, "'" + arguments.document + "' is not an ordinary file");
-  }
   // The directory as it stands on disk, links resolved, so that it lands on the drive
   // that holds it; the name stays as given, as the file list would show it.
-  const stdfs::path directory = stdfs::canonical(stdfs::absolute(given, ec).parent_path(), ec);
-  if (ec) return UsageError(err, "cannot reach the directory of '" + arguments.document + "'");
-  const std::string document = given.filename().string();
+  const fs::HostFileLookup found = fileSystem.LookUpHostFile(arguments.document);
+  if (found.error == fs::FsError::NotFound) {
+    return UsageError(err, "'" + arguments.document + "' does not exist");
+  }
+  if (found.error == fs::FsError::NotAFile) {
+    return UsageError(err, "'" + arguments.document + "' is not an ordinary file");
+  }
+  if (!found.ok()) {
+    return UsageError(err, "cannot access '" + arguments.document + "': " + found.hostReason);
+  }
+  const std::string& directory = found.hostDirectory;
+  const std::string& document = found.name;
 
-  const fs::FsResult<std::string> drivePath = fileSystem.ToDrivePath(directory.string());
+  const fs::FsResult<std::string> drivePath = fileSystem.ToDrivePath(directory);
   if (!drivePath || fileSystem.ChangeDrive(drivePath.value) != fs::FsError::None ||
       fileSystem.ChangeDirectory(drivePath.value) != fs::FsError::None) {
-    return UsageError(err, "cannot open the directory '" + directory.string() + "'");
+    return UsageError(err, "cannot open the directory '" + directory + "'");
   }
   const std::string seekDir = fileSystem.CurrentDirectory();
   const std::string lang = arguments.lang.value_or(locale::UserLanguage());
@@ -120,9 +121,13 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
   scan::VectorResultList results;
   scan.ScanSize(seekDir, lang, document, results);
   progress.Finish();
-
+  std::optional<CompressedColumns> columns;
+  if (arguments.compressed.any()) {
+    columns = MeasureCompressedColumns(scan, results.Lines(), seekDir, lang, fileSystem,
+                                       arguments.compressed);
+  }
   ReportModel model;
-  if (needsRecord) model = BuildReportModel(scan, record, seekDir);
+  if (needsRecord) model = BuildReportModel(scan.Fields(), record, seekDir);
   if (audit) AuditPortability(model, fileSystem, seekDir);
   if (arguments.why) {
     const std::optional<ReportModel> chain = ChainTo(model, *arguments.why);
@@ -130,7 +135,9 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
     WriteModel(*chain, arguments.format, out);
   } else {
     if (arguments.format == ReportFormat::Text) {
-      for (const std::string& line : results.Lines()) out << line << '\n';
+      const std::vector<std::string>& lines =
+          columns ? WithCompressedColumns(results.Lines(), *columns, lang) : results.Lines();
+      for (const std::string& line : lines) out << line << '\n';
     }
     if (needsRecord) WriteModel(model, arguments.format, out);
   }
@@ -138,11 +145,11 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
 
   // The report shows the document absent; the command says why, since its whole answer
   // is void. Nothing was measured, so the current directory is still seekDir.
-  if (scan.FQnt == 0) {
+  if (scan.Fields().FQnt == 0) {
     return UsageError(err, "'" + arguments.document +
                                "' cannot be used: " + WhyDocumentIsUnusable(fileSystem, document));
   }
-  return ChecksFail(arguments, scan, model) ? kExitOverBudget : kExitDone;
+  return ChecksFail(arguments, scan.Fields(), columns, model) ? kExitOverBudget : kExitDone;
 }
 
 int ReportMain(const std::vector<std::string_view>& args, std::ostream& out, std::ostream& err,

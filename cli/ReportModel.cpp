@@ -48,7 +48,7 @@ std::string RelativeDrivePath(std::string_view from, std::string_view to) {
   return relative;
 }
 
-ReportModel BuildReportModel(const scan::DocumentScan& scan, const scan::ScanRecord& record,
+ReportModel BuildReportModel(const scan::ScanFields& scan, const scan::ScanRecord& record,
                              std::string_view seekDir) {
   ReportModel model;
   for (int slot = 1; slot <= scan.iSrc; ++slot) {

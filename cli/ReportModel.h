@@ -62,7 +62,7 @@ struct ReportModel {
 };
 
 // The model of the scan that `scan` and `record` hold, from the scan directory `seekDir`.
-ReportModel BuildReportModel(const scan::DocumentScan& scan, const scan::ScanRecord& record,
+ReportModel BuildReportModel(const scan::ScanFields& scan, const scan::ScanRecord& record,
                              std::string_view seekDir);
 
 // The drive path `to` relative to the directory `from`, both spelt as on disk ("C:\a\b"),

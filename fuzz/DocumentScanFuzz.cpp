@@ -34,7 +34,7 @@
 #include "scan/StreamingReferenceScanner.h"
 #include "scan/VectorResultList.h"
 #include "tests/support/FaultyFileSystem.h"
-#include "tests/support/ForwardingFileSystem.h"
+#include "tests/support/SeekDirWatch.h"
 #include "tests/support/TempTree.h"
 
 namespace {
@@ -64,16 +64,13 @@ class CountedFile final : public fs::InputFile {
   std::unique_ptr<fs::InputFile> inner_;
 };
 
-// Forwards to another file system and checks that each existence test runs from the scan
-// directory.
-class SeekDirWatch final : public testsupport::ForwardingFileSystem {
+// Records the existence tests made away from the scan directory, and counts open files.
+class Watch final : public testsupport::SeekDirWatch {
  public:
-  explicit SeekDirWatch(fs::FileSystem& inner) : ForwardingFileSystem(inner) {}
-
-  fs::FsResult<bool> FindFile(std::string_view name) const override {
-    if (inner_.CurrentDirectory() != kSeekDir) Fail("an entry was tested away from seekDir");
-    return inner_.FindFile(name);
+  explicit Watch(fs::FileSystem& inner) : SeekDirWatch(inner) {
+    SeekDirWatch::Watch(std::string(kSeekDir));
   }
+
   fs::FsResult<std::unique_ptr<fs::InputFile>> OpenForReading(
       std::string_view name) const override {
     fs::FsResult<std::unique_ptr<fs::InputFile>> file = inner_.OpenForReading(name);
@@ -110,17 +107,21 @@ struct Outcome {
 };
 
 Outcome Scan(fs::FileSystem& fileSystem, scan::ReferenceScanner& scanner) {
-  SeekDirWatch watch(fileSystem);
+  Watch watch(fileSystem);
   scan::DocumentScan scan(watch, scanner);
   scan::VectorResultList results;
   scan.ScanSize(kSeekDir, "English", "doc.html", results);
+  if (!watch.Strays().empty()) Fail("an entry was tested away from seekDir");
   if (fileSystem.CurrentDirectory() != kSeekDir) Fail("seekDir is not current after the scan");
   if (openFiles != 0) Fail("a file was left open");
-  if (scan.iSrc < 1 || scan.iSrc > scan::kWorkListCapacity) Fail("work list size");
-  if (scan.FQnt + scan.FQntAbsent != scan.iSrc) Fail("an entry counted twice or not at all");
-  if (scan.iAll != scan.iSrc + 1) Fail("the report stopped early");
+  if (scan.Fields().iSrc < 1 || scan.Fields().iSrc > scan::kWorkListCapacity)
+    Fail("work list size");
+  if (scan.Fields().FQnt + scan.Fields().FQntAbsent != scan.Fields().iSrc)
+    Fail("an entry counted twice or not at all");
+  if (scan.Fields().iAll != scan.Fields().iSrc + 1) Fail("the report stopped early");
   Outcome outcome;
-  outcome.entries.assign(scan.srcList.begin() + 1, scan.srcList.begin() + 1 + scan.iSrc);
+  outcome.entries.assign(scan.Fields().srcList.begin() + 1,
+                         scan.Fields().srcList.begin() + 1 + scan.Fields().iSrc);
   for (const std::string& entry : outcome.entries) {
     if (entry.size() > fs::kMaxPathLength + scan::kMaxReferenceLength) {
       Fail("an entry longer than the cap");
@@ -131,7 +132,7 @@ Outcome Scan(fs::FileSystem& fileSystem, scan::ReferenceScanner& scanner) {
     Fail("an entry stored twice");
   }
   outcome.lines = results.Lines();
-  const std::size_t summary = scan.turnedAway > 0 ? 5 : 4;
+  const std::size_t summary = scan.Fields().turnedAway > 0 ? 5 : 4;
   if (outcome.lines.size() != outcome.entries.size() + summary) Fail("report line count");
   if (results.TopIndex() !=
       (outcome.lines.size() > 26 ? static_cast<int>(outcome.lines.size()) - 25 : 0)) {

@@ -140,9 +140,9 @@ void CheckSplit(std::string_view entry) {
 }
 
 void CheckNames(std::string_view text) {
-  const std::string folded = fs::FoldName(text);
-  if (fs::FoldName(folded) != folded) Fail("folding is not stable", text);
-  if (!fs::SameNameIgnoringCase(text, folded)) Fail("a name differs from its folding", text);
+  const std::string key = fs::CompareKey(text);
+  if (fs::CompareKey(key) != key) Fail("the compared form is not stable", text);
+  if (!fs::SameNameIgnoringCase(text, key)) Fail("a name differs from its compared form", text);
   if (!fs::MatchesPattern(text, "*")) Fail("* does not match", text);
   if (!fs::HasWildcards(text) && !text.ends_with('.') && !fs::MatchesPattern(text, text)) {
     Fail("a plain name does not match itself", text);
@@ -255,9 +255,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fs::LinuxFileSystem& f = *fixture->fs;
-  f.ChangeDrive("c");
-  f.ChangeDirectory("C:\\");
-  f.ChangeDirectory("D:\\");
+  // Each input starts from the roots of both drives; the fixture's drives always have them.
+  if (f.ChangeDrive("c") != FsError::None || f.ChangeDirectory("C:\\") != FsError::None ||
+      f.ChangeDirectory("D:\\") != FsError::None) {
+    Fail("a drive's root cannot be made current", "");
+  }
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const unsigned first = size > 0 ? data[0] : 0;
   std::size_t start = 0;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <utility>
 
+#include "platform/fs/LookupSession.h"
 #include "scan/EntrySplit.h"
 #include "scan/NumberText.h"
 #include "scan/ReportTexts.h"
@@ -37,11 +38,39 @@ class DocumentScan::Collector final : public ReferenceSink {
   DocumentScan& scan_;
 };
 
+// SplitEntry for one entry, and seekDir current again when it goes: the entry's directory
+// is current for exactly the life of this object.
+class DocumentScan::InEntryDirectory {
+ public:
+  InEntryDirectory(DocumentScan& scan, std::string_view seekDir, std::string_view entry)
+      : scan_(scan), seekDir_(seekDir), usable_(scan.SplitEntry(seekDir, entry)) {}
+  InEntryDirectory(const InEntryDirectory&) = delete;
+  InEntryDirectory& operator=(const InEntryDirectory&) = delete;
+  ~InEntryDirectory() {
+    // SplitEntry asks for a directory change exactly when the entry has a directory part.
+    // Without one the entry was used from seekDir, and the change would only resolve
+    // seekDir's path again, once per entry and phase.
+    if (scan_.iSL > 1 && scan_.fs_.ChangeDirectory(seekDir_) != fs::FsError::None) {
+      scan_.awayFromSeekDir_ = true;
+    }
+  }
+
+  // Whether the entry's file may be used: its directory, if any, is current.
+  explicit operator bool() const { return usable_; }
+
+ private:
+  DocumentScan& scan_;
+  std::string_view seekDir_;
+  bool usable_;
+};
+
 DocumentScan::DocumentScan(fs::FileSystem& fileSystem, ReferenceScanner& scanner)
     : fs_(fileSystem), scanner_(scanner) {}
 
 void DocumentScan::ScanSize(std::string_view seekDir, std::string_view lang,
                             std::string_view document, ResultList& results) {
+  // Every folder that the scan looks into is read once, however many entries name it.
+  const fs::LookupSession session(fs_);
   Seed(document);
   Walk(seekDir);
   Report(seekDir, lang, results);
@@ -58,18 +87,9 @@ bool DocumentScan::SplitEntry(std::string_view seekDir, std::string_view entry) 
   iSL = split.iSL;
   fullFilePath = std::move(split.fullFilePath);
   fileName = std::move(split.fileName);
-  enteredDirectory_ = split.dirName.has_value();
   if (!split.dirName) return true;
   dirName = std::move(*split.dirName);
   return fs_.ChangeDirectory(dirName) == fs::FsError::None;
-}
-
-void DocumentScan::ReturnToSeekDir(std::string_view seekDir) {
-  // An entry without a directory part was used from seekDir, which is still current; the
-  // directory change would only resolve seekDir's path again, once per entry and phase.
-  if (enteredDirectory_ && fs_.ChangeDirectory(seekDir) != fs::FsError::None) {
-    awayFromSeekDir_ = true;
-  }
 }
 
 bool DocumentScan::AtSeekDir(std::string_view seekDir) {
@@ -132,18 +152,18 @@ void DocumentScan::Walk(std::string_view seekDir) {
       Tell(WalkedEntry::Outcome::NotFound);
       continue;
     }
-    if (SplitEntry(seekDir, entry)) {
-      if (UsableFile file = OpenUsable(); file.file) {
-        Tell(WalkedEntry::Outcome::Read, fs::FsError::None, file.length);
-        scanner_.Scan(*file.file, collector);
-        walked_.set(static_cast<std::size_t>(iAll));
-      } else {
-        Tell(WalkedEntry::Outcome::FileFailed, file.error);
-      }
-    } else {
-      Tell(WalkedEntry::Outcome::DirectoryFailed, fs::FsError::NotFound);
+    const InEntryDirectory inDirectory(*this, seekDir, entry);
+    if (!inDirectory) {
+      Tell(WalkedEntry::Outcome::DirectoryFailed);
+      continue;
     }
-    ReturnToSeekDir(seekDir);
+    if (UsableFile file = OpenUsable(); file.file) {
+      Tell(WalkedEntry::Outcome::Read, fs::FsError::None, file.length);
+      scanner_.Scan(*file.file, collector);
+      walked_.set(static_cast<std::size_t>(iAll));
+    } else {
+      Tell(WalkedEntry::Outcome::FileFailed, file.error);
+    }
   }
 }
 
@@ -160,15 +180,13 @@ DocumentScan::UsableFile DocumentScan::OpenUsable() const {
 std::optional<std::uint64_t> DocumentScan::Measure(std::string_view seekDir, int slot) {
   const std::string_view entry = srcList[slot];
   if (!AtSeekDir(seekDir) || !EntryExists(entry)) return std::nullopt;
-  std::optional<std::uint64_t> length;
+  const InEntryDirectory inDirectory(*this, seekDir, entry);
   // The walk has just tried every entry; one whose file it could not read and measure is
   // absent here as well, so the file need not be opened a second time.
-  if (SplitEntry(seekDir, entry) && walked_.test(static_cast<std::size_t>(slot))) {
-    const fs::FsResult<std::uint64_t> measured = fs_.FileLength(fileName);
-    if (measured.ok()) length = measured.value;
-  }
-  ReturnToSeekDir(seekDir);
-  return length;
+  if (!inDirectory || !walked_.test(static_cast<std::size_t>(slot))) return std::nullopt;
+  const fs::FsResult<std::uint64_t> measured = fs_.FileLength(fileName);
+  if (!measured) return std::nullopt;
+  return measured.value;
 }
 
 void DocumentScan::Report(std::string_view seekDir, std::string_view lang, ResultList& results) {

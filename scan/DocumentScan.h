@@ -28,16 +28,39 @@ inline constexpr int kWorkListCapacity = 1000;
 inline constexpr std::size_t kLongReferenceBytes = std::size_t{64} << 20;
 inline constexpr std::size_t kCutReferenceLength = fs::kMaxPathLength + 1;
 
+// The fields of a scan, under the names that the design gives them. They keep their values
+// from one scan to the next; the window, pagetally-report and the tests read them after
+// ScanSize. dirName is read only by tests, yet stays: SplitEntry leaves it as the design
+// says, and the tests check the directory that an entry asked for.
+struct ScanFields {
+  std::array<std::string, kWorkListCapacity + 1> srcList;
+  int iSrc = 0;  // entries stand in slots 1..iSrc
+  int iAll = 0;  // the entry being walked or reported
+  int iSL = 0;   // 1-based position of the last separator of the entry being used
+  std::string fullFilePath;
+  std::string dirName;
+  std::string fileName;
+  int FQnt = 0;        // entries found and measured
+  int FQntAbsent = 0;  // entries absent or unusable
+  float FLen = 0.0f;   // total length of the entries found, in single precision
+  // The same total exactly, for comparisons that the single-precision one would get wrong
+  // past 2^24 bytes; it stays at the largest value rather than wrap.
+  std::uint64_t exactTotal = 0;
+  // Distinct candidate entries that found the work list full and were not stored.
+  std::size_t turnedAway = 0;
+};
+
 // The scan of one document: the work list of every file that it needs, the collection of
 // references from file to file, and the size report.
 //
-// The fields are the window's and keep their values from one scan to the next; the window,
-// pagetally-report and the tests read them after ScanSize. Only ScanSize writes them.
+// Only the scan writes its fields; everyone else reads them through Fields(). A private
+// index holds views into srcList, which outside writes would leave dangling.
 //
 // Between entries the current directory is seekDir: ScanSize expects it so on entry and
-// leaves it so, switching into an entry's directory only while it reads or measures it.
-// Should seekDir refuse to become current again, the entries after that are absent.
-class DocumentScan {
+// leaves it so, switching into an entry's directory only while it reads or measures it
+// (an InEntryDirectory lives exactly that long). Should seekDir refuse to become current
+// again, the entries after that are absent.
+class DocumentScan : private ScanFields {
  public:
   DocumentScan(fs::FileSystem& fileSystem, ReferenceScanner& scanner);
   // The duplicate index points into srcList, so the object stays where it was made.
@@ -58,28 +81,15 @@ class DocumentScan {
   bool EntryExists(std::string_view entry) const;
 
   // Sets iSL, fullFilePath and fileName; when the entry has a directory part, sets dirName
-  // and makes it the current directory. False when that directory cannot be made current,
-  // in which case no file of this entry may be used.
+  // and makes it the current directory, which stays so. False when that directory cannot
+  // be made current, in which case no file of this entry may be used.
   bool SplitEntry(std::string_view seekDir, std::string_view entry);
 
-  std::array<std::string, kWorkListCapacity + 1> srcList;
-  int iSrc = 0;  // entries stand in slots 1..iSrc
-  int iAll = 0;  // the entry being walked or reported
-  int iSL = 0;
-  std::string fullFilePath;
-  std::string dirName;
-  std::string fileName;
-  int FQnt = 0;        // entries found and measured
-  int FQntAbsent = 0;  // entries absent or unusable
-  float FLen = 0.0f;   // total length of the entries found, in single precision
-  // The same total exactly, for comparisons that the single-precision one would get wrong
-  // past 2^24 bytes; it stays at the largest value rather than wrap.
-  std::uint64_t exactTotal = 0;
-  // Distinct candidate entries that found the work list full and were not stored.
-  std::size_t turnedAway = 0;
+  const ScanFields& Fields() const { return *this; }
 
  private:
   class Collector;
+  class InEntryDirectory;
   struct UsableFile {
     std::unique_ptr<fs::InputFile> file;  // null when the file cannot be used
     std::uint64_t length = 0;
@@ -98,8 +108,6 @@ class DocumentScan {
   // Length of the file of the entry in `slot`, or none when the entry is absent or its
   // file unusable. Leaves seekDir current.
   std::optional<std::uint64_t> Measure(std::string_view seekDir, int slot);
-  // Makes seekDir current again after an entry that SplitEntry took into its directory.
-  void ReturnToSeekDir(std::string_view seekDir);
   // Whether seekDir is current, trying once more to make it so after a failed return. An
   // entry is relative to seekDir: from anywhere else it would name another file.
   bool AtSeekDir(std::string_view seekDir);
@@ -117,8 +125,6 @@ class DocumentScan {
   std::unordered_set<std::uint64_t> turnedAwayHashes_;
   // The slots whose files this scan's walk opened, measured and read.
   std::bitset<kWorkListCapacity + 1> walked_;
-  // Whether the last SplitEntry asked for a directory change, successful or not.
-  bool enteredDirectory_ = false;
   // Whether the last return to seekDir failed (seekDir removed or refused meanwhile), so
   // that another directory may still be current.
   bool awayFromSeekDir_ = false;

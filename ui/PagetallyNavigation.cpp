@@ -29,10 +29,7 @@ std::string TextOf(const QLineEdit* box) {
 void Pagetally::Drive_Change() {
   const char previousDrive = fs_.CurrentDrive();
   tempDrive = Drive->Drive();
-  const DriveLabelCut cut = CutDriveLabel(tempDrive);
-  iSeek1 = cut.iSeek1;
-  iSeek2 = cut.iSeek2;
-  tempDrive = cut.text;
+  tempDrive = CutDriveLabel(tempDrive).text;
   seekDir = tempDrive;
 
   navigationFailed_ = false;

@@ -1,29 +1,35 @@
 #include "platform/fs/FileMatching.h"
 
 #include "platform/fs/EntryVisibility.h"
-#include "platform/fs/HostDirectory.h"
+#include "platform/fs/PathSearch.h"
 #include "platform/fs/Wildcard.h"
 
 namespace pagetally::fs {
 
-FsResult<std::vector<std::string>> MatchingFiles(const std::string& hostDirectory,
+FsResult<std::vector<std::string>> MatchingFiles(FolderIndexCache& indexes,
+                                                 const std::string& hostDirectory,
                                                  std::string_view pattern, bool firstOnly) {
   std::vector<std::string> found;
   if (!HasWildcards(pattern)) {
-    FsResult<std::string> entry = FindEntry(hostDirectory, pattern);
-    if (entry.error == FsError::NotFound) return found;
-    if (!entry) return entry.error;
-    if (IsShownEntry(hostDirectory, entry.value, EntryKind::File)) {
-      found.push_back(std::move(entry.value));
+    // A name spelt as on disk settles the search without a look at the whole folder.
+    if (firstOnly && IsShownEntry(hostDirectory, pattern, EntryKind::File)) {
+      found.emplace_back(pattern);
+      return found;
+    }
+    FsResult<std::vector<std::string>> names = NamesFor(indexes, hostDirectory, pattern, true);
+    if (!names) return names.error;
+    for (std::string& name : names.value) {
+      if (!IsShownEntry(hostDirectory, name, EntryKind::File)) continue;
+      found.push_back(std::move(name));
+      if (firstOnly) break;
     }
     return found;
   }
-  FsResult<std::vector<std::string>> names = ReadDirectoryNames(hostDirectory);
-  if (!names) return names.error;
-  for (std::string& name : names.value) {
-    if (!MatchesPattern(name, pattern)) continue;
+  FsResult<const FolderIndex*> index = indexes.Get(hostDirectory);
+  if (!index) return index.error;
+  for (std::string_view name : index.value->Matches(Pattern(pattern))) {
     if (!IsShownEntry(hostDirectory, name, EntryKind::File)) continue;
-    found.push_back(std::move(name));
+    found.emplace_back(name);
     if (firstOnly) break;
   }
   return found;

@@ -8,8 +8,6 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/fs/NameFolding.h"
-
 namespace pagetally::fs {
 
 namespace {
@@ -17,11 +15,6 @@ namespace {
 struct DirCloser {
   void operator()(DIR* dir) const { closedir(dir); }
 };
-
-bool Exists(const std::string& hostPath) {
-  struct stat info;
-  return lstat(hostPath.c_str(), &info) == 0;
-}
 
 }  // namespace
 
@@ -74,60 +67,6 @@ FsResult<std::vector<std::string>> ReadDirectoryNames(const std::string& hostDir
     names.emplace_back(entry->d_name);
   }
   return names;
-}
-
-FsResult<std::string> FindEntry(const std::string& hostDirectory, std::string_view name) {
-  if (Exists(JoinHost(hostDirectory, name))) return std::string(name);
-  FsResult<std::vector<std::string>> names = ReadDirectoryNames(hostDirectory);
-  if (!names) return names.error;
-  const std::string wanted = FoldName(name);
-  const std::string* best = nullptr;
-  for (const std::string& candidate : names.value) {
-    if (FoldName(candidate) != wanted) continue;
-    if (best == nullptr || candidate < *best) best = &candidate;
-  }
-  if (best == nullptr) return FsError::NotFound;
-  return *best;
-}
-
-FsResult<HostLocation> ResolveComponents(const std::string& hostRoot,
-                                         const std::vector<std::string>& components) {
-  HostLocation location;
-  location.hostPath = hostRoot;
-  // The common case: the path is spelt as on disk, and one lstat settles it.
-  std::string direct = hostRoot;
-  for (const std::string& part : components) direct = JoinHost(direct, part);
-  if (Exists(direct)) {
-    location.hostPath = std::move(direct);
-    location.components = components;
-    return location;
-  }
-  for (std::size_t i = 0; i < components.size(); ++i) {
-    FsResult<std::string> found = FindEntry(location.hostPath, components[i]);
-    if (!found) return found.error;
-    location.hostPath = JoinHost(location.hostPath, found.value);
-    location.components.push_back(std::move(found.value));
-    if (i + 1 < components.size()) {
-      struct stat info;
-      if (stat(location.hostPath.c_str(), &info) != 0) return ErrorFromErrno(errno);
-      if (!S_ISDIR(info.st_mode)) return FsError::NotADirectory;
-    }
-  }
-  return location;
-}
-
-FsResult<std::string> ResolveExistingPrefix(const std::string& hostRoot,
-                                            const std::vector<std::string>& components) {
-  std::string path = hostRoot;
-  std::size_t i = 0;
-  for (; i < components.size(); ++i) {
-    FsResult<std::string> found = FindEntry(path, components[i]);
-    if (found.error == FsError::NotFound || found.error == FsError::NotADirectory) break;
-    if (!found) return found.error;
-    path = JoinHost(path, found.value);
-  }
-  for (; i < components.size(); ++i) path = JoinHost(path, components[i]);
-  return path;
 }
 
 }  // namespace pagetally::fs

@@ -10,9 +10,11 @@
 #include "platform/fs/AtomicFile.h"
 #include "platform/fs/EntryVisibility.h"
 #include "platform/fs/FileMatching.h"
+#include "platform/fs/HostDirectory.h"
 #include "platform/fs/HostPath.h"
 #include "platform/fs/MountTable.h"
 #include "platform/fs/NameFolding.h"
+#include "platform/fs/PathSearch.h"
 #include "platform/fs/PosixInputFile.h"
 #include "platform/fs/Wildcard.h"
 
@@ -25,21 +27,21 @@ bool IsDirectory(const std::string& hostPath) {
   return stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// Whether any component but the last holds a wildcard.
-bool WildcardInDirectoryPart(const ParsedPath& parsed) {
-  for (std::size_t i = 0; i + 1 < parsed.components.size(); ++i) {
+// Whether any of the first `count` components holds a wildcard. A directory name is used
+// as it stands, and a pattern never stands for the one file that it happens to match.
+bool WildcardIn(const ParsedPath& parsed, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
     if (HasWildcards(parsed.components[i])) return true;
   }
   return false;
 }
 
-// A name that can denote one file: components, no trailing separator, no wildcards.
-bool IsSingleFileName(const ParsedPath& parsed) {
-  if (parsed.components.empty() || parsed.endsWithSeparator) return false;
-  for (const std::string& part : parsed.components) {
-    if (HasWildcards(part)) return false;
-  }
-  return true;
+bool IsMiss(FsError error) {
+  return error == FsError::NotFound || error == FsError::NotADirectory;
+}
+
+std::vector<std::string> FirstComponents(const ParsedPath& parsed, std::size_t count) {
+  return {parsed.components.begin(), parsed.components.begin() + static_cast<long>(count)};
 }
 
 }  // namespace
@@ -91,6 +93,18 @@ const LinuxFileSystem::DriveState* LinuxFileSystem::FindDrive(char letter) const
 
 LinuxFileSystem::DriveState* LinuxFileSystem::FindDrive(char letter) {
   return const_cast<DriveState*>(std::as_const(*this).FindDrive(letter));
+}
+
+void LinuxFileSystem::BeginLookupSession() {
+  if (sessionDepth_++ == 0) session_ = std::make_unique<FolderIndexCache>();
+}
+
+void LinuxFileSystem::EndLookupSession() {
+  if (sessionDepth_ > 0 && --sessionDepth_ == 0) session_.reset();
+}
+
+FolderIndexCache& LinuxFileSystem::Indexes(FolderIndexCache& local) const {
+  return session_ ? *session_ : local;
 }
 
 std::vector<Drive> LinuxFileSystem::Drives() const {
@@ -146,35 +160,30 @@ std::string LinuxFileSystem::DirectHostPath(const ParsedPath& parsed, std::size_
 }
 
 FsResult<HostLocation> LinuxFileSystem::ResolveDirectory(const ParsedPath& parsed,
-                                                         std::size_t count) const {
-  const std::vector<std::string> part(parsed.components.begin(),
-                                      parsed.components.begin() + static_cast<long>(count));
+                                                         std::size_t count,
+                                                         FolderIndexCache& indexes) const {
+  std::vector<std::string> part = FirstComponents(parsed, count);
   // The common case, a directory spelt as on disk: one stat settles it, and shows the
   // drive's root to be a directory as well.
   if (std::string direct = DirectHostPath(parsed, count); !direct.empty()) {
     struct stat info;
     if (stat(direct.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-      return HostLocation{std::move(direct), part};
+      return HostLocation{std::move(direct), std::move(part)};
     }
   }
   FsResult<std::string> root = DriveHostRoot(parsed);
   if (!root) return root.error;
-  FsResult<HostLocation> location = ResolveComponents(root.value, part);
-  if (!location) return location.error;
-  struct stat info;
-  if (stat(location.value.hostPath.c_str(), &info) != 0) return ErrorFromErrno(errno);
-  if (!S_ISDIR(info.st_mode)) return FsError::NotADirectory;
-  return location;
+  const bool lastIsFinal = count == parsed.components.size() && !parsed.endsWithSeparator;
+  return FindDirectory(indexes, root.value, part, lastIsFinal,
+                       [](const HostLocation&) { return FsResult<bool>(true); });
 }
 
 FsResult<HostLocation> LinuxFileSystem::ResolveDirectory(std::string_view path) const {
   FsResult<ParsedPath> parsed = Parse(path);
   if (!parsed) return parsed.error;
-  // A directory name is used as it stands; a wildcard in it cannot name one directory.
-  for (const std::string& part : parsed.value.components) {
-    if (HasWildcards(part)) return FsError::InvalidName;
-  }
-  return ResolveDirectory(parsed.value, parsed.value.components.size());
+  if (WildcardIn(parsed.value, parsed.value.components.size())) return FsError::InvalidName;
+  FolderIndexCache local;
+  return ResolveDirectory(parsed.value, parsed.value.components.size(), Indexes(local));
 }
 
 FsError LinuxFileSystem::ChangeDirectory(std::string_view path) {
@@ -197,63 +206,80 @@ FsResult<bool> LinuxFileSystem::FindFile(std::string_view nameOrPattern) const {
   FsResult<ParsedPath> parsed = Parse(nameOrPattern);
   if (!parsed) return parsed.error;
   const ParsedPath& path = parsed.value;
-  if (path.components.empty() || path.endsWithSeparator || WildcardInDirectoryPart(path)) {
+  if (path.components.empty() || path.endsWithSeparator ||
+      WildcardIn(path, path.components.size() - 1)) {
     return false;
   }
-  // A plain name spelt as on disk: once it is there, its directory is too, and the answer
-  // is whether it is shown.
+  const std::size_t folders = path.components.size() - 1;
   const std::string& last = path.components.back();
+  // A shown file spelt as on disk: once it is there, its directory is too.
   if (!HasWildcards(last)) {
-    if (const std::string directory = DirectHostPath(path, path.components.size() - 1);
-        !directory.empty()) {
-      struct stat info;
-      if (lstat(JoinHost(directory, last).c_str(), &info) == 0) {
-        return IsShownEntry(directory, last, EntryKind::File);
-      }
+    if (const std::string directory = DirectHostPath(path, folders);
+        !directory.empty() && IsShownEntry(directory, last, EntryKind::File)) {
+      return true;
     }
   }
-  FsResult<HostLocation> directory = ResolveDirectory(path, path.components.size() - 1);
-  if (directory.error == FsError::NotFound || directory.error == FsError::NotADirectory) {
-    return false;
-  }
-  if (!directory) return directory.error;
-  FsResult<std::vector<std::string>> files =
-      MatchingFiles(directory.value.hostPath, path.components.back(), true);
-  if (!files) return files.error;
-  return !files.value.empty();
+  FsResult<std::string> root = DriveHostRoot(path);
+  if (!root) return root.error;
+  FolderIndexCache local;
+  FolderIndexCache& indexes = Indexes(local);
+  const FsResult<HostLocation> found =
+      FindDirectory(indexes, root.value, FirstComponents(path, folders), false,
+                    [&](const HostLocation& directory) -> FsResult<bool> {
+                      FsResult<std::vector<std::string>> files =
+                          MatchingFiles(indexes, directory.hostPath, last, true);
+                      if (!files) return files.error;
+                      return !files.value.empty();
+                    });
+  if (IsMiss(found.error)) return false;
+  if (!found) return found.error;
+  return true;
 }
 
 FsResult<std::string> LinuxFileSystem::ResolveSingleFile(std::string_view name) const {
   FsResult<ParsedPath> parsed = Parse(name);
   if (!parsed) return parsed.error;
   const ParsedPath& path = parsed.value;
-  // A pattern is never taken for the one file it happens to match.
-  for (const std::string& part : path.components) {
-    if (HasWildcards(part)) return FsError::InvalidName;
-  }
+  if (WildcardIn(path, path.components.size())) return FsError::InvalidName;
   if (path.components.empty() || path.endsWithSeparator) return FsError::NotAFile;
-  // A name spelt as on disk: its lstat shows the drive's root to be a directory as well.
-  if (std::string direct = DirectHostPath(path, path.components.size()); !direct.empty()) {
-    struct stat info;
-    if (lstat(direct.c_str(), &info) == 0) return direct;
+  const std::size_t folders = path.components.size() - 1;
+  const std::string& last = path.components.back();
+  // A shown file spelt as on disk is the file that the search found.
+  if (const std::string directory = DirectHostPath(path, folders);
+      !directory.empty() && IsShownEntry(directory, last, EntryKind::File)) {
+    return JoinHost(directory, last);
   }
   FsResult<std::string> root = DriveHostRoot(path);
   if (!root) return root.error;
-  FsResult<HostLocation> location = ResolveComponents(root.value, path.components);
-  if (!location) return location.error;
-  return std::move(location.value.hostPath);
+  FolderIndexCache local;
+  FolderIndexCache& indexes = Indexes(local);
+  // The file that the search counts wins over a case twin that it does not show; a name
+  // that only denotes something else (a directory, a hidden file) still denotes it, so
+  // that it can be told apart from a missing one.
+  for (const bool shownFilesOnly : {true, false}) {
+    std::string chosen;
+    const FsResult<HostLocation> found = FindDirectory(
+        indexes, root.value, FirstComponents(path, folders), false,
+        [&](const HostLocation& directory) -> FsResult<bool> {
+          FsResult<std::vector<std::string>> names =
+              NamesFor(indexes, directory.hostPath, last, true);
+          if (!names) return names.error;
+          for (const std::string& candidate : names.value) {
+            if (shownFilesOnly && !IsShownEntry(directory.hostPath, candidate, EntryKind::File)) {
+              continue;
+            }
+            chosen = JoinHost(directory.hostPath, candidate);
+            return true;
+          }
+          return false;
+        });
+    if (found) return chosen;
+    if (!IsMiss(found.error) || !shownFilesOnly) return found.error;
+  }
+  return FsError::NotFound;
 }
 
 FsResult<std::uint64_t> LinuxFileSystem::FileLength(std::string_view name) const {
-  // A name spelt as on disk is measured by one stat.
-  if (FsResult<ParsedPath> parsed = Parse(name); parsed && IsSingleFileName(parsed.value)) {
-    const std::string direct = DirectHostPath(parsed.value, parsed.value.components.size());
-    struct stat info;
-    if (!direct.empty() && stat(direct.c_str(), &info) == 0) {
-      if (!S_ISREG(info.st_mode)) return FsError::NotAFile;
-      return static_cast<std::uint64_t>(info.st_size);
-    }
-  }
   FsResult<std::string> host = ResolveSingleFile(name);
   if (!host) return host.error;
   struct stat info;
@@ -295,9 +321,16 @@ FsResult<std::vector<std::string>> LinuxFileSystem::ListFiles(std::string_view d
   if (pattern.find_first_of(std::string_view("\\/\0", 3)) != std::string_view::npos) {
     return FsError::InvalidName;
   }
-  FsResult<HostLocation> location = ResolveDirectory(directory);
+  FsResult<ParsedPath> parsed = Parse(directory);
+  if (!parsed) return parsed.error;
+  if (WildcardIn(parsed.value, parsed.value.components.size())) return FsError::InvalidName;
+  FolderIndexCache local;
+  FolderIndexCache& indexes = Indexes(local);
+  FsResult<HostLocation> location =
+      ResolveDirectory(parsed.value, parsed.value.components.size(), indexes);
   if (!location) return location.error;
-  FsResult<std::vector<std::string>> files = MatchingFiles(location.value.hostPath, pattern, false);
+  FsResult<std::vector<std::string>> files =
+      MatchingFiles(indexes, location.value.hostPath, pattern, false);
   if (!files) return files.error;
   SortIgnoringCase(files.value);
   return files;
@@ -312,20 +345,19 @@ FsError LinuxFileSystem::ReplaceFile(std::string_view path, std::string_view byt
   FsResult<ParsedPath> parsed = Parse(path);
   if (!parsed) return parsed.error;
   const ParsedPath& target = parsed.value;
-  for (const std::string& part : target.components) {
-    if (HasWildcards(part)) return FsError::InvalidName;
-  }
+  if (WildcardIn(target, target.components.size())) return FsError::InvalidName;
   if (target.components.empty() || target.endsWithSeparator) return FsError::NotAFile;
-  FsResult<HostLocation> directory = ResolveDirectory(target, target.components.size() - 1);
+  FolderIndexCache local;
+  FolderIndexCache& indexes = Indexes(local);
+  FsResult<HostLocation> directory =
+      ResolveDirectory(target, target.components.size() - 1, indexes);
   if (!directory) return directory.error;
   // An existing file keeps its on-disk spelling; a new one takes the name as given.
-  FsResult<std::string> name = FindEntry(directory.value.hostPath, target.components.back());
-  if (name.error == FsError::NotFound) {
-    name = target.components.back();
-  } else if (!name) {
-    return name.error;
-  }
-  const std::string hostPath = JoinHost(directory.value.hostPath, name.value);
+  FsResult<std::vector<std::string>> names =
+      NamesFor(indexes, directory.value.hostPath, target.components.back(), true);
+  if (!names) return names.error;
+  const std::string& name = names.value.empty() ? target.components.back() : names.value.front();
+  const std::string hostPath = JoinHost(directory.value.hostPath, name);
   // The rename would go through even for a read-only file; honour the mark instead. A
   // file without any write bit is read-only even for root, as the Windows mark is.
   struct stat old;
@@ -346,7 +378,8 @@ FsResult<std::string> LinuxFileSystem::ToHostPath(std::string_view drivePath) co
   FsResult<ParsedPath> parsed = Parse(drivePath);
   if (!parsed) return parsed.error;
   const DriveState* drive = FindDrive(parsed.value.drive);
-  return ResolveExistingPrefix(drive->root.hostRoot, parsed.value.components);
+  FolderIndexCache local;
+  return ResolveExistingPrefix(Indexes(local), drive->root.hostRoot, parsed.value.components);
 }
 
 }  // namespace pagetally::fs

@@ -12,7 +12,8 @@
 
 #include "platform/fs/DrivePath.h"
 #include "platform/fs/FileSystem.h"
-#include "platform/fs/HostDirectory.h"
+#include "platform/fs/FolderIndex.h"
+#include "platform/fs/PathSearch.h"
 
 namespace pagetally::fs {
 
@@ -53,9 +54,14 @@ class LinuxFileSystem final : public FileSystem {
 
   bool IsWritableDirectory(std::string_view directory) const override;
   FsError ReplaceFile(std::string_view path, std::string_view bytes) override;
+  FsError CreateDirectories(std::string_view directory) override;
 
   FsResult<std::string> ToDrivePath(std::string_view hostPath) const override;
   FsResult<std::string> ToHostPath(std::string_view drivePath) const override;
+  HostFileLookup LookUpHostFile(std::string_view hostPath) const override;
+
+  void BeginLookupSession() override;
+  void EndLookupSession() override;
 
  private:
   struct DriveState {
@@ -73,13 +79,22 @@ class LinuxFileSystem final : public FileSystem {
   // needs no mount check; empty otherwise.
   std::string DirectHostPath(const ParsedPath& parsed, std::size_t count) const;
   FsResult<HostLocation> ResolveDirectory(std::string_view path) const;
-  FsResult<HostLocation> ResolveDirectory(const ParsedPath& parsed, std::size_t count) const;
+  // The directory of the first `count` components, looked up through `indexes`.
+  FsResult<HostLocation> ResolveDirectory(const ParsedPath& parsed, std::size_t count,
+                                          FolderIndexCache& indexes) const;
+  // The host path of the one file that `name` denotes: the shown file that the search
+  // counts where there is one, else any entry of that name.
   FsResult<std::string> ResolveSingleFile(std::string_view name) const;
+  // The folder indexes for one call: the open session's, else `local`.
+  FolderIndexCache& Indexes(FolderIndexCache& local) const;
   // The drive letter and components of a host path on one of the drives.
   FsResult<ParsedPath> LocateHostPath(std::string_view hostPath) const;
 
   std::vector<DriveState> drives_;
   char current_ = 'c';
+  // The folder indexes of the open lookup session, null while none is open.
+  std::unique_ptr<FolderIndexCache> session_;
+  int sessionDepth_ = 0;
 };
 
 }  // namespace pagetally::fs

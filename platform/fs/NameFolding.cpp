@@ -1,31 +1,52 @@
 #include "platform/fs/NameFolding.h"
 
-#include <unicode/ucasemap.h>
+#include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <utility>
 
 namespace pagetally::fs {
 
 namespace {
 
-struct CaseMapCloser {
-  void operator()(UCaseMap* map) const { ucasemap_close(map); }
-};
+// `name` with `map` applied to each valid character; bytes of ill-formed sequences are
+// copied as they stand. Mapped characters never begin with a continuation byte, so a
+// copied byte keeps its place as a byte of its own and the result is unambiguous.
+template <class Map>
+std::string MapCharacters(std::string_view name, Map map) {
+  std::string out;
+  out.reserve(name.size());
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(name.data());
+  const auto length = static_cast<std::int32_t>(name.size());
+  std::int32_t i = 0;
+  while (i < length) {
+    if (bytes[i] < 0x80) {
+      out.push_back(static_cast<char>(map(bytes[i])));
+      ++i;
+      continue;
+    }
+    const std::int32_t start = i;
+    UChar32 c;
+    U8_NEXT(bytes, i, length, c);
+    if (c < 0) {
+      out.append(name.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
+      continue;
+    }
+    char encoded[U8_MAX_LENGTH];
+    std::int32_t size = 0;
+    U8_APPEND_UNSAFE(encoded, size, map(c));
+    out.append(encoded, static_cast<std::size_t>(size));
+  }
+  return out;
+}
 
-// One case map per thread: opening one costs more than folding a short name.
-UCaseMap* CaseMap() {
-  thread_local std::unique_ptr<UCaseMap, CaseMapCloser> map = [] {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UCaseMap, CaseMapCloser> opened(
-        ucasemap_open(nullptr, U_FOLD_CASE_DEFAULT, &status));
-    if (U_FAILURE(status)) opened.reset();
-    return opened;
-  }();
-  return map.get();
+std::string OrderKey(std::string_view name) {
+  return MapCharacters(name, [](UChar32 c) {
+    if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+    return u_foldCase(c, U_FOLD_CASE_DEFAULT);
+  });
 }
 
 }  // namespace
@@ -43,44 +64,29 @@ bool IsValidUtf8(std::string_view text) {
   return true;
 }
 
-std::string FoldName(std::string_view name) {
-  if (name.empty() || !IsValidUtf8(name)) return std::string(name);
-  UCaseMap* map = CaseMap();
-  if (map == nullptr) return std::string(name);
-  const auto length = static_cast<std::int32_t>(name.size());
-  // Folding rarely grows a name; one retry covers the cases where it does (ß -> ss).
-  std::string folded(name.size() + 8, '\0');
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    UErrorCode status = U_ZERO_ERROR;
-    const std::int32_t written = ucasemap_utf8FoldCase(
-        map, folded.data(), static_cast<std::int32_t>(folded.size()), name.data(), length, &status);
-    if (status == U_BUFFER_OVERFLOW_ERROR) {
-      folded.assign(static_cast<std::size_t>(written), '\0');
-      continue;
-    }
-    if (U_FAILURE(status)) return std::string(name);
-    folded.resize(static_cast<std::size_t>(written));
-    return folded;
-  }
-  return std::string(name);
+std::string CompareKey(std::string_view name) {
+  return MapCharacters(name, [](UChar32 c) {
+    if (c < 0x80) return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c;
+    return u_toupper(c);
+  });
 }
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   if (a == b) return true;
-  return FoldName(a) == FoldName(b);
+  return CompareKey(a) == CompareKey(b);
 }
 
 bool NameLessIgnoringCase(std::string_view a, std::string_view b) {
-  const std::string foldedA = FoldName(a);
-  const std::string foldedB = FoldName(b);
-  if (foldedA != foldedB) return foldedA < foldedB;
+  const std::string keyA = OrderKey(a);
+  const std::string keyB = OrderKey(b);
+  if (keyA != keyB) return keyA < keyB;
   return a < b;
 }
 
 void SortIgnoringCase(std::vector<std::string>& names) {
   std::vector<std::pair<std::string, std::string>> keyed;
   keyed.reserve(names.size());
-  for (std::string& name : names) keyed.emplace_back(FoldName(name), std::move(name));
+  for (std::string& name : names) keyed.emplace_back(OrderKey(name), std::move(name));
   std::sort(keyed.begin(), keyed.end());
   names.clear();
   for (auto& [key, name] : keyed) names.push_back(std::move(name));

@@ -1,8 +1,10 @@
 #pragma once
 
-// Letter case as the file system ignores it. Names are UTF-8 bytes on disk; two names
-// match without regard to case when their Unicode case foldings are equal. A name that
-// is not valid UTF-8 has no folding and is compared byte for byte.
+// Letter case as the file system ignores it. Names are UTF-8 bytes on disk, and two names
+// are the same name when they agree character by character after each character's simple
+// upper-case mapping, as a Windows volume compares them: "STRASSE" is not "straße", the
+// ligature "ﬁ" is not "fi", the Kelvin sign is not "k". Bytes that are not part of valid
+// UTF-8 compare as they are, while the valid characters around them still ignore case.
 
 #include <string>
 #include <string_view>
@@ -10,16 +12,19 @@
 
 namespace pagetally::fs {
 
-// The full Unicode case folding of `name`, or `name` unchanged when it is not valid UTF-8.
-std::string FoldName(std::string_view name);
+// The compared form of `name`: each valid character replaced by its simple upper-case
+// mapping, every other byte kept. Two names are the same name exactly when their compared
+// forms are equal bytes, so the form can key a map.
+std::string CompareKey(std::string_view name);
 
 // Whether `a` and `b` are the same name without regard to case.
 bool SameNameIgnoringCase(std::string_view a, std::string_view b);
 
-// The listing order: by folded name, then by bytes so that the order is total.
+// The listing order: by each character's simple lower-case folding, then by bytes so
+// that the order is total.
 bool NameLessIgnoringCase(std::string_view a, std::string_view b);
 
-// Sorts `names` in the listing order, folding each name once.
+// Sorts `names` in the listing order, mapping each name once.
 void SortIgnoringCase(std::vector<std::string>& names);
 
 // Whether `text` is well-formed UTF-8.

@@ -5,9 +5,11 @@ a few files of its own, so that references which climb out of the site with ".."
 stay inside the base. Documents hold references of every kind; binary files hold
 random bytes and now and then a reference.
 
-Input classes that the rules leave open are not generated: drive letters in
-references, names that end with a dot or a blank, hidden directories, a file and a
-directory whose names fold alike, and names with "*" or "?" on disk.
+Case twins (files, directories, a file beside a directory), references and names
+on disk that end with dots or blanks, letters whose full and simple case mappings
+differ, and names that are not UTF-8 are all generated. Input classes that the rules
+leave open are not: drive letters in references, hidden directories, and names with
+"*" or "?" on disk.
 """
 
 import base64
@@ -17,7 +19,10 @@ import random
 DIRS = ["img", "IMG", "pages", "pages/sub", "pages/sub/deep", "css", "Картинки", "été",
         "Img2/x"]
 STEMS = ["index", "logo", "a", "b", "Back", "menu", "картинка", "Фон", "ёлка", "été",
-         "httpd", "HTTPlogo", "top", "x1", "two words"]
+         "httpd", "HTTPlogo", "top", "x1", "two words", "straße", "STRASSE", "ﬁle", "file",
+         "\u212Aelvin", "kelvin", "ΣΊΣΥΦΟΣ"]
+# Directories whose names only differ in case; the first is left empty.
+TWIN_DIRS = [("Images", "images"), ("PICS", "pics"), ("Ёж", "ёж")]
 DOC_EXTS = ["html", "htm", "inc", "css"]
 BIN_EXTS = ["gif", "jpg", "png"]
 BIG_SIZES = [9_999_999, 10_000_000, 12_345_665, 12_345_675, 16_777_215, 16_777_216,
@@ -61,6 +66,11 @@ class Site:
         self.base = base
         self.site = os.path.join(base, "site")
         self.dirs = [""] + self.rng.sample(DIRS, self.rng.randint(0, len(DIRS)))
+        self.empty_twins = []
+        if self.rng.random() < 0.3:
+            empty, full = self.rng.choice(TWIN_DIRS)
+            self.empty_twins.append(empty)
+            self.dirs.append(full)
         self.docs = []    # site-relative paths of the documents
         self.files = []   # every file, documents included
         self.big = self.rng.random() < 0.05
@@ -73,7 +83,7 @@ class Site:
     def make(self):
         rng = self.rng
         os.makedirs(self.site)
-        for d in self.dirs:
+        for d in self.dirs + self.empty_twins:
             os.makedirs(os.path.join(self.site, d), exist_ok=True)
         for d in self.dirs:
             for _ in range(rng.randint(1, 5)):
@@ -95,13 +105,22 @@ class Site:
             self.files.append("index.html")
         if self.flood:
             self.files += ["many/f%04d.gif" % k for k in range(rng.choice([0, 1100]))]
+        if rng.random() < 0.2:
+            self.files.append("dotted.gif.")  # found by its exact spelling only
         for path in self.files:
             self._write(path)
+        if rng.random() < 0.3:
+            # A directory beside a file whose name is the same but for case.
+            name = rng.choice(self.files)
+            shadow = os.path.join(self.site, os.path.dirname(name), _vary_case(
+                rng, os.path.basename(name)))
+            if not os.path.lexists(shadow) and not name.startswith(".."):
+                os.makedirs(shadow)
         if rng.random() < 0.3:
             with open(os.path.join(self.site, ".hidden.gif"), "wb") as f:
                 f.write(b"GIF")
         if rng.random() < 0.3:
-            # A name that is not UTF-8; only ever referenced with its own bytes.
+            # A name that is not UTF-8: its bytes match themselves, its letters ignore case.
             with open(os.path.join(self.site.encode(), b"caf\xe9.gif"), "wb") as f:
                 f.write(b"GIF89a")
         top = [p for p in self.docs if "/" not in p]
@@ -223,9 +242,11 @@ class Site:
                 parts = ["."] + parts
             if rng.random() < 0.1 and here and self.climb:
                 parts = [".."] + [os.path.basename(here)] + parts
+            if rng.random() < 0.1 and len(parts) > 1 and parts[0] != "..":
+                parts[0] += rng.choice([".", ". ", ".."])  # Windows drops one dot here
             ref = _join(rng, parts)
             if rng.random() < 0.08:
-                ref += rng.choice(["?x", "#top", "?", "*"])
+                ref += rng.choice(["?x", "#top", "?", "*", ".", "..", " .", ". "])
             return ref
         if kind == 7:
             return rng.choice(self.docs) if rng.random() < 0.5 else os.path.basename(path)
@@ -242,7 +263,10 @@ class Site:
                                "pages/sub", ".", "..", "./", "a.gif/b.gif", "*/logo.gif",
                                "im?/logo.gif", "nul\0.gif", "caf\udce9.gif", "tab\there.gif",
                                "index.html/", "IMG\\", "..\\site", "*/../index.html",
-                               "im?\\..\\a.gif"])
+                               "im?\\..\\a.gif", "CAF\udce9.GIF", "caf\udcc9.gif",
+                               "caf?.gif", "dotted.gif.", "dotted.gif", "index.html.",
+                               "index.html. .", "Index.HTML ", "...", "img../a.gif",
+                               "STRASSE.gif", "straße.gif", "KELVIN.gif", "\u212A\u212A"])
         if kind == 11:
             return rng.choice(["/top.gif", "\\index.html", "//index.html",
                                self.site + "/index.html", self.site.replace("/", "\\")

@@ -5,10 +5,15 @@ only taken where it cannot change a result (the token search jumps over stretche
 that hold no token, and the duplicate test uses a set beside the list).
 
 File system, as a model can do it simply: drive C: is the host root "/", both
-separators separate, "." and ".." are resolved lexically, each component is
-matched exactly first and then with Unicode case folding (the first such name in
-byte order wins), names that begin with "." are hidden, and a name with "*" or "?"
-is a pattern that can never be opened, so such an entry always reports absent.
+separators separate, "." and ".." are resolved lexically. Names compare by each
+character's simple upper-case mapping (bytes that are not UTF-8 as they are). A
+component is looked up as given and then with its trailing dots and blanks dropped
+(every one from the last component, one dot from a directory component); of the names
+that compare equal, the exact spelling comes first and then the others in byte order,
+and the first that leads to what is wanted is taken: for a directory the one in which
+the rest of the path exists, for a file the first ordinary file. Names that begin with
+"." are hidden files, and a name with "*" or "?" is a pattern that can never be opened,
+so such an entry always reports absent.
 """
 
 import os
@@ -37,22 +42,53 @@ TEXTS = {
 
 # ---------------------------------------------------------------- file system
 
-def _fold(name):
-    return name.decode("utf-8", "surrogateescape").casefold()
+def _upper(c):
+    """The simple upper-case mapping of one character. Python only has the full mapping;
+    where that gives several characters (ß -> SS) the simple one is the character itself
+    for every letter that the generator writes."""
+    u = c.upper()
+    return u if len(u) == 1 else c
+
+
+def _key(name):
+    # surrogateescape turns each byte that is not UTF-8 into a character of its own,
+    # which upper() leaves alone.
+    return "".join(_upper(c) for c in name.decode("utf-8", "surrogateescape"))
 
 
 def _listing(directory, cache):
-    """The names in a host directory, and for each folded name the first in byte order."""
+    """The names in a host directory, by compared form, each list in byte order."""
     if directory not in cache:
         try:
             names = sorted(os.listdir(directory))
         except OSError:
             names = None
-        folded = {}
+        by_key = {}
         for name in names or []:
-            folded.setdefault(_fold(name), name)
-        cache[directory] = None if names is None else (set(names), folded)
+            by_key.setdefault(_key(name), []).append(name)
+        cache[directory] = None if names is None else by_key
     return cache[directory]
+
+
+def _spellings(part, last):
+    trimmed = part.rstrip(b". ") if last else (part[:-1] if part.endswith(b".") else part)
+    if trimmed != part and trimmed.strip(b"."):
+        return [part, trimmed]
+    return [part]
+
+
+def _names_for(directory, part, last, cache):
+    """The names on disk that a component denotes, in the order they are tried."""
+    by_key = _listing(directory, cache)
+    if by_key is None:
+        return []
+    out = []
+    for spelling in _spellings(part, last):
+        same = by_key.get(_key(spelling), [])
+        for name in ([spelling] if spelling in same else []) + same:
+            if name not in out:
+                out.append(name)
+    return out
 
 
 def _components(path):
@@ -70,21 +106,24 @@ def _components(path):
     return out
 
 
-def _lookup(parts, cache):
-    """Host path of the component list below "/", or None."""
-    host = b"/"
-    for part in parts:
-        if b"\0" in part or b"*" in part or b"?" in part:
-            return None
-        listing = _listing(host, cache)
-        if listing is None:
-            return None
-        names, folded = listing
-        chosen = part if part in names else folded.get(_fold(part))
-        if chosen is None:
-            return None
-        host = os.path.join(host, chosen)
-    return host
+def _walk(host, parts, last_is_final, accept, cache):
+    """The on-disk names of the first chain of directories below host that parts
+    denote and for whose end accept gives a result; (names, result) or None."""
+    if not parts:
+        result = accept(host)
+        return None if result is None else ([], result)
+    for name in _names_for(host, parts[0], last_is_final and len(parts) == 1, cache):
+        below = os.path.join(host, name)
+        if not os.path.isdir(below):
+            continue
+        found = _walk(below, parts[1:], last_is_final, accept, cache)
+        if found is not None:
+            return [name] + found[0], found[1]
+    return None
+
+
+def _has_wildcard(parts):
+    return any(b"*" in p or b"?" in p or b"\0" in p for p in parts)
 
 
 def _drive_parts(drive_path):
@@ -95,21 +134,32 @@ def _drive_parts(drive_path):
 def find_file(name, current_dir, cache):
     """The file a name denotes from the current directory (a drive path), or None.
     A name that begins with a separator is taken from the root of the drive."""
-    if name == b"":
+    if name == b"" or name[-1:] in (b"\\", b"/"):
         return None
     base = b"" if name[:1] in (b"\\", b"/") else b"/".join(_drive_parts(current_dir))
     parts = _components(base + b"/" + name)
-    if not parts or parts[-1].startswith(b"."):
+    if not parts or _has_wildcard(parts):
         return None
-    host = _lookup(parts, cache)
-    if host is None or not os.path.isfile(host):
+
+    def first_file(directory):
+        for candidate in _names_for(directory, parts[-1], True, cache):
+            host = os.path.join(directory, candidate)
+            if not candidate.startswith(b".") and os.path.isfile(host):
+                return host
         return None
-    return host
+
+    found = _walk(b"/", parts[:-1], False, first_file, cache)
+    return None if found is None else found[1]
 
 
-def directory_exists(drive_path, cache):
-    host = _lookup(_drive_parts(drive_path), cache)
-    return host is not None and os.path.isdir(host)
+def resolve_directory(drive_path, cache):
+    """The drive path of a directory as spelt on disk, or None."""
+    parts = _drive_parts(drive_path)
+    if _has_wildcard(parts):
+        return None
+    final = drive_path[-1:] not in (b"\\", b"/")
+    found = _walk(b"/", parts, final, lambda host: True, cache)
+    return None if found is None else b"C:\\" + b"\\".join(found[0])
 
 
 # ---------------------------------------------------------------- entries
@@ -138,8 +188,10 @@ def use_entry(entry, seek_dir, cache):
     if not entry_exists(entry, seek_dir, cache):
         return None
     full_file_path, dir_name, file_name = split_entry(entry, seek_dir)
-    if not directory_exists(dir_name, cache):
-        return None
+    if dir_name != seek_dir:
+        dir_name = resolve_directory(dir_name, cache)
+        if dir_name is None:
+            return None
     host = find_file(file_name, dir_name, cache)
     if host is None:
         return None

@@ -9,6 +9,7 @@
 #include "scan/LiteralReferenceScanner.h"
 #include "scan/VectorResultList.h"
 #include "tests/scan/FakeFileSystem.h"
+#include "tests/support/SeekDirWatch.h"
 
 namespace pagetally::scan::testing {
 
@@ -34,19 +35,25 @@ class DocumentScanTest : public ::testing::Test {
 
   Lines Run(const std::string& document, const std::string& lang = "English",
             const std::string& seekDir = kSite) {
+    const std::string full = fs.FullDirectoryPath(seekDir).value;
+    watch.Watch(full);
     scan.ScanSize(seekDir, lang, document, results);
-    EXPECT_EQ(fs.CurrentDirectory(), fs.FullDirectoryPath(seekDir).value);
+    // Every entry is tested from seekDir, and seekDir is current again at the end.
+    EXPECT_EQ(watch.Strays(), Lines{});
+    EXPECT_EQ(fs.CurrentDirectory(), full);
     return results.Lines();
   }
 
   // The entries of the work list after a scan.
   Lines Entries() const {
-    return Lines(scan.srcList.begin() + 1, scan.srcList.begin() + 1 + scan.iSrc);
+    return Lines(scan.Fields().srcList.begin() + 1,
+                 scan.Fields().srcList.begin() + 1 + scan.Fields().iSrc);
   }
 
   FakeFileSystem fs;
+  testsupport::SeekDirWatch watch{fs};
   LiteralReferenceScanner scanner;
-  DocumentScan scan{fs, scanner};
+  DocumentScan scan{watch, scanner};
   VectorResultList results;
 };
 

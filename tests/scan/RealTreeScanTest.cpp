@@ -25,9 +25,9 @@ class RealTreeScanTest : public ::testing::Test {
     DocumentScan scan(fileSystem, scanner);
     scan.ScanSize(seekDir, lang, document, results);
     EXPECT_EQ(fileSystem.CurrentDirectory(), seekDir);
-    FQnt = scan.FQnt;
-    FQntAbsent = scan.FQntAbsent;
-    FLen = scan.FLen;
+    FQnt = scan.Fields().FQnt;
+    FQntAbsent = scan.Fields().FQntAbsent;
+    FLen = scan.Fields().FLen;
     return results.Lines();
   }
   Lines Run(const std::string& document, const std::string& lang = "English") {
@@ -77,12 +77,12 @@ TEST_F(RealTreeScanTest, SplitEntryMakesTheEntrysDirectoryCurrent) {
   for (const auto& c : cases) {
     ASSERT_EQ(site->ChangeDirectory("C:\\site"), fs::FsError::None);
     EXPECT_TRUE(scan.SplitEntry("C:\\site", c.entry)) << c.entry;
-    EXPECT_EQ(scan.dirName, c.dirName) << c.entry;
+    EXPECT_EQ(scan.Fields().dirName, c.dirName) << c.entry;
     EXPECT_EQ(site->CurrentDirectory(), c.current) << c.entry;
   }
   ASSERT_EQ(site->ChangeDirectory("C:\\site"), fs::FsError::None);
   EXPECT_FALSE(scan.SplitEntry("C:\\site", "nowhere/x.gif"));
-  EXPECT_EQ(scan.dirName, "C:\\site\\nowhere");
+  EXPECT_EQ(scan.Fields().dirName, "C:\\site\\nowhere");
   EXPECT_EQ(site->CurrentDirectory(), "C:\\site");
 }
 

@@ -35,7 +35,7 @@ class ScanFaultsTest : public ::testing::Test {
     scan.ScanSize("C:\\site", "English", document, results);
     alarm(0);
     EXPECT_EQ(fs->CurrentDirectory(), "C:\\site");
-    EXPECT_EQ(scan.FQnt + scan.FQntAbsent, scan.iSrc);
+    EXPECT_EQ(scan.Fields().FQnt + scan.Fields().FQntAbsent, scan.Fields().iSrc);
     return results.Lines();
   }
 
@@ -121,14 +121,15 @@ TEST_F(ScanFaultsTest, ClimbingEntriesEndAtTheLongestName) {
   scan.ScanSize("C:\\site", "English", "index.html", results);
   EXPECT_EQ(fs->CurrentDirectory(), "C:\\site");
   // From the third on, entry k is 372 + 360 (k - 3) bytes long: the 93rd is 32772.
-  ASSERT_EQ(scan.iSrc, 93);
-  EXPECT_EQ(scan.srcList[92].size(), 32412u);
-  EXPECT_EQ(scan.srcList[93],
-            scan.srcList[92].substr(0, scan.srcList[92].size() - 6) + reference + "a.html");
-  EXPECT_EQ(scan.srcList[93].size(), 32772u);
+  ASSERT_EQ(scan.Fields().iSrc, 93);
+  EXPECT_EQ(scan.Fields().srcList[92].size(), 32412u);
+  EXPECT_EQ(scan.Fields().srcList[93],
+            scan.Fields().srcList[92].substr(0, scan.Fields().srcList[92].size() - 6) + reference +
+                "a.html");
+  EXPECT_EQ(scan.Fields().srcList[93].size(), 32772u);
   const Lines& lines = results.Lines();
-  EXPECT_EQ(lines[91], scan.srcList[92] + " :  370 bytes");
-  EXPECT_EQ(lines[92], scan.srcList[93] + " - absent");
+  EXPECT_EQ(lines[91], scan.Fields().srcList[92] + " :  370 bytes");
+  EXPECT_EQ(lines[92], scan.Fields().srcList[93] + " - absent");
   EXPECT_EQ(Lines(lines.end() - 4, lines.end()),
             (Lines{"Processed:  92 files", "Absent:  1 files", "Total:  93 files",
                    "Total size:  33686 bytes"}));

@@ -38,13 +38,14 @@ class ScanRecordTest : public ::testing::Test {
     EXPECT_EQ(withRecord.Lines(), withoutRecord.Lines());
     std::vector<Expected> facts;
     std::uint64_t total = 0;
-    for (int slot = 1; slot <= scan.iSrc; ++slot) {
+    for (int slot = 1; slot <= scan.Fields().iSrc; ++slot) {
       const EntryFacts& f = record.Facts(slot);
-      facts.push_back({scan.srcList[slot], f.referrer, f.line, std::string(StateKey(f.state)),
-                       std::string(ReasonKey(f.reason)), f.resolvedPath});
+      facts.push_back({scan.Fields().srcList[slot], f.referrer, f.line,
+                       std::string(StateKey(f.state)), std::string(ReasonKey(f.reason)),
+                       f.resolvedPath});
       total += f.size;
     }
-    EXPECT_EQ(scan.exactTotal, total);
+    EXPECT_EQ(scan.Fields().exactTotal, total);
     return facts;
   }
 

@@ -30,11 +30,11 @@ TEST_F(DocumentScanTest, ScrollsOnlyPastTwentySixLines) {
     const Lines lines = Run("index.html");
     EXPECT_EQ(static_cast<int>(lines.size()), c.lines) << c.references;
     EXPECT_EQ(results.TopIndex(), c.topIndex) << c.references;
-    EXPECT_EQ(scan.turnedAway, 0u);
+    EXPECT_EQ(scan.Fields().turnedAway, 0u);
   }
   // Exactly 1000 entries: all stored, the last one walked and reported, no "List full".
-  EXPECT_EQ(scan.iSrc, 1000);
-  EXPECT_EQ(scan.srcList[1000], "f999.gif");
+  EXPECT_EQ(scan.Fields().iSrc, 1000);
+  EXPECT_EQ(scan.Fields().srcList[1000], "f999.gif");
   EXPECT_EQ(fs.Opened().back(), "C:\\site\\f999.gif");
   EXPECT_EQ(results.Lines()[999], "f999.gif :  1 bytes");
   EXPECT_EQ(results.Lines().back(),
@@ -62,9 +62,9 @@ TEST_F(DocumentScanTest, ParentComponentsFillTheListAndTheLastEntryIsWalked) {
                   {"Processed:  1000 files", "Absent:  0 files", "Total:  1000 files",
                    "Total size:  16500 bytes", "List full, not followed:  1 references"});
   EXPECT_EQ(lines, expected);
-  EXPECT_EQ(scan.iSrc, 1000);
-  EXPECT_EQ(scan.iAll, 1001);
-  EXPECT_EQ(scan.turnedAway, 1u);
+  EXPECT_EQ(scan.Fields().iSrc, 1000);
+  EXPECT_EQ(scan.Fields().iAll, 1001);
+  EXPECT_EQ(scan.Fields().turnedAway, 1u);
   EXPECT_EQ(results.TopIndex(), 1005 - 25);
 }
 
@@ -74,16 +74,16 @@ TEST_F(DocumentScanTest, TurnedAwayReferencesAreCountedOnceEach) {
   Add("index.html", ManyReferences(1005, "src=f1003.gif src=f1005.gif src=f5.gif"));
   Add("f7.gif", "src=f1004.gif src=f2000.gif");
   const Lines english = Run("index.html");
-  EXPECT_EQ(scan.turnedAway, 7u);
+  EXPECT_EQ(scan.Fields().turnedAway, 7u);
   EXPECT_EQ(english.back(), "List full, not followed:  7 references");
   EXPECT_EQ(english[english.size() - 2].substr(0, 13), "Total size:  ");
   EXPECT_EQ(Run("index.html", "Russian").back(), "Список полон, не учтено:  7 ссылок");
   EXPECT_TRUE(Run("index.html", "Deutsch").empty());
-  EXPECT_EQ(scan.turnedAway, 7u);
+  EXPECT_EQ(scan.Fields().turnedAway, 7u);
   // A smaller scan afterwards starts with nothing turned away.
   Add("small.html", "src=f1.gif");
   EXPECT_EQ(Run("small.html").back(), "Total size:  11 bytes");
-  EXPECT_EQ(scan.turnedAway, 0u);
+  EXPECT_EQ(scan.Fields().turnedAway, 0u);
 }
 
 TEST_F(DocumentScanTest, LongReferencesStayWholeInTheirEntries) {
@@ -111,14 +111,14 @@ TEST_F(DocumentScanTest, LongReferencesAreCutOnceTheirShareIsSpent) {
   StreamingReferenceScanner streaming;
   DocumentScan big{fs, streaming};
   big.ScanSize(kSite, "English", "index.html", results);
-  ASSERT_EQ(big.iSrc, 6);
-  EXPECT_EQ(big.srcList[2].size(), longest);
-  EXPECT_EQ(big.srcList[5], "4src=5" + tail);
-  EXPECT_EQ(big.srcList[6], ("5" + tail).substr(0, kCutReferenceLength));
+  ASSERT_EQ(big.Fields().iSrc, 6);
+  EXPECT_EQ(big.Fields().srcList[2].size(), longest);
+  EXPECT_EQ(big.Fields().srcList[5], "4src=5" + tail);
+  EXPECT_EQ(big.Fields().srcList[6], ("5" + tail).substr(0, kCutReferenceLength));
   const Lines& lines = results.Lines();
   ASSERT_EQ(lines.size(), 10u);
   EXPECT_EQ(lines[4], "4src=5" + tail + " - absent");
-  EXPECT_EQ(lines[5], big.srcList[6] + " - absent");
+  EXPECT_EQ(lines[5], big.Fields().srcList[6] + " - absent");
   EXPECT_EQ(lines[8], "Total:  6 files");
 }
 

@@ -139,11 +139,11 @@ TEST_F(FileSearchTest, ExactSpellingWinsThenFirstInByteOrder) {
             (std::vector<std::string>{"PHOTO.gif", "Photo.gif", "photo.gif"}));
 }
 
-TEST_F(FileSearchTest, InvalidUtf8NamesDoNotCrashAndMatchBytewise) {
+TEST_F(FileSearchTest, InvalidUtf8NamesDoNotCrashAndMatchTheirBytes) {
   tree.WriteFile("site/bad\xff.gif", "");
   EXPECT_TRUE(Found("bad\xff.gif"));
-  // A name that is not UTF-8 has no case folding: only the exact bytes match it.
-  EXPECT_FALSE(Found("BAD\xff.gif"));
+  // The bytes that are not UTF-8 match only themselves; the letters around them ignore case.
+  EXPECT_TRUE(Found("BAD\xff.GIF"));
   EXPECT_TRUE(Found("bad?.gif"));
   EXPECT_FALSE(Found("bad\xfe.gif"));
 }

@@ -46,21 +46,46 @@ INSTANTIATE_TEST_SUITE_P(
         PatternCase{"aaaaaaaaaaaaaaaaaaaaaaaab", "*a*a*a*a*a*c", false},
         // Bytes that are not UTF-8 are compared as they are, one character each.
         PatternCase{"\xff\xfe.txt", "??.txt", true}, PatternCase{"\xff.txt", "\xff.TXT", true},
-        PatternCase{"\xfe.txt", "\xff.txt", false}));
+        PatternCase{"\xfe.txt", "\xff.txt", false},
+        // One rule for names and patterns: what a plain name finds, its pattern finds too.
+        PatternCase{"photo\xe9.jpg", "PHOTO\xe9.*", true},
+        PatternCase{"photo\xe9.jpg", "PHOTO?.JPG", true},
+        PatternCase{"straße.gif", "strasse.gi?", false},
+        PatternCase{"STRASSE.GIF", "strasse.gi?", true},
+        PatternCase{"file.txt", "\xef\xac\x81*", false}, PatternCase{"k.txt", "\u212A.*", false}));
 
-TEST(NameFoldingTest, FoldsCyrillicAndAccentedLatin) {
-  EXPECT_TRUE(SameNameIgnoringCase("Фото.jpg", "фото.JPG"));
-  EXPECT_TRUE(SameNameIgnoringCase("ÉLAN", "élan"));
-  EXPECT_TRUE(SameNameIgnoringCase("STRASSE", "straße"));
-  EXPECT_FALSE(SameNameIgnoringCase("фото", "фото2"));
-  EXPECT_FALSE(SameNameIgnoringCase("e", "é"));
-}
-
-TEST(NameFoldingTest, InvalidUtf8IsComparedByteForByte) {
+TEST(NameFoldingTest, ComparesByEachCharactersSimpleUpperCase) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool same;
+  };
+  const Case cases[] = {
+      {"Фото.jpg", "фото.JPG", true},
+      {"ÉLAN", "élan", true},
+      {"ΣΊΣΥΦΟΣ", "σίσυφος", true},
+      {"фото", "фото2", false},
+      {"e", "é", false},
+      // Full case folding would join these; a Windows volume keeps them apart.
+      {"STRASSE", "straße", false},
+      {"ﬁle.txt", "file.txt", false},
+      {"\u212A", "k", false},
+      {"\u212A", "K", false},
+      // Bytes that are not UTF-8 compare as they are; the letters around them still ignore case.
+      {"A\xc3", "a\xc3", true},
+      {"photo\xe9.jpg", "PHOTO\xe9.JPG", true},
+      {"photo\xe9.jpg", "photo\xc9.jpg", false},
+      {"\xc3", "\xc3\xa9", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SameNameIgnoringCase(c.a, c.b), c.same)
+        << testsupport::PrintableName(c.a) << " / " << testsupport::PrintableName(c.b);
+  }
   EXPECT_FALSE(IsValidUtf8("\xc3"));
-  EXPECT_EQ(FoldName("A\xc3"), "A\xc3");
-  EXPECT_FALSE(SameNameIgnoringCase("A\xc3", "a\xc3"));
-  EXPECT_TRUE(SameNameIgnoringCase("A\xc3", "A\xc3"));
+  EXPECT_EQ(CompareKey("a\xc3"
+                       "b"),
+            "A\xc3"
+            "B");
 }
 
 TEST(NameFoldingTest, ListingOrderIgnoresCaseThenUsesBytes) {

@@ -1,0 +1,76 @@
+#include "platform/fs/FolderIndex.h"
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+
+#include "platform/fs/HostDirectory.h"
+#include "platform/fs/NameFolding.h"
+#include "platform/fs/Wildcard.h"
+
+namespace pagetally::fs {
+
+namespace {
+
+constexpr std::uint32_t kEnd = std::numeric_limits<std::uint32_t>::max();
+
+}  // namespace
+
+FsResult<FolderIndex> FolderIndex::Read(const std::string& hostDirectory) {
+  FsResult<std::vector<std::string>> names = ReadDirectoryNames(hostDirectory);
+  if (!names) return names.error;
+  FolderIndex index;
+  index.names_ = std::move(names.value);
+  if (index.names_.size() >= kEnd) return FsError::IoError;
+  index.next_.assign(index.names_.size(), kEnd);
+  index.byKey_.reserve(index.names_.size());
+  for (std::uint32_t i = 0; i < index.names_.size(); ++i) {
+    auto [slot, inserted] = index.byKey_.try_emplace(CompareKey(index.names_[i]), i);
+    if (inserted) continue;
+    // Case twins are rare: keep their chain in byte order.
+    std::uint32_t* link = &slot->second;
+    while (*link != kEnd && index.names_[*link] < index.names_[i]) link = &index.next_[*link];
+    index.next_[i] = *link;
+    *link = i;
+  }
+  return index;
+}
+
+std::vector<std::string_view> FolderIndex::Matches(std::string_view name) const {
+  std::vector<std::string_view> found;
+  const auto slot = byKey_.find(CompareKey(name));
+  if (slot == byKey_.end()) return found;
+  for (std::uint32_t i = slot->second; i != kEnd; i = next_[i]) {
+    if (names_[i] == name) {
+      found.insert(found.begin(), names_[i]);
+    } else {
+      found.emplace_back(names_[i]);
+    }
+  }
+  return found;
+}
+
+std::vector<std::string_view> FolderIndex::Matches(const Pattern& pattern) const {
+  std::vector<std::string_view> found;
+  for (const auto& [key, first] : byKey_) {
+    if (!pattern.MatchesKey(key)) continue;
+    for (std::uint32_t i = first; i != kEnd; i = next_[i]) found.emplace_back(names_[i]);
+  }
+  return found;
+}
+
+FsResult<const FolderIndex*> FolderIndexCache::Get(const std::string& hostDirectory) {
+  auto slot = folders_.find(hostDirectory);
+  if (slot == folders_.end()) {
+    FsResult<FolderIndex> read = FolderIndex::Read(hostDirectory);
+    if (!read) return read.error;
+    slot =
+        folders_.emplace(hostDirectory, std::make_unique<FolderIndex>(std::move(read.value))).first;
+  }
+  return static_cast<const FolderIndex*>(slot->second.get());
+}
+
+}  // namespace pagetally::fs

@@ -1,0 +1,53 @@
+#pragma once
+
+// One host directory read once and indexed by compared name (NameFolding.h), so that
+// finding the names on disk that a name denotes is a map lookup however big the folder.
+// An index is a snapshot: it lives for one scan or one listing (FolderIndexCache), so a
+// file that appears later is seen by the next one.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/fs/FsError.h"
+
+namespace pagetally::fs {
+
+class Pattern;
+
+class FolderIndex {
+ public:
+  // Every entry of `hostDirectory` except "." and "..".
+  static FsResult<FolderIndex> Read(const std::string& hostDirectory);
+
+  // The names on disk that compare equal to `name`: the exact spelling first when it is
+  // there, then the others in byte order.
+  std::vector<std::string_view> Matches(std::string_view name) const;
+
+  // The names on disk that `pattern` selects, in no particular order.
+  std::vector<std::string_view> Matches(const Pattern& pattern) const;
+
+  std::size_t size() const { return names_.size(); }
+
+ private:
+  std::vector<std::string> names_;
+  // Compared form -> the first of its names (in byte order); next_ links the others.
+  std::unordered_map<std::string, std::uint32_t> byKey_;
+  std::vector<std::uint32_t> next_;
+};
+
+// The folder indexes of one scan or one call, by host directory.
+class FolderIndexCache {
+ public:
+  // The index of `hostDirectory`, read on first use. The reference stays valid as long
+  // as the cache does.
+  FsResult<const FolderIndex*> Get(const std::string& hostDirectory);
+
+ private:
+  std::unordered_map<std::string, std::unique_ptr<FolderIndex>> folders_;
+};
+
+}  // namespace pagetally::fs
