@@ -30,6 +30,15 @@ struct Drive {
   std::string label;  // empty when the drive shows no label
 };
 
+// What the host says of a file that a command line names by a host path.
+struct [[nodiscard]] HostFileLookup {
+  FsError error = FsError::None;  // NotFound: nothing is there; NotAFile: no ordinary file
+  std::string hostReason;         // the host's own words for the error, for messages
+  std::string hostDirectory;      // the directory that holds the file: absolute, links resolved
+  std::string name;               // the file's last component, as given
+  bool ok() const { return error == FsError::None; }
+};
+
 // A file opened for sequential reading.
 class InputFile {
  public:
@@ -91,12 +100,18 @@ class FileSystem {
   // directory and renamed over the old one, so a failure leaves the old file as it was.
   // A read-only old file is refused (AccessDenied); its mode passes to the new contents.
   virtual FsError ReplaceFile(std::string_view path, std::string_view bytes) = 0;
+  // Makes `directory` and whichever of its parents are missing. None when it is there
+  // already as a directory.
+  virtual FsError CreateDirectories(std::string_view directory) = 0;
 
   // Mapping between drive paths and the host's own paths (identity on a host that has
   // drive letters). ToDrivePath fails for a host path on no drive. ToHostPath matches the
   // existing part of the path without regard to case and keeps the rest as given.
   virtual FsResult<std::string> ToDrivePath(std::string_view hostPath) const = 0;
   virtual FsResult<std::string> ToHostPath(std::string_view drivePath) const = 0;
+  // The file that `hostPath` names, a host path as a command line gives it (a relative one
+  // against the process's working directory), whether or not it lies on a drive.
+  virtual HostFileLookup LookUpHostFile(std::string_view hostPath) const = 0;
 
   // While a lookup session is open, each folder that the search looks into is read once
   // and indexed, so that many lookups in one big folder cost one reading of it; files

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/fs/HostDirectory.h"
+#include "platform/fs/PseudoFileSystem.h"
 
 namespace pagetally::fs {
 
@@ -28,6 +29,7 @@ FsResult<std::unique_ptr<InputFile>> PosixInputFile::Open(const std::string& hos
   struct stat info;
   if (stat(hostPath.c_str(), &info) != 0) return fail(ErrorFromErrno(errno));
   if (!S_ISREG(info.st_mode)) return fail(FsError::NotAFile);
+  if (IsOnPseudoFileSystem(hostPath)) return fail(FsError::PseudoFile);
   const int fd = open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return fail(ErrorFromErrno(errno));
   // The name may have been replaced since the stat; the open file itself decides.
@@ -36,9 +38,9 @@ FsResult<std::unique_ptr<InputFile>> PosixInputFile::Open(const std::string& hos
     close(fd);
     return fail(ErrorFromErrno(saved));
   }
-  if (!S_ISREG(info.st_mode)) {
+  if (!S_ISREG(info.st_mode) || IsOnPseudoFileSystem(fd)) {
     close(fd);
-    return fail(FsError::NotAFile);
+    return fail(S_ISREG(info.st_mode) ? FsError::PseudoFile : FsError::NotAFile);
   }
   return FsResult<std::unique_ptr<InputFile>>(std::make_unique<PosixInputFile>(fd));
 }
