@@ -39,13 +39,39 @@ struct [[nodiscard]] HostFileLookup {
   bool ok() const { return error == FsError::None; }
 };
 
-// A file opened for sequential reading.
+// Bytes of a file lent in place: data[0] is the byte at file offset `begin`, and the bytes up
+// to `end` are readable.
+struct FileWindow {
+  const char* data = nullptr;
+  std::uint64_t begin = 0;
+  std::uint64_t end = 0;
+};
+
+// A file opened for sequential reading, either through Read or, where CanLend says so,
+// through Lend; one file is read one way only.
 class InputFile {
  public:
   virtual ~InputFile() = default;
   // Reads up to `size` bytes into `buffer`. Returns the count read, 0 at end of file,
   // or -1 when the read failed.
   virtual std::int64_t Read(char* buffer, std::size_t size) = 0;
+
+  // Whether Lend can give this file's bytes without copying them (a mapping of a large file).
+  virtual bool CanLend() const { return false; }
+  // Lends the bytes from offset `from` on, as far as the window reaches; the window lent
+  // before becomes invalid. `window.begin` is at most `from`; at the end of the file
+  // `window.end` is at most `from` and is the file's length, which is less than what was
+  // lent before when the file shrank meanwhile. False when the bytes cannot be had.
+  virtual bool Lend(std::uint64_t from, FileWindow& window) {
+    (void)from;
+    (void)window;
+    return false;
+  }
+
+  // When the next bytes that Read would give lie in a hole of the file (bytes that were
+  // never written and read as zeros), moves on to the hole's end and returns the count
+  // skipped; otherwise 0.
+  virtual std::uint64_t SkipHole() { return 0; }
 };
 
 class FileSystem {
