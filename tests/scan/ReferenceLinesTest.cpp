@@ -11,7 +11,7 @@
 
 #include "scan/LiteralReferenceScanner.h"
 #include "scan/StreamingReferenceScanner.h"
-#include "tests/scan/MemoryInputFile.h"
+#include "tests/support/InputFiles.h"
 
 namespace pagetally::scan {
 namespace {
@@ -66,7 +66,7 @@ TEST(ReferenceLinesTest, EachReferenceCarriesTheLineOfItsToken) {
   for (const auto& [scannerName, scanner] : Scanners()) {
     for (const LineCase& c : Cases()) {
       for (const std::size_t reads : {std::size_t{1}, std::size_t{5}, std::size_t{1} << 20}) {
-        testing::MemoryInputFile file(c.bytes, reads);
+        testsupport::MemoryInputFile file(c.bytes, reads);
         LineRecorder sink;
         ASSERT_TRUE(scanner->Scan(file, sink));
         EXPECT_EQ(sink.placed, c.placed) << scannerName << ", " << c.name << ", reads of " << reads;
@@ -83,7 +83,7 @@ TEST(ReferenceLinesTest, ASinkThatDoesNotAskGetsNoLines) {
       void OnReferenceOnLine(std::string_view, std::uint64_t) override { ADD_FAILURE(); }
       std::vector<std::string> seen;
     } sink;
-    testing::MemoryInputFile file("src=a\rsrc=b");
+    testsupport::MemoryInputFile file("src=a\rsrc=b");
     ASSERT_TRUE(scanner->Scan(file, sink));
     EXPECT_EQ(sink.seen, (std::vector<std::string>{"a", "b"})) << scannerName;
   }

@@ -28,6 +28,7 @@ class StartUpTest : public QObject {
   void unusableSettingsFallBack_data();
   void unusableSettingsFallBack();
   void missingFileGivesTheDefaults();
+  void handMadeFileWithLfLineEnds();
   void centresTheWindowOnItsScreen();
   void runsOncePerRun();
 };
@@ -119,6 +120,19 @@ void StartUpTest::missingFileGivesTheDefaults() {
   QCOMPARE(window->fields().dfDir, std::string("C:\\app"));
   window->close();
   QCOMPARE(site.SettingsFile(), locale::UserLanguage() + "\r\nhtml\r\nC:\\web\r\nC:\\\r\n");
+}
+
+// Written by hand with LF line ends: read as four lines, and the closing writes CR LF.
+void StartUpTest::handMadeFileWithLfLineEnds() {
+  TestSite site;
+  site.WriteSettings("English\nhtm\nC:\\web\nC:\\\n");
+  const auto window = site.OpenWindow();
+  QCOMPARE(window->fields().lang, std::string("English"));
+  QCOMPARE(window->controls().sizes->text(), QString("Sizes:"));
+  QCOMPARE(window->controls().ext->text(), QString("htm"));
+  QVERIFY(TestSite::Agree(*window, site.fs, "C:\\web"));
+  window->close();
+  QCOMPARE(site.SettingsFile(), std::string("English\r\nhtm\r\nC:\\web\r\nC:\\\r\n"));
 }
 
 void StartUpTest::centresTheWindowOnItsScreen() {
