@@ -5,6 +5,8 @@
 #include <QShowEvent>
 #include <algorithm>
 
+#include "platform/fs/CodePage.h"
+
 namespace pagetally::widgets {
 
 ResultListBox::ResultListBox(QWidget* parent) : QListWidget(parent) {
@@ -23,6 +25,10 @@ void ResultListBox::Clear() {
 
 void ResultListBox::AddItem(std::string line) {
   addItem(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+}
+
+void ResultListBox::AddLegacyItem(std::string line, std::string_view codePage) {
+  AddItem(fs::DecodeLegacyBytes(line, codePage));
 }
 
 void ResultListBox::SetTopIndex(int index) {

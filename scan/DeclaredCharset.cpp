@@ -1,0 +1,68 @@
+#include "scan/DeclaredCharset.h"
+
+#include <algorithm>
+
+#include "platform/fs/CodePage.h"
+
+namespace pagetally::scan {
+
+namespace {
+
+char Lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Where `word` (lower case) starts in `text` at or after `from`, ignoring ASCII case.
+std::size_t FindIgnoringCase(std::string_view text, std::string_view word, std::size_t from) {
+  const auto found =
+      std::search(text.begin() + static_cast<long>(std::min(from, text.size())), text.end(),
+                  word.begin(), word.end(), [](char a, char b) { return Lower(a) == b; });
+  return found == text.end() ? std::string_view::npos
+                             : static_cast<std::size_t>(found - text.begin());
+}
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
+}
+
+}  // namespace
+
+std::string DeclaredCharset(std::string_view head) {
+  for (std::size_t tag = FindIgnoringCase(head, "<meta", 0); tag != std::string_view::npos;
+       tag = FindIgnoringCase(head, "<meta", tag + 5)) {
+    const std::size_t end = std::min(head.find('>', tag), head.size());
+    const std::string_view inside = head.substr(tag, end - tag);
+    for (std::size_t at = FindIgnoringCase(inside, "charset", 0); at != std::string_view::npos;
+         at = FindIgnoringCase(inside, "charset", at + 7)) {
+      std::size_t i = at + 7;
+      while (i < inside.size() && IsBlank(inside[i])) ++i;
+      if (i == inside.size() || inside[i] != '=') continue;
+      ++i;
+      while (i < inside.size() && IsBlank(inside[i])) ++i;
+      if (i < inside.size() && (inside[i] == '"' || inside[i] == '\'')) ++i;
+      const std::size_t start = i;
+      while (i < inside.size() && !IsBlank(inside[i]) && inside[i] != '"' && inside[i] != '\'' &&
+             inside[i] != ';' && inside[i] != '/') {
+        ++i;
+      }
+      if (i > start) return std::string(inside.substr(start, i - start));
+    }
+  }
+  return std::string();
+}
+
+std::string CodePageForNames(std::string_view declared, std::string_view lang) {
+  if (std::string codePage = fs::SingleByteCodePage(declared); !codePage.empty()) return codePage;
+  return lang == "Russian" ? "windows-1251" : "windows-1252";
+}
+
+std::int64_t HeadRecordingFile::Read(char* buffer, std::size_t size) {
+  const std::int64_t count = inner_.Read(buffer, size);
+  if (count > 0 && head_.size() < kCharsetHeadBytes) {
+    head_.append(buffer,
+                 std::min(static_cast<std::size_t>(count), kCharsetHeadBytes - head_.size()));
+  }
+  return count;
+}
+
+}  // namespace pagetally::scan

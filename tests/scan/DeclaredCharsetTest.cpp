@@ -1,0 +1,58 @@
+#include "scan/DeclaredCharset.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/scan/MemoryInputFile.h"
+
+namespace pagetally::scan {
+namespace {
+
+TEST(DeclaredCharsetTest, FindsTheCharsetOfTheFirstMetaTagThatHasOne) {
+  struct Case {
+    std::string head;
+    std::string charset;
+  };
+  const Case cases[] = {
+      {"<meta charset=\"windows-1251\">", "windows-1251"},
+      {"<META CHARSET='koi8-r'/>", "koi8-r"},
+      {"<meta charset = iso-8859-1 >", "iso-8859-1"},
+      {"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">",
+       "windows-1252"},
+      {"<Meta Content='text/html;Charset=cp866'>", "cp866"},
+      {"<meta name=x><meta charset=utf-8>", "utf-8"},
+      {"<p>charset=windows-1251</p>", ""},  // outside a meta tag
+      {"<meta name=charset><p>charset=x", ""},
+      {"<meta charset=>", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DeclaredCharset(c.head), c.charset) << c.head;
+}
+
+TEST(DeclaredCharsetTest, NamesAreReadInTheDeclaredOrTheInterfacesCodePage) {
+  EXPECT_EQ(CodePageForNames("windows-1251", "English"), "windows-1251");
+  EXPECT_EQ(CodePageForNames("latin1", "Russian"), "windows-1252");
+  EXPECT_EQ(CodePageForNames("utf-8", "Russian"), "windows-1251");
+  EXPECT_EQ(CodePageForNames("", "Russian"), "windows-1251");
+  EXPECT_EQ(CodePageForNames("bogus", "English"), "windows-1252");
+}
+
+TEST(DeclaredCharsetTest, RecordingKeepsOnlyTheHeadAndPassesEveryByte) {
+  std::string document(3000, 'x');
+  document.replace(100, 27, "<meta charset=windows-1251>");
+  document.replace(1500, 21, "<meta charset=koi8-r>");
+  testing::MemoryInputFile inner(document, 700);
+  HeadRecordingFile recording(inner);
+  std::string read;
+  char buffer[700];
+  for (std::int64_t n; (n = recording.Read(buffer, sizeof buffer)) > 0;) {
+    read.append(buffer, static_cast<std::size_t>(n));
+  }
+  EXPECT_EQ(read, document);
+  EXPECT_EQ(recording.head(), document.substr(0, kCharsetHeadBytes));
+  EXPECT_EQ(DeclaredCharset(recording.head()), "windows-1251");
+}
+
+}  // namespace
+}  // namespace pagetally::scan
