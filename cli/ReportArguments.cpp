@@ -19,15 +19,45 @@ ParsedBytes ParseBytes(std::string_view text) {
   return {value};
 }
 
+// "gzip", "br" or both, comma-separated, in any order.
+std::optional<transfer::Encodings> ParseEncodings(std::string_view text) {
+  transfer::Encodings encodings;
+  for (;;) {
+    const std::size_t comma = text.find(',');
+    const std::string_view name = text.substr(0, comma);
+    if (name == "gzip") {
+      encodings.gzip = true;
+    } else if (name == "br") {
+      encodings.br = true;
+    } else {
+      return std::nullopt;
+    }
+    if (comma == std::string_view::npos) return encodings;
+    text.remove_prefix(comma + 1);
+  }
+}
+
+std::optional<ReportArguments::BudgetColumn> ParseBudgetColumn(std::string_view text) {
+  using Column = ReportArguments::BudgetColumn;
+  if (text == "raw") return Column::Raw;
+  if (text == "gzip") return Column::Gzip;
+  if (text == "br") return Column::Br;
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string_view ReportUsage() {
   return "Usage: pagetally-report DOCUMENT [--lang English|Russian] [--budget BYTES]\n"
+         "                        [--compressed gzip,br] [--budget-on raw|gzip|br]\n"
          "Prints the size report of DOCUMENT and of every local file that it pulls in,\n"
          "one line per file, then the counts and the total size.\n"
-         "  --lang LANG     language of the report (default: the user's locale)\n"
-         "  --budget BYTES  exit with status 1 when the total size exceeds BYTES\n"
-         "  --help          show this text\n"
+         "  --lang LANG          language of the report (default: the user's locale)\n"
+         "  --budget BYTES       exit with status 1 when the total size exceeds BYTES\n"
+         "  --compressed LIST    add each file's size after gzip -9 and Brotli q11\n"
+         "                       (gzip, br or gzip,br) and the totals of each\n"
+         "  --budget-on COLUMN   the total that --budget checks: raw (default), gzip, br\n"
+         "  --help               show this text\n"
          "Exit status: 0 done, 1 over budget, 2 bad usage, a document that cannot be used,\n"
          "or a report that cannot be written.\n";
 }
@@ -60,7 +90,7 @@ ParsedArguments ParseReportArguments(const std::vector<std::string_view>& args) 
     }
     const std::size_t equals = arg.find('=');
     const std::string_view name = arg.substr(0, equals);
-    if (name != "--lang" && name != "--budget") {
+    if (name != "--lang" && name != "--budget" && name != "--compressed" && name != "--budget-on") {
       return fail("unknown option '" + std::string(arg) + "'");
     }
     std::string_view value;
@@ -76,6 +106,18 @@ ParsedArguments ParseReportArguments(const std::vector<std::string_view>& args) 
         return fail("--lang must be English or Russian, not '" + std::string(value) + "'");
       }
       out.lang = std::string(value);
+    } else if (name == "--compressed") {
+      const std::optional<transfer::Encodings> encodings = ParseEncodings(value);
+      if (!encodings) {
+        return fail("--compressed takes gzip, br or gzip,br, not '" + std::string(value) + "'");
+      }
+      out.compressed = *encodings;
+    } else if (name == "--budget-on") {
+      const std::optional<ReportArguments::BudgetColumn> column = ParseBudgetColumn(value);
+      if (!column) {
+        return fail("--budget-on takes raw, gzip or br, not '" + std::string(value) + "'");
+      }
+      out.budgetOn = *column;
     } else {
       const ParsedBytes bytes = ParseBytes(value);
       if (bytes.tooLarge) {
@@ -89,6 +131,12 @@ ParsedArguments ParseReportArguments(const std::vector<std::string_view>& args) 
     }
   }
   if (!haveDocument || out.document.empty()) return fail("no document given");
+  if (out.budgetOn == ReportArguments::BudgetColumn::Gzip && !out.compressed.gzip) {
+    return fail("--budget-on gzip needs --compressed gzip");
+  }
+  if (out.budgetOn == ReportArguments::BudgetColumn::Br && !out.compressed.br) {
+    return fail("--budget-on br needs --compressed br");
+  }
   return parsed;
 }
 

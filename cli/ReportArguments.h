@@ -6,15 +6,23 @@
 #include <string_view>
 #include <vector>
 
+#include "transfer/TransferSizes.h"
+
 namespace pagetally::cli {
 
 // The command line of pagetally-report:
 //   pagetally-report DOCUMENT [--lang English|Russian] [--budget BYTES]
+//                    [--compressed gzip,br] [--budget-on raw|gzip|br]
 //   pagetally-report --help
 struct ReportArguments {
+  // Which total --budget is compared with.
+  enum class BudgetColumn { Raw, Gzip, Br };
+
   std::string document;                 // host path, absolute or relative to the working dir
   std::optional<std::string> lang;      // "English" or "Russian"; none: the user's language
   std::optional<std::uint64_t> budget;  // bytes the total may reach without exit code 1
+  transfer::Encodings compressed;       // the transfer-size columns to add
+  BudgetColumn budgetOn = BudgetColumn::Raw;
   bool help = false;
 };
 

@@ -1,11 +1,10 @@
 #include "cli/ReportCommand.h"
 
 #include <cstring>
-#include <filesystem>
 #include <ostream>
 #include <string>
-#include <system_error>
 
+#include "cli/CompressedColumns.h"
 #include "cli/DescriptorOutput.h"
 #include "cli/DocumentProblem.h"
 #include "platform/fs/LinuxFileSystem.h"
@@ -39,29 +38,25 @@ int FinishOutput(std::ostream& out, std::ostream& err, int status) {
 
 int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std::ostream& out,
               std::ostream& err) {
-  namespace stdfs = std::filesystem;
-  const stdfs::path given(arguments.document);
-  std::error_code ec;
-  const stdfs::file_status status = stdfs::status(given, ec);
-  if (ec && ec != std::errc::no_such_file_or_directory) {
-    return UsageError(err, "cannot access '" + arguments.document + "': " + ec.message());
-  }
-  if (!stdfs::exists(status)) {
-    return UsageError(err, "'" + arguments.document + "' does not exist");
-  }
-  if (!stdfs::is_regular_file(status)) {
-    return UsageError(err, "'" + arguments.document + "' is not an ordinary file");
-  }
   // The directory as it stands on disk, links resolved, so that it lands on the drive
   // that holds it; the name stays as given, as the file list would show it.
-  const stdfs::path directory = stdfs::canonical(stdfs::absolute(given, ec).parent_path(), ec);
-  if (ec) return UsageError(err, "cannot reach the directory of '" + arguments.document + "'");
-  const std::string document = given.filename().string();
+  const fs::HostFileLookup found = fileSystem.LookUpHostFile(arguments.document);
+  if (found.error == fs::FsError::NotFound) {
+    return UsageError(err, "'" + arguments.document + "' does not exist");
+  }
+  if (found.error == fs::FsError::NotAFile) {
+    return UsageError(err, "'" + arguments.document + "' is not an ordinary file");
+  }
+  if (!found.ok()) {
+    return UsageError(err, "cannot access '" + arguments.document + "': " + found.hostReason);
+  }
+  const std::string& directory = found.hostDirectory;
+  const std::string& document = found.name;
 
-  const fs::FsResult<std::string> drivePath = fileSystem.ToDrivePath(directory.string());
+  const fs::FsResult<std::string> drivePath = fileSystem.ToDrivePath(directory);
   if (!drivePath || fileSystem.ChangeDrive(drivePath.value) != fs::FsError::None ||
       fileSystem.ChangeDirectory(drivePath.value) != fs::FsError::None) {
-    return UsageError(err, "cannot open the directory '" + directory.string() + "'");
+    return UsageError(err, "cannot open the directory '" + directory + "'");
   }
   const std::string seekDir = fileSystem.CurrentDirectory();
   const std::string lang = arguments.lang.value_or(locale::UserLanguage());
@@ -70,7 +65,14 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
   scan::DocumentScan scan(fileSystem, scanner);
   scan::VectorResultList results;
   scan.ScanSize(seekDir, lang, document, results);
-  for (const std::string& line : results.Lines()) out << line << '\n';
+  std::optional<CompressedColumns> columns;
+  if (arguments.compressed.any()) {
+    columns = MeasureCompressedColumns(scan, results.Lines(), seekDir, lang, fileSystem,
+                                       arguments.compressed);
+  }
+  const std::vector<std::string>& lines =
+      columns ? WithCompressedColumns(results.Lines(), *columns, lang) : results.Lines();
+  for (const std::string& line : lines) out << line << '\n';
   out.flush();
 
   // The report shows the document absent; the command says why, since its whole answer
@@ -79,9 +81,13 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
     return UsageError(err, "'" + arguments.document +
                                "' cannot be used: " + WhyDocumentIsUnusable(fileSystem, document));
   }
-  // The exact total: the single-precision one stops counting small files past 2^24 bytes.
-  if (arguments.budget && scan.Fields().exactTotal > *arguments.budget) return kExitOverBudget;
-  return kExitDone;
+  if (!arguments.budget) return kExitDone;
+  // The exact totals: the single-precision one stops counting small files past 2^24 bytes.
+  using Column = ReportArguments::BudgetColumn;
+  const std::uint64_t checked = arguments.budgetOn == Column::Gzip ? columns->gzipTotal
+                                : arguments.budgetOn == Column::Br ? columns->brTotal
+                                                                   : scan.Fields().exactTotal;
+  return checked > *arguments.budget ? kExitOverBudget : kExitDone;
 }
 
 int ReportMain(const std::vector<std::string_view>& args, std::ostream& out, std::ostream& err) {

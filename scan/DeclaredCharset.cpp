@@ -56,13 +56,35 @@ std::string CodePageForNames(std::string_view declared, std::string_view lang) {
   return lang == "Russian" ? "windows-1251" : "windows-1252";
 }
 
+void HeadRecordingFile::Keep(const char* bytes, std::uint64_t offset, std::size_t size) {
+  // A hole skipped at the start reads as zeros, which hold no declaration.
+  if (offset > head_.size() || head_.size() >= kCharsetHeadBytes) return;
+  const std::size_t skip = head_.size() - static_cast<std::size_t>(offset);
+  if (skip >= size) return;
+  head_.append(bytes + skip, std::min(size - skip, kCharsetHeadBytes - head_.size()));
+}
+
 std::int64_t HeadRecordingFile::Read(char* buffer, std::size_t size) {
   const std::int64_t count = inner_.Read(buffer, size);
-  if (count > 0 && head_.size() < kCharsetHeadBytes) {
-    head_.append(buffer,
-                 std::min(static_cast<std::size_t>(count), kCharsetHeadBytes - head_.size()));
+  if (count > 0) {
+    Keep(buffer, readOffset_, static_cast<std::size_t>(count));
+    readOffset_ += static_cast<std::uint64_t>(count);
   }
   return count;
+}
+
+bool HeadRecordingFile::Lend(std::uint64_t from, fs::FileWindow& window) {
+  const bool lent = inner_.Lend(from, window);
+  if (lent && window.end > window.begin) {
+    Keep(window.data, window.begin, static_cast<std::size_t>(window.end - window.begin));
+  }
+  return lent;
+}
+
+std::uint64_t HeadRecordingFile::SkipHole() {
+  const std::uint64_t skipped = inner_.SkipHole();
+  readOffset_ += skipped;
+  return skipped;
 }
 
 }  // namespace pagetally::scan

@@ -25,17 +25,25 @@ std::string DeclaredCharset(std::string_view head);
 // windows-1252 for any other.
 std::string CodePageForNames(std::string_view declared, std::string_view lang);
 
-// Reads through to another file and keeps the first kCharsetHeadBytes bytes, so that the
-// walk learns a document's charset from the one reading that collects its references.
+// Reads through to another file, by either of its ways, and keeps the first
+// kCharsetHeadBytes bytes, so that the walk learns a document's charset from the one
+// reading that collects its references.
 class HeadRecordingFile final : public fs::InputFile {
  public:
   explicit HeadRecordingFile(fs::InputFile& inner) : inner_(inner) {}
   std::int64_t Read(char* buffer, std::size_t size) override;
+  bool CanLend() const override { return inner_.CanLend(); }
+  bool Lend(std::uint64_t from, fs::FileWindow& window) override;
+  std::uint64_t SkipHole() override;
   std::string_view head() const { return head_; }
 
  private:
+  // Keeps what of `size` bytes at file offset `offset` belongs to the head and follows it.
+  void Keep(const char* bytes, std::uint64_t offset, std::size_t size);
+
   fs::InputFile& inner_;
   std::string head_;
+  std::uint64_t readOffset_ = 0;  // the file offset of the next byte that Read gives
 };
 
 }  // namespace pagetally::scan

@@ -20,6 +20,8 @@ std::string_view Describe(FsError error) {
       return "no medium in drive";
     case FsError::IoError:
       return "input/output error";
+    case FsError::PseudoFile:
+      return "a file of a pseudo file system such as proc or sysfs";
   }
   return "unknown error";
 }

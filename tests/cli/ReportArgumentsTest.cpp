@@ -39,6 +39,31 @@ TEST(ParseReportArguments, Accepted) {
   }
 }
 
+TEST(ParseReportArguments, CompressedColumnsAndTheBudgetColumn) {
+  using Column = ReportArguments::BudgetColumn;
+  struct Case {
+    std::vector<std::string_view> args;
+    bool gzip;
+    bool br;
+    Column budgetOn;
+  };
+  const Case cases[] = {
+      {{"a.html"}, false, false, Column::Raw},
+      {{"a.html", "--compressed", "gzip"}, true, false, Column::Raw},
+      {{"a.html", "--compressed=br", "--budget-on=br"}, false, true, Column::Br},
+      {{"--compressed", "br,gzip", "a.html", "--budget-on", "gzip"}, true, true, Column::Gzip},
+      {{"a.html", "--compressed", "gzip,gzip", "--budget-on", "raw"}, true, false, Column::Raw},
+      {{"a.html", "--budget-on", "raw"}, false, false, Column::Raw},
+  };
+  for (const auto& c : cases) {
+    const ParsedArguments parsed = ParseReportArguments(c.args);
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    EXPECT_EQ(parsed.arguments.compressed.gzip, c.gzip) << parsed.arguments.document;
+    EXPECT_EQ(parsed.arguments.compressed.br, c.br);
+    EXPECT_EQ(parsed.arguments.budgetOn, c.budgetOn);
+  }
+}
+
 TEST(ParseReportArguments, Help) {
   for (const auto& args : {std::vector<std::string_view>{"--help"},
                            std::vector<std::string_view>{"a.html", "-h", "--bogus"}}) {
@@ -76,6 +101,14 @@ TEST(ParseReportArguments, Refused) {
       {{"a.html", "--budget", "99999999999999999999x"},
        "--budget needs a whole number of bytes, not '99999999999999999999x'"},
       {{"a.html", "b.html"}, "more than one document: 'b.html'"},
+      {{"a.html", "--compressed", "zip"}, "--compressed takes gzip, br or gzip,br, not 'zip'"},
+      {{"a.html", "--compressed="}, "--compressed takes gzip, br or gzip,br, not ''"},
+      {{"a.html", "--compressed", "gzip,"}, "--compressed takes gzip, br or gzip,br, not 'gzip,'"},
+      {{"a.html", "--compressed", "GZIP"}, "--compressed takes gzip, br or gzip,br, not 'GZIP'"},
+      {{"a.html", "--budget-on", "brotli"}, "--budget-on takes raw, gzip or br, not 'brotli'"},
+      {{"a.html", "--budget-on", "gzip"}, "--budget-on gzip needs --compressed gzip"},
+      {{"a.html", "--compressed", "gzip", "--budget-on", "br"},
+       "--budget-on br needs --compressed br"},
   };
   for (const auto& c : cases) {
     const ParsedArguments parsed = ParseReportArguments(c.args);

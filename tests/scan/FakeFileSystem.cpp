@@ -170,6 +170,12 @@ fs::FsResult<std::vector<std::string>> FakeFileSystem::ListFiles(std::string_vie
 fs::FsError FakeFileSystem::ReplaceFile(std::string_view, std::string_view) {
   return fs::FsError::AccessDenied;
 }
+fs::FsError FakeFileSystem::CreateDirectories(std::string_view) {
+  return fs::FsError::AccessDenied;
+}
+fs::HostFileLookup FakeFileSystem::LookUpHostFile(std::string_view) const {
+  return {fs::FsError::NotFound, "not found", "", ""};
+}
 fs::FsResult<std::string> FakeFileSystem::ToDrivePath(std::string_view) const {
   return fs::FsError::NotFound;
 }

@@ -53,6 +53,8 @@ class FakeFileSystem final : public fs::FileSystem {
                                                    std::string_view) const override;
   bool IsWritableDirectory(std::string_view) const override { return false; }
   fs::FsError ReplaceFile(std::string_view, std::string_view) override;
+  fs::FsError CreateDirectories(std::string_view) override;
+  fs::HostFileLookup LookUpHostFile(std::string_view) const override;
   fs::FsResult<std::string> ToDrivePath(std::string_view hostPath) const override;
   fs::FsResult<std::string> ToHostPath(std::string_view drivePath) const override;
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -82,6 +83,15 @@ TEST_F(SettingsStoreTest, UnwritableApplicationDirectoryUsesThePerUserPlace) {
   EXPECT_EQ(ReadHostFile("home/.config/pagetally/!DorivazuzOze.txt"),
             "Russian\r\nhtm\r\nC:\\work\r\nC:\\\r\n");
   EXPECT_EQ(LoadSettings(faulty_, location_, defaults_), stored);
+}
+
+TEST_F(SettingsStoreTest, PerUserPlaceThatCannotBeMadeIsAFailedStore) {
+  faulty_.Refuse("C:\\app");
+  faulty_.Refuse("C:\\home");
+  const StoreResult result = StoreSettings(faulty_, location_, defaults_);
+  EXPECT_EQ(result.error, fs::FsError::AccessDenied);
+  EXPECT_EQ(result.path, "C:\\home\\.config\\pagetally\\!DorivazuzOze.txt");
+  EXPECT_FALSE(std::filesystem::exists(tree_.HostPath("home/.config")));
 }
 
 TEST_F(SettingsStoreTest, SystemApplicationDirectoryGetsNoNewFileEvenWhenWritable) {

@@ -35,8 +35,8 @@ class ChunkedFile final : public InputFile {
   std::size_t pos_ = 0;
 };
 
-std::vector<std::string> ReadAll(InputFile& file, bool* failed = nullptr) {
-  LineReader reader(file);
+std::vector<std::string> ReadAll(InputFile& file, bool* failed = nullptr, LineRules rules = {}) {
+  LineReader reader(file, rules);
   std::vector<std::string> lines;
   std::string line;
   while (!reader.AtEnd()) {
@@ -51,7 +51,10 @@ struct LineCase {
   const char* name;
   std::string text;
   std::vector<std::string> lines;
+  LineRules rules = {};
 };
+
+constexpr LineRules kLf = {.loneLfEndsLine = true};
 
 void PrintTo(const LineCase& c, std::ostream* out) {
   *out << testsupport::PrintableName(c.name);
@@ -66,21 +69,35 @@ TEST_P(LineRulesTest, CutsLines) {
   for (std::size_t chunk :
        {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, LineReader::kBlockSize}) {
     ChunkedFile file(c.text, chunk);
-    EXPECT_EQ(ReadAll(file), c.lines) << c.name << ", chunks of " << chunk;
+    EXPECT_EQ(ReadAll(file, nullptr, c.rules), c.lines) << c.name << ", chunks of " << chunk;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LineRulesTest,
-    ::testing::Values(LineCase{"crlf", "ab\r\ncd\r\n", {"ab", "cd"}},
-                      LineCase{"lone cr", "ab\rcd\r", {"ab", "cd"}},
-                      LineCase{"lone lf inside", "a\nb\r\nc\nd", {"a\nb", "c\nd"}},
-                      LineCase{"no final end", "ab\r\ncd", {"ab", "cd"}},
-                      LineCase{"empty file", "", {}}, LineCase{"only crlf", "\r\n", {""}},
-                      LineCase{"empty lines", "\r\r\n\r", {"", "", ""}},
-                      LineCase{"lf cr", "\n\r", {"\n"}},
-                      LineCase{"cr cr lf", "a\r\r\nb", {"a", "", "b"}},
-                      LineCase{"nul bytes", std::string("a\0b\r\n", 5), {std::string("a\0b", 3)}}));
+    ::testing::Values(
+        LineCase{"crlf", "ab\r\ncd\r\n", {"ab", "cd"}},
+        LineCase{"lone cr", "ab\rcd\r", {"ab", "cd"}},
+        LineCase{"lone lf inside", "a\nb\r\nc\nd", {"a\nb", "c\nd"}},
+        LineCase{"no final end", "ab\r\ncd", {"ab", "cd"}}, LineCase{"empty file", "", {}},
+        LineCase{"only crlf", "\r\n", {""}}, LineCase{"empty lines", "\r\r\n\r", {"", "", ""}},
+        LineCase{"lf cr", "\n\r", {"\n"}}, LineCase{"cr cr lf", "a\r\r\nb", {"a", "", "b"}},
+        LineCase{"nul bytes", std::string("a\0b\r\n", 5), {std::string("a\0b", 3)}},
+        LineCase{"lf rules: lone lf", "a\nb\r\nc\nd", {"a", "b", "c", "d"}, kLf},
+        LineCase{"lf rules: crlf is one end", "ab\r\ncd\r\n", {"ab", "cd"}, kLf},
+        LineCase{"lf rules: lf cr", "\n\r", {"", ""}, kLf},
+        LineCase{"lf rules: cr lf lf", "a\r\n\nb", {"a", "", "b"}, kLf},
+        LineCase{"longest 3", "abcdef\rgh\r\nijk", {"abc", "gh", "ijk"}, {.maxLineLength = 3}},
+        LineCase{"longest 0", "ab\r\r\ncd", {"", "", ""}, {.maxLineLength = 0}}));
+
+// A line past the longest length keeps its first bytes, and the rest of it, though read,
+// is neither held nor taken for another line.
+TEST(LineReaderTest, LineCutAtTheLongestLengthAcrossBlocks) {
+  const std::string text(5 * LineReader::kBlockSize, 'y');
+  ChunkedFile file(text + "\nz\r\n", LineReader::kBlockSize);
+  const LineRules rules{.loneLfEndsLine = true, .maxLineLength = 100};
+  EXPECT_EQ(ReadAll(file, nullptr, rules), (std::vector<std::string>{std::string(100, 'y'), "z"}));
+}
 
 TEST(LineReaderTest, CrAtEndOfBlockPairsWithLfAtStartOfNext) {
   std::string text(LineReader::kBlockSize - 1, 'x');

@@ -53,6 +53,10 @@ class FakeFileSystem : public fs::FileSystem {
   fs::FsError ReplaceFile(std::string_view, std::string_view) override {
     return fs::FsError::NotFound;
   }
+  fs::FsError CreateDirectories(std::string_view) override { return fs::FsError::NotFound; }
+  fs::HostFileLookup LookUpHostFile(std::string_view) const override {
+    return {fs::FsError::NotFound, "not found", "", ""};
+  }
   fs::FsResult<std::string> ToDrivePath(std::string_view) const override {
     return fs::FsError::NotFound;
   }

@@ -1,0 +1,120 @@
+#include "cli/CompressedColumns.h"
+
+#include "scan/EntrySplit.h"
+#include "scan/NumberText.h"
+#include "scan/ReportTexts.h"
+
+namespace pagetally::cli {
+namespace {
+
+// The words of the columns, one set per report language.
+struct ColumnTexts {
+  std::string_view gzip;  // ", gzip", then the number text
+  std::string_view br;
+  std::string_view sentAsIs;     // " (" format, this, ")"
+  std::string_view notReadable;  // the file could not be read again to be compressed
+  std::string_view totalGzip;    // this, number text, bytes
+  std::string_view totalBr;
+};
+
+constexpr ColumnTexts kEnglish{
+    ", gzip",         ", br", ", already compressed", " (not readable)", "Total size gzip: ",
+    "Total size br: "};
+constexpr ColumnTexts kRussian{
+    ", gzip", ", br", ", уже сжат", " (не читается)", "Общий размер gzip: ", "Общий размер br: "};
+
+const ColumnTexts& ColumnTextsFor(std::string_view lang) {
+  return lang == "Russian" ? kRussian : kEnglish;
+}
+
+// Reads the file of `entry` as the scan did and measures it. `lost` is set when seekDir
+// could not be made current again, so that no later entry is read from the wrong place.
+EntryColumns MeasureEntry(fs::FileSystem& fileSystem, std::string_view seekDir,
+                          std::string_view entry, transfer::Encodings encodings, bool& lost) {
+  EntryColumns columns;
+  columns.found = true;
+  const scan::EntrySplit split = scan::SplitEntryText(seekDir, entry);
+  if (!split.dirName || fileSystem.ChangeDirectory(*split.dirName) == fs::FsError::None) {
+    const fs::FsResult<std::uint64_t> length = fileSystem.FileLength(split.fileName);
+    const auto file = fileSystem.OpenForReading(split.fileName);
+    std::optional<transfer::TransferSizes> sizes;
+    if (file && length) sizes = transfer::MeasureTransfer(*file.value, length.value, encodings);
+    if (sizes) {
+      columns.readable = true;
+      columns.sizes = *sizes;
+    } else if (length) {
+      columns.sizes.raw = length.value;
+      if (encodings.gzip) columns.sizes.gzip = length.value;
+      if (encodings.br) columns.sizes.br = length.value;
+    }
+  }
+  if (split.dirName && fileSystem.ChangeDirectory(seekDir) != fs::FsError::None) lost = true;
+  return columns;
+}
+
+}  // namespace
+
+CompressedColumns MeasureCompressedColumns(const scan::DocumentScan& scan,
+                                           const std::vector<std::string>& lines,
+                                           std::string_view seekDir, std::string_view lang,
+                                           fs::FileSystem& fileSystem,
+                                           transfer::Encodings encodings) {
+  CompressedColumns columns;
+  columns.encodings = encodings;
+  const scan::ReportTexts* texts = scan::ReportTextsFor(lang);
+  bool lost = false;
+  for (int slot = 1; slot <= scan.Fields().iSrc; ++slot) {
+    const std::string& entry = scan.Fields().srcList[slot];
+    const auto line = static_cast<std::size_t>(slot - 1);
+    // An absent line is the entry and the absent words; a size line never is.
+    const bool found =
+        texts && line < lines.size() && lines[line] != entry + std::string(texts->absent);
+    if (!found || lost) {
+      EntryColumns& unmeasured = columns.entries.emplace_back();
+      unmeasured.found = found;
+      continue;
+    }
+    EntryColumns& measured =
+        columns.entries.emplace_back(MeasureEntry(fileSystem, seekDir, entry, encodings, lost));
+    columns.gzipTotal += measured.sizes.gzip.value_or(0);
+    columns.brTotal += measured.sizes.br.value_or(0);
+  }
+  return columns;
+}
+
+std::vector<std::string> WithCompressedColumns(const std::vector<std::string>& lines,
+                                               const CompressedColumns& columns,
+                                               std::string_view lang) {
+  const ColumnTexts& words = ColumnTextsFor(lang);
+  const scan::ReportTexts* texts = scan::ReportTextsFor(lang);
+  std::vector<std::string> out = lines;
+  for (std::size_t i = 0; i < columns.entries.size() && i < out.size(); ++i) {
+    const EntryColumns& entry = columns.entries[i];
+    if (!entry.found) continue;
+    std::string& line = out[i];
+    const auto column = [&line](std::string_view name, const std::optional<std::uint64_t>& size) {
+      line += name;
+      line += size ? scan::IntegerText(*size) : std::string(" ?");
+    };
+    if (columns.encodings.gzip) column(words.gzip, entry.sizes.gzip);
+    if (columns.encodings.br) column(words.br, entry.sizes.br);
+    if (!entry.readable) {
+      line += words.notReadable;
+    } else if (!entry.sizes.alreadyCompressed.empty()) {
+      line += " (" + std::string(entry.sizes.alreadyCompressed) + std::string(words.sentAsIs) + ")";
+    }
+  }
+  if (texts) {
+    if (columns.encodings.gzip) {
+      out.push_back(std::string(words.totalGzip) + scan::IntegerText(columns.gzipTotal) +
+                    std::string(texts->bytes));
+    }
+    if (columns.encodings.br) {
+      out.push_back(std::string(words.totalBr) + scan::IntegerText(columns.brTotal) +
+                    std::string(texts->bytes));
+    }
+  }
+  return out;
+}
+
+}  // namespace pagetally::cli

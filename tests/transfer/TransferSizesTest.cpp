@@ -1,0 +1,152 @@
+// The sizes are checked against the commands that make precompressed files for web servers:
+// `gzip -9 -n` (a whole gzip member: its 10-byte header without name or time stamp, the
+// deflate data, its 8-byte trailer) and `brotli -q 11 FILE` (a bare Brotli stream, which
+// has no header of its own, its window sized by the file). Both must be installed.
+//
+// Brotli's sizes are equal byte for byte. GNU gzip has a deflate of its own, which ends its
+// blocks by another rule than zlib's (the library that servers compress with), so the two
+// agree exactly while the data fits one block and stay within 1% beyond.
+#include "transfer/TransferSizes.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tests/scan/MemoryInputFile.h"
+#include "tests/support/TempTree.h"
+
+namespace pagetally::transfer {
+namespace {
+
+using scan::testing::MemoryInputFile;
+
+// Bytes that no compressor can shrink, the same on every run.
+std::string NoiseBytes(std::size_t size) {
+  std::string bytes(size, '\0');
+  std::uint32_t state = 2463534242u;
+  for (char& byte : bytes) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    byte = static_cast<char>(state >> 24);
+  }
+  return bytes;
+}
+
+std::string MarkupBytes(std::size_t size) {
+  std::string bytes;
+  for (int row = 0; bytes.size() < size; ++row) {
+    bytes += "<tr><td class=\"n\">" + std::to_string(row * 7919 % 10007) +
+             "</td><td><img src=\"img/row" + std::to_string(row % 13) + ".gif\"></td></tr>\n";
+  }
+  bytes.resize(size);
+  return bytes;
+}
+
+std::uint64_t CommandOutputLength(const std::string& command, const std::string& input,
+                                  const std::string& output) {
+  const std::string line = command + " '" + input + "' >'" + output + "'";
+  if (std::system(line.c_str()) != 0) {
+    ADD_FAILURE() << "could not run: " << line;
+    return 0;
+  }
+  struct stat info;
+  if (stat(output.c_str(), &info) != 0) return 0;
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
+TEST(TransferSizesTest, SizesEqualThoseOfTheGzipAndBrotliCommands) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool oneDeflateBlock = true;
+  };
+  // Lengths around the Brotli window steps (1 KiB less 16, 64 KiB less 16) and the read
+  // chunk of 64 KiB, so that the window choice and the chunk joints both count.
+  const Case cases[] = {
+      {"empty", ""},
+      {"one byte", "x"},
+      {"small page", "<html><body><img src=\"a.gif\"></body></html>\n"},
+      {"window 10 edge", MarkupBytes(1008)},
+      {"window 11", MarkupBytes(1009)},
+      {"chunk edge", MarkupBytes(65536)},
+      {"several chunks", MarkupBytes(200000), false},
+      {"noise", NoiseBytes(70000), false},
+      {"runs", std::string(300000, 'a'), false},
+  };
+  testsupport::TempTree tree;
+  for (const Case& c : cases) {
+    tree.WriteFile("in", c.bytes);
+    const std::string in = tree.HostPath("in");
+    MemoryInputFile file(c.bytes);
+    const auto sizes = MeasureTransfer(file, c.bytes.size(), {.gzip = true, .br = true});
+    ASSERT_TRUE(sizes) << c.name;
+    EXPECT_EQ(sizes->raw, c.bytes.size()) << c.name;
+    const std::uint64_t gzip = CommandOutputLength("gzip -9 -n -c <", in, tree.HostPath("o.gz"));
+    ASSERT_TRUE(sizes->gzip) << c.name;
+    if (c.oneDeflateBlock) {
+      EXPECT_EQ(*sizes->gzip, gzip) << c.name;
+    } else {
+      EXPECT_NEAR(static_cast<double>(*sizes->gzip), static_cast<double>(gzip),
+                  static_cast<double>(gzip) / 100)
+          << c.name;
+    }
+    // Given the file by name, brotli sizes its window by the file's length, as
+    // MeasureTransfer does by `length`; from standard input it would take the largest.
+    EXPECT_EQ(sizes->br, CommandOutputLength("brotli -q 11 -c", in, tree.HostPath("o.br")))
+        << c.name;
+    EXPECT_EQ(sizes->alreadyCompressed, "") << c.name;
+  }
+}
+
+TEST(TransferSizesTest, OnlyTheAskedEncodingsAreMeasured) {
+  const std::string bytes = MarkupBytes(5000);
+  MemoryInputFile gzipFile(bytes);
+  const auto gzipOnly = MeasureTransfer(gzipFile, bytes.size(), {.gzip = true});
+  ASSERT_TRUE(gzipOnly);
+  EXPECT_TRUE(gzipOnly->gzip);
+  EXPECT_FALSE(gzipOnly->br);
+  MemoryInputFile brFile(bytes);
+  const auto brOnly = MeasureTransfer(brFile, bytes.size(), {.br = true});
+  ASSERT_TRUE(brOnly);
+  EXPECT_FALSE(brOnly->gzip);
+  EXPECT_TRUE(brOnly->br);
+  EXPECT_LT(*brOnly->br, bytes.size() / 4);
+}
+
+TEST(TransferSizesTest, ReadsInSmallPiecesGiveTheSameSizes) {
+  const std::string bytes = "\x89PNG" + MarkupBytes(90000);  // no PNG: the signature is cut
+  MemoryInputFile whole(bytes);
+  MemoryInputFile pieces(bytes, 3);
+  const auto a = MeasureTransfer(whole, bytes.size(), {.gzip = true, .br = true});
+  const auto b = MeasureTransfer(pieces, bytes.size(), {.gzip = true, .br = true});
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->gzip, b->gzip);
+  EXPECT_EQ(a->br, b->br);
+  EXPECT_EQ(a->raw, b->raw);
+}
+
+TEST(TransferSizesTest, AlreadyCompressedFilesCountAsTheyAre) {
+  // The signature arrives one byte a read, as a slow pipe would deliver it.
+  const std::string png = "\x89PNG\r\n\x1A\n" + MarkupBytes(4000);
+  MemoryInputFile file(png, 1);
+  const auto sizes = MeasureTransfer(file, png.size(), {.gzip = true, .br = true});
+  ASSERT_TRUE(sizes);
+  EXPECT_EQ(sizes->alreadyCompressed, "PNG");
+  EXPECT_EQ(sizes->raw, png.size());
+  EXPECT_EQ(sizes->gzip, png.size());
+  EXPECT_EQ(sizes->br, png.size());
+}
+
+TEST(TransferSizesTest, AFailedReadGivesNoSizes) {
+  const std::string bytes = MarkupBytes(200000);
+  for (const std::size_t failAfter : {std::size_t{0}, std::size_t{10}, std::size_t{150000}}) {
+    MemoryInputFile file(bytes, 4096, failAfter);
+    EXPECT_FALSE(MeasureTransfer(file, bytes.size(), {.gzip = true, .br = true})) << failAfter;
+  }
+}
+
+}  // namespace
+}  // namespace pagetally::transfer
