@@ -179,6 +179,43 @@ TEST_F(ReportFormatsTest, WhyPrintsTheChainOfReferences) {
   }
 }
 
+// The audit end to end, through the name search: each finding from a reference that only
+// a Windows volume resolves, after the report lines.
+TEST(ReportAuditTest, FindingsAfterTheReportLines) {
+  testsupport::TempTree tree;
+  tree.WriteFile("site/index.html",
+                 "src=IMG/Logo.gif\r"
+                 "src=img\\logo.gif\r"
+                 "src=img./logo.gif.\r"
+                 "src=f\xf8rs\xf8k/a.gif\r"
+                 "src=t.gif\r"
+                 "src=img/logo.gif\r");
+  tree.WriteFile("site/img/logo.gif", "G");
+  tree.WriteFile("site/f\xc3\xb8rs\xc3\xb8k/a.gif", "A");
+  tree.WriteFile("site/t.gif", "t");
+  tree.WriteFile("site/T.gif", "T");
+  const auto fileSystem = testsupport::MakeFileSystem(tree);
+  ReportArguments arguments;
+  arguments.document = tree.HostPath("site/index.html");
+  arguments.lang = "English";
+  arguments.audit = true;
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(RunReport(arguments, *fileSystem, out, err), kExitDone) << err.str();
+  const std::string report = out.str();
+  const std::string findings = report.substr(report.find("Total size:"));
+  EXPECT_EQ(findings,
+            "Total size:  103 bytes\n"
+            "index.html:1: IMG/Logo.gif: case: write img/logo.gif\n"
+            "index.html:2: img\\logo.gif: backslash: write img/logo.gif\n"
+            "index.html:3: img./logo.gif.: trailing-dot: write img/logo.gif\n"
+            "index.html:4: f\xf8rs\xf8k/a.gif: code-page: write f\xc3\xb8rs\xc3\xb8k/a.gif\n"
+            "index.html:5: t.gif: case twins on disk: T.gif, t.gif\n");
+  // The same findings fail the run when asked.
+  arguments.failOn.audit = true;
+  EXPECT_EQ(RunReport(arguments, *fileSystem, out, err), kExitOverBudget);
+}
+
 TEST_F(ReportFormatsTest, ExitStatusIsTheSameInEveryFormat) {
   tree.WriteFile("site/Img/other.gif", "o");  // a case twin of img/
   struct Case {
