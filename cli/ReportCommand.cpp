@@ -1,10 +1,8 @@
 #include "cli/ReportCommand.h"
 
 #include <cstring>
-#include <filesystem>
 #include <ostream>
 #include <string>
-#include <system_error>
 
 #include "cli/CompressedColumns.h"
 #include "cli/DescriptorOutput.h"
@@ -41,29 +39,25 @@ int FinishOutput(std::ostream& out, std::ostream& err, int status) {
 
 int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std::ostream& out,
               std::ostream& err) {
-  namespace stdfs = std::filesystem;
-  const stdfs::path given(arguments.document);
-  std::error_code ec;
-  const stdfs::file_status status = stdfs::status(given, ec);
-  if (ec && ec != std::errc::no_such_file_or_directory) {
-    return UsageError(err, "cannot access '" + arguments.document + "': " + ec.message());
-  }
-  if (!stdfs::exists(status)) {
-    return UsageError(err, "'" + arguments.document + "' does not exist");
-  }
-  if (!stdfs::is_regular_file(status)) {
-    return UsageError(err, "'" + arguments.document + "' is not an ordinary file");
-  }
   // The directory as it stands on disk, links resolved, so that it lands on the drive
   // that holds it; the name stays as given, as the file list would show it.
-  const stdfs::path directory = stdfs::canonical(stdfs::absolute(given, ec).parent_path(), ec);
-  if (ec) return UsageError(err, "cannot reach the directory of '" + arguments.document + "'");
-  const std::string document = given.filename().string();
+  const fs::HostFileLookup found = fileSystem.LookUpHostFile(arguments.document);
+  if (found.error == fs::FsError::NotFound) {
+    return UsageError(err, "'" + arguments.document + "' does not exist");
+  }
+  if (found.error == fs::FsError::NotAFile) {
+    return UsageError(err, "'" + arguments.document + "' is not an ordinary file");
+  }
+  if (!found.ok()) {
+    return UsageError(err, "cannot access '" + arguments.document + "': " + found.hostReason);
+  }
+  const std::string& directory = found.hostDirectory;
+  const std::string& document = found.name;
 
-  const fs::FsResult<std::string> drivePath = fileSystem.ToDrivePath(directory.string());
+  const fs::FsResult<std::string> drivePath = fileSystem.ToDrivePath(directory);
   if (!drivePath || fileSystem.ChangeDrive(drivePath.value) != fs::FsError::None ||
       fileSystem.ChangeDirectory(drivePath.value) != fs::FsError::None) {
-    return UsageError(err, "cannot open the directory '" + directory.string() + "'");
+    return UsageError(err, "cannot open the directory '" + directory + "'");
   }
   const std::string seekDir = fileSystem.CurrentDirectory();
   const std::string lang = arguments.lang.value_or(locale::UserLanguage());

@@ -37,8 +37,8 @@ constexpr std::array<std::uint64_t, 8> kFills = {0,     1000,  4096,    32512,
 }
 
 // The line rules, a run of equal bytes at a time: a line ends at CR, an LF right after
-// the CR belongs to the line end, any other LF is text, the last line may end at the end of
-// the file, and a line keeps its first kMaxSettingsValue bytes.
+// the CR belongs to the line end, any other LF ends a line too, the last line may end at
+// the end of the file, and a line keeps its first kMaxSettingsValue bytes.
 class ModelReader {
  public:
   void Run(char c, std::uint64_t count) {
@@ -50,11 +50,11 @@ class ModelReader {
           continue;
         }
       }
-      if (c == '\r') {
+      if (c == '\r' || c == '\n') {
         lines_.push_back(line_);
         line_.clear();
         started_ = false;
-        afterCr_ = true;
+        afterCr_ = c == '\r';
         --count;
         continue;
       }
@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (lines.size() > 4) Fail("more than four lines");
   for (const std::string& line : lines) {
     if (line.size() > settings::kMaxSettingsValue) Fail("a line longer than the cap");
-    if (line.find('\r') != std::string::npos) Fail("a carriage return inside a line");
+    if (line.find_first_of("\r\n") != std::string::npos) Fail("a line end inside a line");
   }
   ModelReader model;
   model.Text(head);

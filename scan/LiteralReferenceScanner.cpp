@@ -5,22 +5,10 @@
 #include <string>
 
 #include "platform/fs/LineReader.h"
+#include "scan/ReferenceTokens.h"
 
 namespace pagetally::scan {
 namespace {
-
-// Tested in this order at each position; a later one that directly follows an earlier one
-// is taken in the same pass.
-constexpr std::array<std::string_view, 5> kTokens = {
-    "src=", "SRC=", "background=", "BACKGROUND=", "include ("};
-
-bool IsOpening(char c) {
-  return c == ' ' || c == '"' || c == '\'';
-}
-
-bool IsDelimiter(char c) {
-  return c == ' ' || c == '"' || c == '\'' || c == '>' || c == ')';
-}
 
 // Positions below are 1-based, as the rules count them: position p is temp[p - 1], and a
 // position beyond the line holds no character.
@@ -40,7 +28,7 @@ void TakeReference(std::string_view temp, std::size_t p, std::size_t maxReferenc
   // and stopping keeps a long run of tokens without delimiters from costing its square.
   std::size_t i4 = i3 + 1;
   while (i4 <= n && i4 - i3 - 1 < maxReference && !IsDelimiter(temp[i4 - 1])) ++i4;
-  if (StandsAt(temp, i3 + 1, "http")) return;
+  if (StandsAt(temp, i3 + 1, kAddressPrefix)) return;
   sink.OnReference(temp.substr(i3, i4 - i3 - 1));
 }
 

@@ -5,18 +5,14 @@
 #include <cstring>
 #include <string_view>
 
+#include "scan/ReferenceTokens.h"
 #include "scan/TokenEndSearch.h"
 
 namespace pagetally::scan {
 namespace {
 
-// In table order; at most one of them can start at any position, since their first letters
-// differ, and no two occurrences overlap, since each holds no "=" or "(" but its last byte.
-constexpr std::array<std::string_view, 5> kTokens = {
-    "src=", "SRC=", "background=", "BACKGROUND=", "include ("};
-
 // Bytes kept before the search position when the buffer moves: the longest token less its
-// last byte, and the byte that the vector search reads before its first position.
+// last byte, and the two bytes that the candidate search reads before its first position.
 constexpr std::int64_t kBehind = 16;
 // Bytes that must follow a token's last byte before it is handled (unless the file ends
 // first): the other four tokens absorbed behind it, an opening character and "http".
@@ -41,20 +37,17 @@ bool SameBytes(const char* p, std::string_view text) {
          Load<std::uint32_t>(p + n - 4) == Load<std::uint32_t>(text.data() + n - 4);
 }
 
-bool IsOpening(unsigned char c) {
-  return c == ' ' || c == '"' || c == '\'';
-}
-
 constexpr std::array<bool, 256> MakeEnds() {
   std::array<bool, 256> ends{};
-  for (unsigned char c : {' ', '"', '\'', '>', ')', '\r'}) ends[c] = true;
+  for (const char c : kDelimiters) ends[static_cast<unsigned char>(c)] = true;
+  ends['\r'] = true;
   return ends;
 }
 // A reference ends at a delimiter or at the line's end, which is a carriage return.
 constexpr std::array<bool, 256> kReferenceEnds = MakeEnds();
 
-// One file's scan. Positions are offsets in the file; buffer_[i] holds the byte at offset
-// base_ + i, for offsets below end_.
+// One file's scan. Positions are offsets in the file (less the holes that reads skipped);
+// data_[i] holds the byte at offset base_ + i, for offsets below end_.
 class Run {
  public:
   Run(fs::InputFile& file, ReferenceSink& sink, std::vector<char>& buffer, std::size_t chunk,
@@ -66,11 +59,15 @@ class Run {
         limit_(static_cast<std::int64_t>(maxReference)),
         held_(held),
         open_(openStarts) {
-    // The bytes before the file's start are never part of a token (see TokenEndingAt), so
-    // whatever an earlier file left there may stay.
-    buffer_.resize(static_cast<std::size_t>(kBehind + kAhead + kBehind + chunk_));
-    base_ = -kBehind;
-    end_ = 0;
+    if (file_.CanLend()) {
+      lending_ = true;
+    } else {
+      // The bytes before the file's start are never part of a token (see TokenEndingAt),
+      // so whatever an earlier file left there may stay.
+      buffer_.resize(static_cast<std::size_t>(kBehind + kAhead + kBehind + chunk_));
+      data_ = buffer_.data();
+      base_ = -kBehind;
+    }
     held_.clear();
     open_.clear();
   }
@@ -93,13 +90,13 @@ class Run {
         CloseAll(end_);
         return true;
       }
-      if (!Refill()) return false;
+      if (!(lending_ ? NextWindow() : Refill())) return false;
     }
   }
 
  private:
-  const char* At(std::int64_t offset) const { return buffer_.data() + (offset - base_); }
-  std::int64_t Offset(const char* p) const { return base_ + (p - buffer_.data()); }
+  const char* At(std::int64_t offset) const { return data_ + (offset - base_); }
+  std::int64_t Offset(const char* p) const { return base_ + (p - data_); }
   unsigned char Byte(std::int64_t offset) const { return static_cast<unsigned char>(*At(offset)); }
 
   bool MatchesAt(std::string_view token, std::int64_t offset) const {
@@ -109,31 +106,15 @@ class Run {
 
   // Index of the token that ends at `e` and begins no earlier than the current pass, or -1.
   int TokenEndingAt(std::int64_t e) const {
-    int index = -1;
-    if (Byte(e) == '(') {
-      index = 4;
-    } else {
-      switch (Byte(e - 1)) {
-        case 'c':
-          index = 0;
-          break;
-        case 'C':
-          index = 1;
-          break;
-        case 'd':
-          index = 2;
-          break;
-        case 'D':
-          index = 3;
-          break;
-        default:
-          return -1;
+    for (std::size_t t = 0; t < kTokens.size(); ++t) {
+      const std::string_view token = kTokens[t];
+      const std::int64_t start = e + 1 - static_cast<std::int64_t>(token.size());
+      if (Byte(e) == static_cast<unsigned char>(token.back()) && start >= pass_ &&
+          MatchesAt(token, start)) {
+        return static_cast<int>(t);
       }
     }
-    const std::string_view token = kTokens[static_cast<std::size_t>(index)];
-    const std::int64_t start = e + 1 - static_cast<std::int64_t>(token.size());
-    if (start < pass_ || !MatchesAt(token, start)) return -1;
-    return index;
+    return -1;
   }
 
   void TakeCandidate(std::int64_t e) {
@@ -147,8 +128,10 @@ class Run {
         p += static_cast<std::int64_t>(kTokens[t].size());
       }
     }
-    const std::int64_t start = (p < end_ && IsOpening(Byte(p))) ? p + 1 : p;
-    const bool address = start < end_ && Byte(start) == 'h' && MatchesAt("http", start);
+    const std::int64_t start = (p < end_ && IsOpening(static_cast<char>(Byte(p)))) ? p + 1 : p;
+    const bool address = start < end_ &&
+                         Byte(start) == static_cast<unsigned char>(kAddressPrefix[0]) &&
+                         MatchesAt(kAddressPrefix, start);
     if (!address) {
       Collect(start);
       Open(start);
@@ -213,7 +196,7 @@ class Run {
   // Copies the open references' bytes that are still only in the buffer to held_.
   void Spill() {
     const std::int64_t from = heldBase_ + static_cast<std::int64_t>(held_.size());
-    held_.append(At(from), static_cast<std::size_t>(at_ - from));
+    if (at_ > from) held_.append(At(from), static_cast<std::size_t>(at_ - from));
   }
 
   // After the oldest open reference reached the length limit: forgets the bytes that no open
@@ -246,6 +229,13 @@ class Run {
     const auto kept = static_cast<std::size_t>(end_ - keepFrom);
     std::memmove(buffer_.data(), buffer_.data() + skip, kept);
     base_ = keepFrom;
+    // Deep in a hole, with no reference open, more zeros change nothing: no token, line end
+    // or delimiter is among them. So the rest of the hole is skipped, and the offsets here
+    // go on as if it were not in the file.
+    if (open_.empty() && kept >= static_cast<std::size_t>(kBehind + kAhead) &&
+        std::all_of(buffer_.data(), buffer_.data() + kept, [](char c) { return c == 0; })) {
+      file_.SkipHole();
+    }
     const std::size_t room = buffer_.size() - kept;
     const std::int64_t got = file_.Read(buffer_.data() + kept, std::min(room, std::size_t(chunk_)));
     if (got < 0) return false;
@@ -254,20 +244,54 @@ class Run {
     return true;
   }
 
+  // Moves to the file's next window: the bytes still needed are lent again, from the page
+  // where they start.
+  bool NextWindow() {
+    if (!open_.empty()) Spill();
+    const std::int64_t from = std::max<std::int64_t>(0, std::min(at_, scan_) - kBehind);
+    fs::FileWindow window;
+    if (!file_.Lend(static_cast<std::uint64_t>(from), window)) return false;
+    data_ = window.data;
+    base_ = static_cast<std::int64_t>(window.begin);
+    const auto windowEnd = static_cast<std::int64_t>(window.end);
+    if (windowEnd > end_) {
+      end_ = windowEnd;
+      return true;
+    }
+    eof_ = true;
+    if (windowEnd < end_) {
+      // The file shrank under bytes already searched, which read as zeros: it ends where
+      // it ends now, and a reference open there ends with it.
+      end_ = windowEnd;
+      at_ = std::min(at_, end_);
+      scan_ = std::max(scan_, end_);
+      for (std::int64_t& start : open_) start = std::min(start, end_);
+      if (heldBase_ > end_) {
+        held_.clear();
+        heldBase_ = end_;
+      }
+    }
+    return true;
+  }
+
   fs::InputFile& file_;
   ReferenceSink& sink_;
   std::vector<char>& buffer_;
+  const char* data_ = nullptr;  // the byte at offset base_: in buffer_, or in the lent window
+  bool lending_ = false;        // the file lends its bytes, and buffer_ is not used
   const std::int64_t chunk_;
   const std::int64_t limit_;  // the reference cap
   std::string& held_;         // open references' bytes from heldBase_ on, once the buffer moved
   std::vector<std::int64_t>& open_;  // starts of the open references, oldest first
   std::size_t openHead_ = 0;         // open_[0, openHead_) are already emitted
-  std::int64_t base_ = 0;            // file offset of buffer_[0]
+  std::int64_t base_ = 0;            // offset of data_[0]
   std::int64_t end_ = 0;             // file offset one past the last byte read
   std::int64_t heldBase_ = 0;        // file offset of held_[0]
   std::int64_t pass_ = 0;            // where the current pass may start a token
-  std::int64_t scan_ = 0;            // where the candidate search goes on
-  std::int64_t at_ = 0;              // the collection point
+  // Where the candidate search goes on; no token ends before the third byte, and the search
+  // reads the two bytes before its start.
+  std::int64_t scan_ = 2;
+  std::int64_t at_ = 0;  // the collection point
   bool eof_ = false;
 };
 

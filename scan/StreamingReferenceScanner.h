@@ -19,8 +19,8 @@ namespace pagetally::scan {
 // a token is never a line's first character (it is at most the carriage return itself), so
 // skipping it never reaches into the next line.
 //
-// Candidates are found by a vector search for a token's last byte together with the byte
-// before it ("c=", "C=", "d=", "D=", " ("), then confirmed against the whole token.
+// Candidates are found by a vector search for a token's last byte together with the two
+// bytes before it (TokenEndSearch.h), then confirmed against the whole token.
 class StreamingReferenceScanner final : public ReferenceScanner {
  public:
   static constexpr std::size_t kDefaultChunkSize = 256 * 1024;

@@ -12,10 +12,10 @@
 namespace pagetally::settings {
 
 // The lines that a settings file holds, at most four; nothing after the fourth is read.
-// A line ends at a carriage return, and a line feed right after it belongs to that line
-// end; a line feed anywhere else is text. The last line may end at the end of the file.
-// Each line is cut at kMaxSettingsValue bytes; the rest of it is read and dropped, so a
-// file of one huge line is never held whole. A read error ends the file there.
+// A line ends at CR, at CR LF or at a lone LF; the last line may end at the end of the
+// file. Each line is cut at kMaxSettingsValue bytes; the rest of it is read and dropped,
+// so a file of one huge line is never held whole. A read error ends the file there, and
+// a line that it cut short is not taken.
 std::vector<std::string> ReadSettingsLines(fs::InputFile& file);
 
 // The values of the lines that are there, the defaults for the others. A missing fourth

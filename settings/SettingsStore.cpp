@@ -1,24 +1,8 @@
 #include "settings/SettingsStore.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "settings/SettingsFormat.h"
 
 namespace pagetally::settings {
-namespace {
-
-// The per-user directory may not exist on a first run.
-fs::FsError CreateDirectories(const fs::FileSystem& fs, const std::string& directory) {
-  const fs::FsResult<std::string> host = fs.ToHostPath(directory);
-  if (!host) return host.error;
-  std::error_code error;
-  std::filesystem::create_directories(std::filesystem::path(host.value), error);
-  if (!error) return fs::FsError::None;
-  return error == std::errc::permission_denied ? fs::FsError::AccessDenied : fs::FsError::IoError;
-}
-
-}  // namespace
 
 Settings LoadSettings(const fs::FileSystem& fs, const SettingsLocation& location,
                       const Settings& defaults) {
@@ -32,10 +16,18 @@ Settings LoadSettings(const fs::FileSystem& fs, const SettingsLocation& location
 StoreResult StoreSettings(fs::FileSystem& fs, const SettingsLocation& location,
                           const Settings& settings) {
   const std::string directory = SettingsDirectoryToWrite(fs, location);
-  StoreResult result{fs::FsError::None, JoinPath(directory, kSettingsFileName)};
-  if (directory == location.userDirectory) result.error = CreateDirectories(fs, directory);
+  StoreResult result{fs::FsError::None, JoinPath(directory, kSettingsFileName), {}};
+  // The per-user directory may not exist on a first run.
+  if (directory == location.userDirectory) result.error = fs.CreateDirectories(directory);
   if (result.ok()) result.error = fs.ReplaceFile(result.path, FormatSettings(settings));
+  const fs::FsResult<std::string> host = fs.ToHostPath(result.path);
+  result.hostPath = host ? host.value : result.path;
   return result;
+}
+
+std::string StoreFailureMessage(const StoreResult& result) {
+  return "could not write the settings file " + result.hostPath + ": " +
+         std::string(fs::Describe(result.error));
 }
 
 }  // namespace pagetally::settings

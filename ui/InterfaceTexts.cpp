@@ -24,6 +24,8 @@ const InterfaceTexts& Russian() {
       "Выберите диск:",
       "Расширение:",
       "Pagetally - размер документа",
+      "Копировать строку",
+      "Копировать отчёт",
   };
   return texts;
 }
@@ -46,6 +48,8 @@ const InterfaceTexts& English() {
       "Choose drive:",
       "Extension:",
       "Pagetally - document size",
+      "Copy line",
+      "Copy report",
   };
   return texts;
 }

@@ -6,10 +6,14 @@
 // procedure runs on the user-interface thread, to its end, and change procedures run
 // nested inside the assignment to Drive or Path that raised them.
 //
+// The controls and fields keep the names of the window's design. The window alone changes
+// them; outside code reads them through controls() and fields(), both read-only.
+//
 // The window never touches the process's working directory, the real home or the real
 // application directory on its own: the file system and the settings places come in.
 
 #include <QWidget>
+#include <bit>
 #include <string>
 
 #include "platform/fs/FileSystem.h"
@@ -34,65 +38,100 @@ class ResultListBox;
 
 namespace pagetally::ui {
 
-class Pagetally : public QWidget {
+// The seventeen controls, named as the layout table names them. `Ref` is T* for the
+// window, which changes them, and const T* for the read-only view that others get.
+template <template <class> class Ref>
+struct PagetallyControls {
+  Ref<QLabel> DriveCap = nullptr;
+  Ref<widgets::DriveListBox> Drive = nullptr;
+  Ref<QLabel> DirCap = nullptr;
+  Ref<widgets::DirListBox> Dirs = nullptr;
+  Ref<QLabel> docs = nullptr;
+  Ref<widgets::FileListBox> HTMLs = nullptr;
+  Ref<QLabel> ExtCap = nullptr;
+  Ref<QLineEdit> ext = nullptr;
+  Ref<QLabel> sizes = nullptr;
+  Ref<widgets::ResultListBox> SizesL = nullptr;
+  Ref<QLineEdit> url = nullptr;
+  Ref<QLabel> itshelp = nullptr;
+  Ref<QTextEdit> help = nullptr;
+  Ref<widgets::CommandButton> interface = nullptr;
+  Ref<widgets::CommandButton> Leave = nullptr;
+  Ref<QLineEdit> Text2 = nullptr;
+  Ref<widgets::FocusSink> ex = nullptr;
+};
+template <class T>
+using Changeable = T*;
+template <class T>
+using ReadOnly = const T*;
+
+// The fields that the procedures share; texts are bytes. The drive-label positions iSeek1
+// and iSeek2 live in Drive_Change alone, and the application drive is not kept: the
+// settings file is reached by its full path, with no drive made current for it.
+struct PagetallyFields {
+  std::string dfDir;      // the application directory
+  std::string lang;       // "Russian", "English" or any text read from the settings
+  std::string extvalue;   // the extension last applied to the file list
+  std::string seekDir;    // the scan directory
+  std::string tempDrive;  // the drive text, cut to letter and colon by Drive_Change
+};
+
+class Pagetally : public QWidget, private PagetallyControls<Changeable>, private PagetallyFields {
   Q_OBJECT
 
  public:
+  using Controls = PagetallyControls<ReadOnly>;
+  using Fields = PagetallyFields;
+
   // `places` gives the application directory (dfDir) and the per-user fallback for the
   // settings file, both as drive paths.
   Pagetally(fs::FileSystem& fileSystem, settings::SettingsLocation places,
             QWidget* parent = nullptr);
   ~Pagetally() override;
 
-  // Start-up, once per run: the first time the window is shown.
+  // The controls and the fields, to read. A pointer to T and to const T look alike in
+  // memory, so the window's own set is the read-only set, bit for bit.
+  Controls controls() const {
+    return std::bit_cast<Controls>(static_cast<const PagetallyControls<Changeable>&>(*this));
+  }
+  const Fields& fields() const { return *this; }
+
+  // Start-up, once per run, the first time the window is shown: centres the window, loads
+  // the settings and puts them into the controls, fills the file list, focuses the sink.
   void Form_Activate();
-  // Shut-down: stores the settings, at most once, whatever closes the window; never
-  // keeps it open.
+  // Shut-down: stores the settings, at most once, whatever closes the window; never keeps
+  // it open. Before start-up it stores nothing, since nothing was loaded.
   void Form_Unload();
 
+  // The exit button: closes the window.
   void Leave_Click();
+  // A character typed on the focus sink: Esc (27) closes the window, others do nothing.
   void ex_KeyPress(int KeyAscii);
+  // Another drive picked: the directory list moves to that drive's current directory; a
+  // drive that cannot be used leaves the previous one selected.
   void Drive_Change();
+  // Another directory shown: it becomes seekDir and the current directory, and the file
+  // list is refilled.
   void Dirs_Change();
+  // Refills the file list: seekDir with "*." and the extension box's text; extvalue takes
+  // that text.
   void PerformAllHTMLsScan();
+  // A document clicked: the selection is shown, then the scan fills the result list.
   void HTMLs_Click();
+  // Puts the text set that lang selects into the controls; any other lang changes nothing.
   void InitLang();
+  // A mouse button released after a press on the language button: switches lang between
+  // Russian and English and applies the texts.
   void interface_MouseUp(Qt::MouseButton Button);
+  // Reads lang, extvalue, seekDir and tempDrive from the settings file, defaults for what
+  // is missing.
   void LoadSettings();
+  // Writes lang, extvalue and seekDir to the settings file; a failure goes to stderr.
   void StoreSettings();
 
   // Where start-up put the window, in twips, as computed.
   TwipsPlace windowPlaceTwips() const { return windowPlace_; }
   bool activated() const { return activated_; }
-
-  // Controls, named as the layout table names them.
-  QLabel* DriveCap = nullptr;
-  widgets::DriveListBox* Drive = nullptr;
-  QLabel* DirCap = nullptr;
-  widgets::DirListBox* Dirs = nullptr;
-  QLabel* docs = nullptr;
-  widgets::FileListBox* HTMLs = nullptr;
-  QLabel* ExtCap = nullptr;
-  QLineEdit* ext = nullptr;
-  QLabel* sizes = nullptr;
-  widgets::ResultListBox* SizesL = nullptr;
-  QLineEdit* url = nullptr;
-  QLabel* itshelp = nullptr;
-  QTextEdit* help = nullptr;
-  widgets::CommandButton* interface = nullptr;
-  widgets::CommandButton* Leave = nullptr;
-  QLineEdit* Text2 = nullptr;
-  widgets::FocusSink* ex = nullptr;
-
-  // Fields shared by the procedures; texts are bytes.
-  std::string dfDir;      // the application directory
-  std::string dfDrive;    // its first three characters
-  std::string lang;       // "Russian", "English" or any text read from the settings
-  std::string extvalue;   // the extension last applied to the file list
-  std::string seekDir;    // the scan directory
-  std::string tempDrive;  // the drive text, cut to letter and colon by Drive_Change
-  int iSeek1 = 0;
-  int iSeek2 = 0;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -101,7 +140,8 @@ class Pagetally : public QWidget {
  private:
   // The settings places with the application directory that start-up determined.
   settings::SettingsLocation SettingsPlaces() const;
-  // PagetallyLayout.cpp
+  // PagetallyLayout.cpp: the window's frame and size, its controls from the layout table,
+  // the tab order and the event wiring.
   void SetUpWindow();
   void CreateControls();
   void SetTabOrder();
@@ -109,12 +149,12 @@ class Pagetally : public QWidget {
   template <class Control>
   Control* Place(Control* control, ControlId id);
 
-  // PagetallyNavigation.cpp
+  // PagetallyNavigation.cpp: the ways back when a drive or directory cannot be used.
   bool ShowNearestExistingParent();
   void ReturnToDrive(char drive);
   void ShowCurrentDirectory();
 
-  // PagetallyStartUp.cpp
+  // PagetallyStartUp.cpp: the steps of start-up that need more than one line.
   void CentreWindow();
   void SelectSavedDrive(const std::string& savedDirectory);
   void RestoreSavedDirectory(const std::string& savedDirectory);

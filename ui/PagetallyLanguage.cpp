@@ -6,6 +6,7 @@
 
 #include "platform/widgets/CommandButton.h"
 #include "platform/widgets/FocusSink.h"
+#include "platform/widgets/ResultListBox.h"
 #include "ui/InterfaceTexts.h"
 #include "ui/Pagetally.h"
 
@@ -26,6 +27,7 @@ void Pagetally::InitLang() {
   DriveCap->setText(QString::fromUtf8(texts->DriveCap));
   ExtCap->setText(QString::fromUtf8(texts->ExtCap));
   setWindowTitle(QString::fromUtf8(texts->caption));
+  SizesL->SetCopyTexts(QString::fromUtf8(texts->copyLine), QString::fromUtf8(texts->copyReport));
 }
 
 // Any mouse button switches; the button's keyboard activation raises no MouseUp.

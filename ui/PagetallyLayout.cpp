@@ -73,6 +73,7 @@ template <class Control>
 Control* Pagetally::Place(Control* control, ControlId id) {
   const ControlDesign& design = Design(id);
   control->setObjectName(QString::fromUtf8(design.name));
+  control->setAccessibleDescription(QString::fromUtf8(design.role));
   control->setGeometry(
       widgets::TwipsToPixels(design.left, design.top, design.width, design.height));
   ApplyDesignTime(control, design);

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 
+#include "platform/widgets/BusyCursor.h"
 #include "platform/widgets/DirListBox.h"
 #include "platform/widgets/DriveListBox.h"
 #include "platform/widgets/FileListBox.h"
@@ -27,12 +28,10 @@ std::string TextOf(const QLineEdit* box) {
 }  // namespace
 
 void Pagetally::Drive_Change() {
+  const widgets::BusyCursor busy(Drive);
   const char previousDrive = fs_.CurrentDrive();
   tempDrive = Drive->Drive();
-  const DriveLabelCut cut = CutDriveLabel(tempDrive);
-  iSeek1 = cut.iSeek1;
-  iSeek2 = cut.iSeek2;
-  tempDrive = cut.text;
+  tempDrive = CutDriveLabel(tempDrive).text;
   seekDir = tempDrive;
 
   navigationFailed_ = false;
@@ -52,6 +51,7 @@ void Pagetally::Drive_Change() {
 }
 
 void Pagetally::Dirs_Change() {
+  const widgets::BusyCursor busy(Dirs->viewport());
   seekDir = Dirs->Path();
   if (fs_.ChangeDirectory(seekDir) != fs::FsError::None) {
     navigationFailed_ = true;
@@ -72,6 +72,7 @@ void Pagetally::PerformAllHTMLsScan() {
 }
 
 void Pagetally::HTMLs_Click() {
+  const widgets::BusyCursor busy(HTMLs->viewport());
   scan_.ScanSize(seekDir, lang, HTMLs->List(HTMLs->ListIndex()), *SizesL);
   ex->setFocus();
 }

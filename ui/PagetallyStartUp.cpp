@@ -26,7 +26,6 @@ void Pagetally::showEvent(QShowEvent* event) {
 
 void Pagetally::Form_Activate() {
   dfDir = places_.applicationDirectory;
-  dfDrive = settings::DriveOf(dfDir);
   CentreWindow();
   LoadSettings();
   // The drive change below may run Drive_Change, which overwrites seekDir.

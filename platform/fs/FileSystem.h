@@ -30,13 +30,48 @@ struct Drive {
   std::string label;  // empty when the drive shows no label
 };
 
-// A file opened for sequential reading.
+// What the host says of a file that a command line names by a host path.
+struct [[nodiscard]] HostFileLookup {
+  FsError error = FsError::None;  // NotFound: nothing is there; NotAFile: no ordinary file
+  std::string hostReason;         // the host's own words for the error, for messages
+  std::string hostDirectory;      // the directory that holds the file: absolute, links resolved
+  std::string name;               // the file's last component, as given
+  bool ok() const { return error == FsError::None; }
+};
+
+// Bytes of a file lent in place: data[0] is the byte at file offset `begin`, and the bytes up
+// to `end` are readable.
+struct FileWindow {
+  const char* data = nullptr;
+  std::uint64_t begin = 0;
+  std::uint64_t end = 0;
+};
+
+// A file opened for sequential reading, either through Read or, where CanLend says so,
+// through Lend; one file is read one way only.
 class InputFile {
  public:
   virtual ~InputFile() = default;
   // Reads up to `size` bytes into `buffer`. Returns the count read, 0 at end of file,
   // or -1 when the read failed.
   virtual std::int64_t Read(char* buffer, std::size_t size) = 0;
+
+  // Whether Lend can give this file's bytes without copying them (a mapping of a large file).
+  virtual bool CanLend() const { return false; }
+  // Lends the bytes from offset `from` on, as far as the window reaches; the window lent
+  // before becomes invalid. `window.begin` is at most `from`; at the end of the file
+  // `window.end` is at most `from` and is the file's length, which is less than what was
+  // lent before when the file shrank meanwhile. False when the bytes cannot be had.
+  virtual bool Lend(std::uint64_t from, FileWindow& window) {
+    (void)from;
+    (void)window;
+    return false;
+  }
+
+  // When the next bytes that Read would give lie in a hole of the file (bytes that were
+  // never written and read as zeros), moves on to the hole's end and returns the count
+  // skipped; otherwise 0.
+  virtual std::uint64_t SkipHole() { return 0; }
 };
 
 class FileSystem {
@@ -91,12 +126,18 @@ class FileSystem {
   // directory and renamed over the old one, so a failure leaves the old file as it was.
   // A read-only old file is refused (AccessDenied); its mode passes to the new contents.
   virtual FsError ReplaceFile(std::string_view path, std::string_view bytes) = 0;
+  // Makes `directory` and whichever of its parents are missing. None when it is there
+  // already as a directory.
+  virtual FsError CreateDirectories(std::string_view directory) = 0;
 
   // Mapping between drive paths and the host's own paths (identity on a host that has
   // drive letters). ToDrivePath fails for a host path on no drive. ToHostPath matches the
   // existing part of the path without regard to case and keeps the rest as given.
   virtual FsResult<std::string> ToDrivePath(std::string_view hostPath) const = 0;
   virtual FsResult<std::string> ToHostPath(std::string_view drivePath) const = 0;
+  // The file that `hostPath` names, a host path as a command line gives it (a relative one
+  // against the process's working directory), whether or not it lies on a drive.
+  virtual HostFileLookup LookUpHostFile(std::string_view hostPath) const = 0;
 
   // While a lookup session is open, each folder that the search looks into is read once
   // and indexed, so that many lookups in one big folder cost one reading of it; files

@@ -20,6 +20,12 @@ std::string_view Describe(FsError error) {
       return "no medium in drive";
     case FsError::IoError:
       return "input/output error";
+    case FsError::PseudoFile:
+      return "a file of a pseudo file system such as proc or sysfs";
+    case FsError::NoSpace:
+      return "no space left on the device";
+    case FsError::ReadOnly:
+      return "read-only file system";
   }
   return "unknown error";
 }

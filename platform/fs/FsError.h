@@ -16,6 +16,9 @@ enum class [[nodiscard]] FsError{
     InvalidName,  // wildcards where a single name is needed, NUL bytes, names too long
     NoMedium,     // a drive whose volume is not mounted
     IoError,
+    PseudoFile,  // a file of proc, sysfs or another view of the kernel, never opened
+    NoSpace,     // the disk or the user's quota is full
+    ReadOnly,    // a file system mounted read-only
 };
 
 std::string_view Describe(FsError error);

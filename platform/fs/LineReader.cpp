@@ -25,14 +25,29 @@ bool LineReader::AtEnd() {
   return !Fill();
 }
 
+const char* LineReader::FindLineEnd() const {
+  const char* start = buffer_.data() + pos_;
+  const std::size_t count = end_ - pos_;
+  const auto* cr = static_cast<const char*>(std::memchr(start, '\r', count));
+  if (!rules_.loneLfEndsLine) return cr;
+  const std::size_t before = cr != nullptr ? static_cast<std::size_t>(cr - start) : count;
+  const auto* lf = static_cast<const char*>(std::memchr(start, '\n', before));
+  return lf != nullptr ? lf : cr;
+}
+
+void LineReader::Append(std::string& line, const char* begin, std::size_t count) const {
+  const std::size_t room = rules_.maxLineLength - line.size();
+  line.append(begin, count < room ? count : room);
+}
+
 bool LineReader::Next(std::string& line) {
   line.clear();
   if (AtEnd()) return false;
   for (;;) {
     const char* start = buffer_.data() + pos_;
-    const auto* cr = static_cast<const char*>(std::memchr(start, '\r', end_ - pos_));
-    if (cr == nullptr) {
-      line.append(start, end_ - pos_);
+    const char* lineEnd = FindLineEnd();
+    if (lineEnd == nullptr) {
+      Append(line, start, end_ - pos_);
       pos_ = end_;
       if (!Fill()) {
         if (failed_) return false;
@@ -40,8 +55,9 @@ bool LineReader::Next(std::string& line) {
       }
       continue;
     }
-    line.append(start, static_cast<std::size_t>(cr - start));
-    pos_ = static_cast<std::size_t>(cr - buffer_.data()) + 1;
+    Append(line, start, static_cast<std::size_t>(lineEnd - start));
+    pos_ = static_cast<std::size_t>(lineEnd - buffer_.data()) + 1;
+    if (*lineEnd == '\n') return true;
     // The LF of a CR LF pair may be the first byte of the next block. The CR ends the
     // line whatever follows, so a failed read here is reported with the next call.
     if (pos_ == end_ && !Fill()) return true;

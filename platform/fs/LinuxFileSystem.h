@@ -53,9 +53,11 @@ class LinuxFileSystem final : public FileSystem {
 
   bool IsWritableDirectory(std::string_view directory) const override;
   FsError ReplaceFile(std::string_view path, std::string_view bytes) override;
+  FsError CreateDirectories(std::string_view directory) override;
 
   FsResult<std::string> ToDrivePath(std::string_view hostPath) const override;
   FsResult<std::string> ToHostPath(std::string_view drivePath) const override;
+  HostFileLookup LookUpHostFile(std::string_view hostPath) const override;
 
   void BeginLookupSession() override;
   void EndLookupSession() override;

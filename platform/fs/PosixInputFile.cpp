@@ -7,6 +7,8 @@
 #include <cerrno>
 
 #include "platform/fs/HostDirectory.h"
+#include "platform/fs/MappedInputFile.h"
+#include "platform/fs/PseudoFileSystem.h"
 
 namespace pagetally::fs {
 
@@ -22,12 +24,38 @@ std::int64_t PosixInputFile::Read(char* buffer, std::size_t size) {
   }
 }
 
+std::uint64_t PosixInputFile::SkipHole() {
+  if (!sparse_) return 0;
+  const off_t at = lseek(fd_, 0, SEEK_CUR);
+  if (at < 0 || at < dataUntil_) return 0;
+  off_t data = lseek(fd_, at, SEEK_DATA);
+  if (data < 0) {
+    // No data from here on: the rest of the file is one hole (or the host cannot tell).
+    struct stat info;
+    if (errno != ENXIO || fstat(fd_, &info) != 0 || info.st_size <= at) {
+      lseek(fd_, at, SEEK_SET);
+      return 0;
+    }
+    data = info.st_size;
+  } else if (data == at) {
+    // Data here: remember where it ends, so that reads up to there need not ask again.
+    const off_t hole = lseek(fd_, at, SEEK_HOLE);
+    dataUntil_ = hole > at ? hole : at;
+  }
+  if (lseek(fd_, data, SEEK_SET) != data) {
+    lseek(fd_, at, SEEK_SET);
+    return 0;
+  }
+  return static_cast<std::uint64_t>(data - at);
+}
+
 FsResult<std::unique_ptr<InputFile>> PosixInputFile::Open(const std::string& hostPath) {
   auto fail = [](FsError e) { return FsResult<std::unique_ptr<InputFile>>(e); };
   // Refuse devices and FIFOs before opening them at all: opening some devices has effects.
   struct stat info;
   if (stat(hostPath.c_str(), &info) != 0) return fail(ErrorFromErrno(errno));
   if (!S_ISREG(info.st_mode)) return fail(FsError::NotAFile);
+  if (IsOnPseudoFileSystem(hostPath)) return fail(FsError::PseudoFile);
   const int fd = open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return fail(ErrorFromErrno(errno));
   // The name may have been replaced since the stat; the open file itself decides.
@@ -36,11 +64,16 @@ FsResult<std::unique_ptr<InputFile>> PosixInputFile::Open(const std::string& hos
     close(fd);
     return fail(ErrorFromErrno(saved));
   }
-  if (!S_ISREG(info.st_mode)) {
+  if (!S_ISREG(info.st_mode) || IsOnPseudoFileSystem(fd)) {
     close(fd);
-    return fail(FsError::NotAFile);
+    return fail(S_ISREG(info.st_mode) ? FsError::PseudoFile : FsError::NotAFile);
   }
-  return FsResult<std::unique_ptr<InputFile>>(std::make_unique<PosixInputFile>(fd));
+  // Fewer blocks than the length hold: some of the file is holes, which reads skip.
+  const bool sparse = info.st_blocks * 512 < info.st_size;
+  if (!sparse && static_cast<std::uint64_t>(info.st_size) >= MappedInputFile::kLendFrom) {
+    return FsResult<std::unique_ptr<InputFile>>(std::make_unique<MappedInputFile>(fd));
+  }
+  return FsResult<std::unique_ptr<InputFile>>(std::make_unique<PosixInputFile>(fd, sparse));
 }
 
 }  // namespace pagetally::fs

@@ -1,26 +1,39 @@
 #pragma once
 
-// An InputFile over an open host file descriptor, which it owns.
+// An InputFile over an open host file descriptor, which it owns, read with read(2).
+
+#include <cstdint>
+#include <string>
 
 #include "platform/fs/FileSystem.h"
 
 namespace pagetally::fs {
 
-class PosixInputFile final : public InputFile {
+class PosixInputFile : public InputFile {
  public:
-  explicit PosixInputFile(int fd) : fd_(fd) {}
+  // `sparse`: the file may have holes, so SkipHole asks the host where its data lies.
+  PosixInputFile(int fd, bool sparse) : fd_(fd), sparse_(sparse) {}
   ~PosixInputFile() override;
   PosixInputFile(const PosixInputFile&) = delete;
   PosixInputFile& operator=(const PosixInputFile&) = delete;
 
   std::int64_t Read(char* buffer, std::size_t size) override;
+  std::uint64_t SkipHole() override;
 
   // Opens an ordinary file for reading. The open never waits on a FIFO or a device (it
-  // is non-blocking) and anything but an ordinary file is refused before it is read.
+  // is non-blocking) and anything but an ordinary file is refused before it is read. A
+  // large file without holes is read through a mapping (MappedInputFile).
   static FsResult<std::unique_ptr<InputFile>> Open(const std::string& hostPath);
+
+ protected:
+  int fd() const { return fd_; }
 
  private:
   int fd_;
+  bool sparse_;
+  // Read offset up to which the host said there is data, so that reads inside it need not
+  // ask again.
+  std::int64_t dataUntil_ = 0;
 };
 
 }  // namespace pagetally::fs

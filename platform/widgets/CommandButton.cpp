@@ -26,7 +26,9 @@ void CommandButton::mouseReleaseEvent(QMouseEvent* event) {
   const Qt::MouseButton button = event->button();
   const bool wasPressed = pressed_.testFlag(button);
   pressed_ &= ~Qt::MouseButtons(button);
-  if (wasPressed && rect().contains(event->position().toPoint())) emit MouseUp(button);
+  // The button holds the mouse from the press on, so the release is its own wherever the
+  // pointer is by then.
+  if (wasPressed) emit MouseUp(button);
   if (button == Qt::LeftButton) {
     QPushButton::mouseReleaseEvent(event);
     return;

@@ -8,7 +8,8 @@ namespace pagetally::widgets {
 //
 // Click: a left click, or Space or Enter while the button has the focus.
 // MouseUp: a mouse button (left, right or middle) that was pressed on the button is
-// released over it; for the left button it comes before Click. Keys raise no MouseUp.
+// released, over the button or anywhere else; for the left button it comes before Click,
+// which a release away from the button does not raise. Keys raise no MouseUp.
 class CommandButton : public QPushButton {
   Q_OBJECT
 

@@ -6,6 +6,8 @@
 #include <QStyle>
 #include <cctype>
 
+#include "platform/widgets/BusyCursor.h"
+
 namespace pagetally::widgets {
 
 namespace {
@@ -122,6 +124,7 @@ void DirListBox::Open(const QTreeWidgetItem* item) {
   if (item == nullptr) return;
   // Copied out first: SetPath rebuilds the list and deletes `item`.
   const std::string path = item->data(0, kPathRole).toByteArray().toStdString();
+  const BusyCursor busy(viewport());
   SetPath(path);
 }
 

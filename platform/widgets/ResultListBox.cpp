@@ -1,9 +1,16 @@
 #include "platform/widgets/ResultListBox.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <algorithm>
+
+#include "platform/widgets/ResultLineDelegate.h"
 
 namespace pagetally::widgets {
 
@@ -13,6 +20,9 @@ ResultListBox::ResultListBox(QWidget* parent) : QListWidget(parent) {
   setUniformItemSizes(true);
   // Whole lines at a time, so that the top of the view is always the start of a line.
   setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setTextElideMode(Qt::ElideMiddle);
+  setItemDelegate(new ResultLineDelegate(kRowHeight, this));
 }
 
 void ResultListBox::Clear() {
@@ -51,6 +61,49 @@ void ResultListBox::ApplyTopIndex() {
     scrollToItem(line, QAbstractItemView::PositionAtTop);
   }
   topPending_ = false;
+}
+
+void ResultListBox::SetCopyTexts(const QString& copyLine, const QString& copyReport) {
+  copyLineText_ = copyLine;
+  copyReportText_ = copyReport;
+}
+
+QString ResultListBox::SelectedLine() const {
+  const QList<QListWidgetItem*> selected = selectedItems();
+  return selected.isEmpty() ? QString() : selected.front()->text();
+}
+
+QString ResultListBox::ReportText() const {
+  QString text;
+  for (int i = 0; i < count(); ++i) text += item(i)->text() + u'\n';
+  return text;
+}
+
+void ResultListBox::CopySelectedLine() const {
+  // With nothing selected the clipboard keeps what it holds.
+  if (const QString line = SelectedLine(); !line.isEmpty()) {
+    QGuiApplication::clipboard()->setText(line);
+  }
+}
+
+void ResultListBox::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Copy)) {
+    CopySelectedLine();
+    event->accept();
+    return;
+  }
+  QListWidget::keyPressEvent(event);
+}
+
+void ResultListBox::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu menu(this);
+  QAction* line = menu.addAction(copyLineText_, this, &ResultListBox::CopySelectedLine);
+  line->setEnabled(!SelectedLine().isEmpty());
+  QAction* report = menu.addAction(copyReportText_, this,
+                                   [this] { QGuiApplication::clipboard()->setText(ReportText()); });
+  report->setEnabled(count() > 0);
+  menu.exec(event->globalPos());
+  event->accept();
 }
 
 void ResultListBox::resizeEvent(QResizeEvent* event) {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,26 @@ TEST_F(ReportBinaryTest, DocumentAnotherUserCannotUse) {
   EXPECT_EQ(locked.exitCode, 2);
   EXPECT_EQ(locked.out, "");
   EXPECT_EQ(locked.err, "pagetally-report: cannot access 'locked/index.html': Permission denied\n");
+}
+
+TEST_F(ReportBinaryTest, FilesOfTheKernelsViewsAreAbsent) {
+  // The site lies three levels below the root: /tmp/<tree>/site.
+  ASSERT_EQ(std::count(tree.root().begin(), tree.root().end(), '/'), 2) << tree.root();
+  tree.WriteFile("site/views.html",
+                 "<img src=\"../../../proc/version\">"
+                 "<img src=\"../../../sys/devices/system/cpu/online\">");
+  const ProcessResult result = Run({"views.html"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "views.html :  83 bytes\n../../../proc/version - absent\n"
+            "../../../sys/devices/system/cpu/online - absent\n"
+            "Processed:  1 files\nAbsent:  2 files\nTotal:  3 files\nTotal size:  83 bytes\n");
+
+  const ProcessResult document = Run({"/proc/version"});
+  EXPECT_EQ(document.exitCode, 2);
+  EXPECT_EQ(document.err,
+            "pagetally-report: '/proc/version' cannot be used: a file of a pseudo file system "
+            "such as proc or sysfs\n");
 }
 
 TEST_F(ReportBinaryTest, Help) {

@@ -119,6 +119,16 @@ TEST_F(ReportCommandTest, UnreachableDocumentNamesItsCause) {
   EXPECT_EQ(err.str(), "pagetally-report: cannot access '" + path + "': File name too long\n");
 }
 
+TEST_F(ReportCommandTest, DocumentInARefusedDirectoryCannotBeAccessed) {
+  tree.WriteFile("locked/index.html", "x");
+  testsupport::FaultyFileSystem faulty(*fileSystem);
+  faulty.Refuse("C:\\locked");
+  const std::string path = tree.HostPath("locked/index.html");
+  EXPECT_EQ(RunOn(faulty, path), kExitUsage);
+  EXPECT_EQ(err.str(), "pagetally-report: cannot access '" + path + "': access denied\n");
+  EXPECT_EQ(out.str(), "");
+}
+
 TEST_F(ReportCommandTest, MissingDocumentAndOtherKindsAreUsageErrors) {
   tree.MakeDirectory("dir");
   EXPECT_EQ(Run(tree.HostPath("none.html")), kExitUsage);

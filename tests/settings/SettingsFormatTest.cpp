@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "tests/settings/StringInputFile.h"
+#include "tests/support/InputFiles.h"
 
 // The largest single allocation made while `tracking` is set: a reader that held a long
 // line whole would need one block as large as the line.
@@ -31,12 +31,12 @@ std::atomic<std::size_t> largestAllocation{0};
 namespace pagetally::settings {
 namespace {
 
-using testing::LongLineFile;
-using testing::StringInputFile;
+using testsupport::MemoryInputFile;
+using testsupport::StretchedFile;
 using Lines = std::vector<std::string>;
 
 Lines Read(const std::string& bytes, std::size_t chunk = 3) {
-  StringInputFile file(bytes, chunk);
+  MemoryInputFile file(bytes, chunk);
   return ReadSettingsLines(file);
 }
 
@@ -46,7 +46,7 @@ struct LineCase {
   Lines lines;
 };
 
-TEST(ReadSettingsLines, SplitsAtCarriageReturns) {
+TEST(ReadSettingsLines, SplitsAtEveryLineEnd) {
   const LineCase cases[] = {
       {"empty file", "", {}},
       {"four CR LF lines",
@@ -56,8 +56,12 @@ TEST(ReadSettingsLines, SplitsAtCarriageReturns) {
        "English\r\nhtml\r\nC:\\Web\r\nC:\\",
        {"English", "html", "C:\\Web", "C:\\"}},
       {"lone CR ends a line", "English\rhtml\rD:\\x\rD:\\\r", {"English", "html", "D:\\x", "D:\\"}},
-      {"lone LF is text", "Eng\nlish\r\nht\nml\r\n", {"Eng\nlish", "ht\nml"}},
-      {"LF after the CR LF is text", "a\r\n\nb\r\n", {"a", "\nb"}},
+      {"lone LF ends a line", "Eng\nlish\r\nht\nml\r\n", {"Eng", "lish", "ht", "ml"}},
+      {"hand-made LF file",
+       "English\nhtml\nC:\\Web\\site\nC:\\\n",
+       {"English", "html", "C:\\Web\\site", "C:\\"}},
+      {"LF after the CR LF ends an empty line", "a\r\n\nb\r\n", {"a", "", "b"}},
+      {"LF CR is two line ends", "a\n\rb", {"a", "", "b"}},
       {"blanks and case kept", " Russian \r\nHTML \r\n", {" Russian ", "HTML "}},
       {"empty lines count", "\r\n\r\n\r\n\r\n", {"", "", "", ""}},
       {"only the first four lines", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n", {"1", "2", "3", "4"}},
@@ -72,14 +76,14 @@ TEST(ReadSettingsLines, SplitsAtCarriageReturns) {
 }
 
 TEST(ReadSettingsLines, ReadsNothingAfterTheFourthLine) {
-  StringInputFile file("1\r\n2\r\n3\r\n4\r\n" + std::string(100000, 'x'), 4096);
+  MemoryInputFile file("1\r\n2\r\n3\r\n4\r\n" + std::string(100000, 'x'), 4096);
   EXPECT_EQ(ReadSettingsLines(file), (Lines{"1", "2", "3", "4"}));
   EXPECT_LT(file.consumed(), 8192u);
 }
 
 TEST(ReadSettingsLines, CutsAHugeLineWithoutHoldingIt) {
   constexpr std::uint64_t kHundredMegabytes = 100ull * 1024 * 1024;
-  LongLineFile file(kHundredMegabytes, "\r\nhtml\r\nC:\\\r\nC:\\\r\n");
+  StretchedFile file("", 'a', kHundredMegabytes, "\r\nhtml\r\nC:\\\r\nC:\\\r\n");
   largestAllocation = 0;
   tracking = true;
   const Lines lines = ReadSettingsLines(file);
@@ -131,11 +135,14 @@ TEST(FormatSettings, ReadsBackUnchanged) {
       {"Russian", "html", "C:\\Web\\site", "C:\\"},
       {"Russian ", " htm", "D:\\Сайт\\\xff", "D:\\"},
       {"", "", "c:", "c:"},
-      {"a\nb", "x\ny", "C:\\a\nb", "C:\\"},
   };
   for (const Settings& settings : cases) {
     EXPECT_EQ(SettingsFromLines(Read(FormatSettings(settings)), {}), settings);
   }
+  // A line feed ends a line when read, so a directory name holding one comes back cut
+  // there, with the language and the extension before it intact.
+  EXPECT_EQ(SettingsFromLines(Read(FormatSettings({"English", "htm", "C:\\a\nb", "C:\\"})), {}),
+            (Settings{"English", "htm", "C:\\a", "b"}));
 }
 
 }  // namespace

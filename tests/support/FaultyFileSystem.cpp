@@ -118,6 +118,26 @@ bool FaultyFileSystem::IsWritableDirectory(std::string_view directory) const {
          inner_.IsWritableDirectory(directory);
 }
 
+FsError FaultyFileSystem::CreateDirectories(std::string_view directory) {
+  if (const FsError fault = Fault("CreateDirectories", directory); fault != FsError::None) {
+    return fault;
+  }
+  return inner_.CreateDirectories(directory);
+}
+
+fs::HostFileLookup FaultyFileSystem::LookUpHostFile(std::string_view hostPath) const {
+  fs::HostFileLookup lookup = inner_.LookUpHostFile(hostPath);
+  calls_.push_back("LookUpHostFile " + std::string(hostPath));
+  if (!lookup.ok()) return lookup;
+  // As on the host, a refused file is still seen, but nothing in a refused directory is.
+  for (const std::string& target : refused_) {
+    if (IsAtOrBelow(lookup.hostDirectory, target)) {
+      return {FsError::AccessDenied, std::string(fs::Describe(FsError::AccessDenied)), "", ""};
+    }
+  }
+  return lookup;
+}
+
 FsError FaultyFileSystem::ReplaceFile(std::string_view path, std::string_view bytes) {
   if (const FsError fault = Fault("ReplaceFile", path); fault != FsError::None) return fault;
   if (failReplace_) return FsError::IoError;

@@ -11,15 +11,17 @@
 #include <vector>
 
 #include "platform/fs/FileSystem.h"
+#include "tests/support/ForwardingFileSystem.h"
 
 namespace pagetally::testsupport {
 
-class FaultyFileSystem final : public fs::FileSystem {
+class FaultyFileSystem final : public ForwardingFileSystem {
  public:
-  explicit FaultyFileSystem(fs::FileSystem& inner) : inner_(inner) {}
+  explicit FaultyFileSystem(fs::FileSystem& inner) : ForwardingFileSystem(inner) {}
 
   // Every operation on `path` gives AccessDenied; for a directory, on everything in it
-  // as well. The search for the name reports the error instead of an answer.
+  // as well. The search for the name reports the error instead of an answer. A host
+  // path's lookup still sees a refused file, but nothing inside a refused directory.
   void Refuse(std::string_view path);
   // The search still finds `name`, but measuring or opening it gives NotFound, as when
   // the file is deleted right after the search.
@@ -34,12 +36,7 @@ class FaultyFileSystem final : public fs::FileSystem {
   // "<Operation> <argument>", in call order.
   const std::vector<std::string>& calls() const { return calls_; }
 
-  std::vector<fs::Drive> Drives() const override { return inner_.Drives(); }
-  char CurrentDrive() const override { return inner_.CurrentDrive(); }
   fs::FsError ChangeDrive(std::string_view text) override;
-  std::string CurrentDirectory(char drive = 0) const override {
-    return inner_.CurrentDirectory(drive);
-  }
   fs::FsError ChangeDirectory(std::string_view path) override;
   fs::FsResult<std::string> FullDirectoryPath(std::string_view path) const override;
 
@@ -53,20 +50,14 @@ class FaultyFileSystem final : public fs::FileSystem {
 
   bool IsWritableDirectory(std::string_view directory) const override;
   fs::FsError ReplaceFile(std::string_view path, std::string_view bytes) override;
-
-  fs::FsResult<std::string> ToDrivePath(std::string_view hostPath) const override {
-    return inner_.ToDrivePath(hostPath);
-  }
-  fs::FsResult<std::string> ToHostPath(std::string_view drivePath) const override {
-    return inner_.ToHostPath(drivePath);
-  }
+  fs::FsError CreateDirectories(std::string_view directory) override;
+  fs::HostFileLookup LookUpHostFile(std::string_view hostPath) const override;
 
  private:
   // The injected failure for an operation on `path`, None when it is to be forwarded.
   fs::FsError Fault(std::string_view operation, std::string_view path) const;
   bool IsVanished(std::string_view name) const;
 
-  fs::FileSystem& inner_;
   std::vector<std::string> refused_;  // host paths
   std::vector<std::string> vanished_;
   std::set<char> removedDrives_;

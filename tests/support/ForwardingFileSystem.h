@@ -53,11 +53,17 @@ class ForwardingFileSystem : public fs::FileSystem {
   fs::FsError ReplaceFile(std::string_view path, std::string_view bytes) override {
     return inner_.ReplaceFile(path, bytes);
   }
+  fs::FsError CreateDirectories(std::string_view directory) override {
+    return inner_.CreateDirectories(directory);
+  }
   fs::FsResult<std::string> ToDrivePath(std::string_view hostPath) const override {
     return inner_.ToDrivePath(hostPath);
   }
   fs::FsResult<std::string> ToHostPath(std::string_view drivePath) const override {
     return inner_.ToHostPath(drivePath);
+  }
+  fs::HostFileLookup LookUpHostFile(std::string_view hostPath) const override {
+    return inner_.LookUpHostFile(hostPath);
   }
   void BeginLookupSession() override { inner_.BeginLookupSession(); }
   void EndLookupSession() override { inner_.EndLookupSession(); }

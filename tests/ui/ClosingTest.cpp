@@ -39,7 +39,7 @@ void ClosingTest::escapeOnTheFocusSinkClosesAndStores() {
   TestSite site;
   site.WriteSettings(kPrevious);
   const auto window = site.OpenWindow();
-  QCOMPARE(QApplication::focusWidget(), window->ex);
+  QCOMPARE(QApplication::focusWidget(), window->controls().ex);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
   QVERIFY(!window->isVisible());
   QCOMPARE(site.SettingsFile(), std::string(kStored));
@@ -50,9 +50,9 @@ void ClosingTest::otherKeysOnTheFocusSinkDoNothing() {
   TestSite site;
   const auto window = site.OpenWindow();
   for (Qt::Key key : {Qt::Key_A, Qt::Key_Return, Qt::Key_Space, Qt::Key_Backspace, Qt::Key_Q}) {
-    QTest::keyClick(window->ex, key);
+    QTest::keyClick(User(window->controls().ex), key);
   }
-  QTest::keyClick(window->ex, Qt::Key_F4);
+  QTest::keyClick(User(window->controls().ex), Qt::Key_F4);
   QVERIFY(window->isVisible());
   QCOMPARE(site.SettingsFile(), std::string("<none>"));
 }
@@ -60,14 +60,14 @@ void ClosingTest::otherKeysOnTheFocusSinkDoNothing() {
 void ClosingTest::escapeInTheExtensionBoxDoesNothing() {
   TestSite site;
   const auto window = site.OpenWindow();
-  window->ext->setFocus();
-  QTest::keyClick(window->ext, Qt::Key_Escape);
+  User(window->controls().ext)->setFocus();
+  QTest::keyClick(User(window->controls().ext), Qt::Key_Escape);
   QVERIFY(window->isVisible());
   QCOMPARE(site.StoreCount(), 0);
   // The next action gives the focus back, and Esc closes again.
   ClickFile(*window, "index.html");
-  QCOMPARE(QApplication::focusWidget(), window->ex);
-  QTest::keyClick(window->ex, Qt::Key_Escape);
+  QCOMPARE(QApplication::focusWidget(), window->controls().ex);
+  QTest::keyClick(User(window->controls().ex), Qt::Key_Escape);
   QVERIFY(!window->isVisible());
 }
 
@@ -83,10 +83,10 @@ void ClosingTest::exitButtonClosesByMouseSpaceAndEnter() {
   TestSite site;
   const auto window = site.OpenWindow();
   if (how == 0) {
-    QTest::mouseClick(window->Leave, Qt::LeftButton);
+    QTest::mouseClick(User(window->controls().Leave), Qt::LeftButton);
   } else {
-    window->Leave->setFocus();
-    QTest::keyClick(window->Leave, how == 1 ? Qt::Key_Space : Qt::Key_Return);
+    User(window->controls().Leave)->setFocus();
+    QTest::keyClick(User(window->controls().Leave), how == 1 ? Qt::Key_Space : Qt::Key_Return);
   }
   QVERIFY(!window->isVisible());
   QCOMPARE(site.SettingsFile(), std::string(kStored));
@@ -126,7 +126,7 @@ void ClosingTest::failedWriteStillCloses() {
   site.WriteSettings("Russian\r\nhtm\r\nC:\\web\r\nC:\\\r\n");
   const auto window = site.OpenWindow();
   site.faulty.FailReplace();
-  QTest::keyClick(window->ex, Qt::Key_Escape);
+  QTest::keyClick(User(window->controls().ex), Qt::Key_Escape);
   QVERIFY(!window->isVisible());
   QCOMPARE(site.SettingsFile(), std::string("Russian\r\nhtm\r\nC:\\web\r\nC:\\\r\n"));
 }

@@ -32,11 +32,11 @@ const std::string kEnglish = "English\r\nhtml\r\nC:\\web\r\nC:\\\r\n";
 
 // The navigation invariant, whatever the scan directory has become.
 bool Consistent(const ui::Pagetally& window, const fs::FileSystem& fs) {
-  const std::string drive = window.Drive->Drive();
-  return !drive.empty() && !window.seekDir.empty() &&
+  const std::string drive = window.controls().Drive->Drive();
+  return !drive.empty() && !window.fields().seekDir.empty() &&
          std::tolower(static_cast<unsigned char>(drive[0])) ==
-             std::tolower(static_cast<unsigned char>(window.seekDir[0])) &&
-         TestSite::Agree(window, fs, window.seekDir);
+             std::tolower(static_cast<unsigned char>(window.fields().seekDir[0])) &&
+         TestSite::Agree(window, fs, window.fields().seekDir);
 }
 
 // Forwards to another file system, and raises a signal the first time a file of a given
@@ -100,7 +100,7 @@ void FaultsTest::binaryDocumentsInTheLists() {
                                   "Processed:  2 files", "Absent:  2 files", "Total:  4 files",
                                   "Total size:  40 bytes"}));
   QVERIFY(Consistent(*window, site.fs));
-  QCOMPARE(QApplication::focusWidget(), window->ex);
+  QCOMPARE(QApplication::focusWidget(), window->controls().ex);
 }
 
 void FaultsTest::documentDeletedBetweenListingAndClick() {
@@ -112,7 +112,7 @@ void FaultsTest::documentDeletedBetweenListingAndClick() {
   QCOMPARE(Lines(*window), (Names{"index.html - absent", "Processed:  0 files", "Absent:  1 files",
                                   "Total:  1 files", "Total size:  0 bytes"}));
   QVERIFY(TestSite::Agree(*window, site.fs, "C:\\web"));
-  QCOMPARE(QApplication::focusWidget(), window->ex);
+  QCOMPARE(QApplication::focusWidget(), window->controls().ex);
 }
 
 void FaultsTest::scanDirectoryDeletedWhileShown() {
@@ -129,16 +129,16 @@ void FaultsTest::scanDirectoryDeletedWhileShown() {
   QVERIFY(Consistent(*window, site.fs));
   // Away to another drive and back: the drive's directory is gone, so its nearest parent
   // that still exists stands in, rather than the drive being out of reach for good.
-  window->Drive->setFocus();
-  QTest::keyClick(window->Drive, Qt::Key_Down);
+  User(window->controls().Drive)->setFocus();
+  QTest::keyClick(User(window->controls().Drive), Qt::Key_Down);
   QVERIFY(TestSite::Agree(*window, site.fs, "D:\\"));
-  window->Drive->setFocus();
-  QTest::keyClick(window->Drive, Qt::Key_Up);
-  QCOMPARE(window->Drive->Drive(), std::string("c:"));
+  User(window->controls().Drive)->setFocus();
+  QTest::keyClick(User(window->controls().Drive), Qt::Key_Up);
+  QCOMPARE(window->controls().Drive->Drive(), std::string("c:"));
   QVERIFY(TestSite::Agree(*window, site.fs, "C:\\web"));
   QCOMPARE(Files(*window), (Names{"a..html", "index.html"}));
-  QCOMPARE(QApplication::focusWidget(), window->ex);
-  QTest::keyClick(window->ex, Qt::Key_Escape);
+  QCOMPARE(QApplication::focusWidget(), window->controls().ex);
+  QTest::keyClick(User(window->controls().ex), Qt::Key_Escape);
   QVERIFY(!window->isVisible());
   QCOMPARE(site.StoreCount(), 1);
 }
@@ -158,15 +158,15 @@ void FaultsTest::driveThatDisappearsWhileShown() {
   DoubleClickDirectory(*window, "old");
   QVERIFY(TestSite::Agree(*window, site.fs, "D:\\docs"));
   // Another drive still works, and the lost one cannot be picked again.
-  window->Drive->setFocus();
-  QTest::keyClick(window->Drive, Qt::Key_Up);
+  User(window->controls().Drive)->setFocus();
+  QTest::keyClick(User(window->controls().Drive), Qt::Key_Up);
   QVERIFY(TestSite::Agree(*window, site.fs, "C:\\web"));
   QCOMPARE(Files(*window), (Names{"a..html", "index.html"}));
-  window->Drive->setFocus();
-  QTest::keyClick(window->Drive, Qt::Key_Down);
-  QCOMPARE(window->Drive->Drive(), std::string("c:"));
+  User(window->controls().Drive)->setFocus();
+  QTest::keyClick(User(window->controls().Drive), Qt::Key_Down);
+  QCOMPARE(window->controls().Drive->Drive(), std::string("c:"));
   QVERIFY(TestSite::Agree(*window, site.fs, "C:\\web"));
-  QCOMPARE(QApplication::focusWidget(), window->ex);
+  QCOMPARE(QApplication::focusWidget(), window->controls().ex);
 }
 
 void FaultsTest::badSettingsFiles_data() {
@@ -199,9 +199,9 @@ void FaultsTest::badSettingsFiles() {
   if (refused) site.faulty.Refuse("C:\\app\\!DorivazuzOze.txt");
   const auto window = site.OpenWindow();
   QVERIFY(Consistent(*window, site.fs));
-  if (!directory.isEmpty()) QCOMPARE(window->seekDir, directory.toStdString());
-  QCOMPARE(QApplication::focusWidget(), window->ex);
-  QTest::keyClick(window->ex, Qt::Key_Escape);
+  if (!directory.isEmpty()) QCOMPARE(window->fields().seekDir, directory.toStdString());
+  QCOMPARE(QApplication::focusWidget(), window->controls().ex);
+  QTest::keyClick(User(window->controls().ex), Qt::Key_Escape);
   QVERIFY(!window->isVisible());
   const std::string written = site.SettingsFile();
   if (!stored.isEmpty()) {
@@ -211,7 +211,7 @@ void FaultsTest::badSettingsFiles() {
   } else {
     // Whatever the junk was, the next start-up finds four lines and a usable directory.
     QCOMPARE(std::count(written.begin(), written.end(), '\r'), 4);
-    QVERIFY(written.ends_with("\r\n" + window->seekDir.substr(0, 3) + "\r\n"));
+    QVERIFY(written.ends_with("\r\n" + window->fields().seekDir.substr(0, 3) + "\r\n"));
   }
 }
 
@@ -234,10 +234,10 @@ void FaultsTest::hugeSettingsLineIsNeitherHeldNorApplied() {
   const auto window = site.OpenWindow();
   QVERIFY(PeakResidentKilobytes() - before < 50 * 1024);
   QVERIFY(Consistent(*window, site.fs));
-  QVERIFY(window->seekDir.size() < 100);
-  QTest::keyClick(window->ex, Qt::Key_Escape);
-  QCOMPARE(site.SettingsFile(), "English\r\nhtml\r\n" + window->seekDir + "\r\n" +
-                                    window->seekDir.substr(0, 3) + "\r\n");
+  QVERIFY(window->fields().seekDir.size() < 100);
+  QTest::keyClick(User(window->controls().ex), Qt::Key_Escape);
+  QCOMPARE(site.SettingsFile(), "English\r\nhtml\r\n" + window->fields().seekDir + "\r\n" +
+                                    window->fields().seekDir.substr(0, 3) + "\r\n");
 }
 
 void FaultsTest::settingsFileThatIsNoOrdinaryFile_data() {
@@ -258,8 +258,8 @@ void FaultsTest::settingsFileThatIsNoOrdinaryFile() {
   alarm(60);
   const auto window = site.OpenWindow();
   QVERIFY(TestSite::Agree(*window, site.fs, "C:\\web"));
-  QCOMPARE(window->ext->text(), QString("html"));
-  QTest::keyClick(window->ex, Qt::Key_Escape);
+  QCOMPARE(window->controls().ext->text(), QString("html"));
+  QTest::keyClick(User(window->controls().ex), Qt::Key_Escape);
   alarm(0);
   QVERIFY(!window->isVisible());
   struct stat info;

@@ -14,10 +14,17 @@ namespace {
 
 // The window's eleven texts, in the order the text table gives them.
 QStringList Texts(const ui::Pagetally& window) {
-  return {window.sizes->text(),   window.docs->text(),   window.interface->text(),
-          window.Leave->text(),   window.url->text(),    window.help->toPlainText(),
-          window.itshelp->text(), window.DirCap->text(), window.DriveCap->text(),
-          window.ExtCap->text(),  window.windowTitle()};
+  return {window.controls().sizes->text(),
+          window.controls().docs->text(),
+          window.controls().interface->text(),
+          window.controls().Leave->text(),
+          window.controls().url->text(),
+          window.controls().help->toPlainText(),
+          window.controls().itshelp->text(),
+          window.controls().DirCap->text(),
+          window.controls().DriveCap->text(),
+          window.controls().ExtCap->text(),
+          window.windowTitle()};
 }
 
 const QStringList kRussian = {
@@ -76,6 +83,7 @@ class LanguageTest : public QObject {
 
  private slots:
   void anyMouseButtonSwitchesAndSwitchesBack();
+  void releaseAwayFromTheButtonSwitches();
   void keyboardActivationDoesNothing();
   void otherLanguageTextsChangeNothing_data();
   void otherLanguageTextsChangeNothing();
@@ -88,32 +96,47 @@ void LanguageTest::anyMouseButtonSwitchesAndSwitchesBack() {
   const auto window = site.OpenWindow();
   QCOMPARE(Texts(*window), kRussian);
 
-  QTest::mouseClick(window->interface, Qt::RightButton);
-  QCOMPARE(window->lang, std::string("English"));
+  QTest::mouseClick(User(window->controls().interface), Qt::RightButton);
+  QCOMPARE(window->fields().lang, std::string("English"));
   QCOMPARE(Texts(*window), kEnglish);
-  QCOMPARE(QApplication::focusWidget(), window->ex);
+  QCOMPARE(QApplication::focusWidget(), window->controls().ex);
 
-  QTest::mouseClick(window->interface, Qt::MiddleButton);
-  QCOMPARE(window->lang, std::string("Russian"));
+  QTest::mouseClick(User(window->controls().interface), Qt::MiddleButton);
+  QCOMPARE(window->fields().lang, std::string("Russian"));
   QCOMPARE(Texts(*window), kRussian);
 
-  QTest::mouseClick(window->interface, Qt::LeftButton);
+  QTest::mouseClick(User(window->controls().interface), Qt::LeftButton);
   QCOMPARE(Texts(*window), kEnglish);
-  QCOMPARE(QApplication::focusWidget(), window->ex);
-  QTest::keyClick(window->ex, Qt::Key_Escape);
+  QCOMPARE(QApplication::focusWidget(), window->controls().ex);
+  QTest::keyClick(User(window->controls().ex), Qt::Key_Escape);
   QCOMPARE(site.SettingsFile(), std::string("English\r\nhtml\r\nC:\\web\r\nC:\\\r\n"));
+}
+
+// The button holds the mouse from the press, so the release over the result list is its own.
+void LanguageTest::releaseAwayFromTheButtonSwitches() {
+  TestSite site;
+  site.WriteSettings("Russian\r\nhtml\r\nC:\\web\r\nC:\\\r\n");
+  const auto window = site.OpenWindow();
+  widgets::CommandButton* button = User(window->controls().interface);
+  const QPoint overTheList =
+      button->mapFromGlobal(window->controls().SizesL->mapToGlobal(QPoint(20, 20)));
+  QTest::mousePress(button, Qt::LeftButton, {}, QPoint(10, 8));
+  QTest::mouseRelease(button, Qt::LeftButton, {}, overTheList);
+  QCOMPARE(window->fields().lang, std::string("English"));
+  QCOMPARE(Texts(*window), kEnglish);
+  QCOMPARE(QApplication::focusWidget(), window->controls().ex);
 }
 
 void LanguageTest::keyboardActivationDoesNothing() {
   TestSite site;
   site.WriteSettings("English\r\nhtml\r\nC:\\web\r\nC:\\\r\n");
   const auto window = site.OpenWindow();
-  window->interface->setFocus();
-  QTest::keyClick(window->interface, Qt::Key_Space);
-  QTest::keyClick(window->interface, Qt::Key_Return);
-  QCOMPARE(window->lang, std::string("English"));
+  User(window->controls().interface)->setFocus();
+  QTest::keyClick(User(window->controls().interface), Qt::Key_Space);
+  QTest::keyClick(User(window->controls().interface), Qt::Key_Return);
+  QCOMPARE(window->fields().lang, std::string("English"));
   QCOMPARE(Texts(*window), kEnglish);
-  QCOMPARE(QApplication::focusWidget(), window->interface);
+  QCOMPARE(QApplication::focusWidget(), window->controls().interface);
 }
 
 void LanguageTest::otherLanguageTextsChangeNothing_data() {
@@ -129,11 +152,11 @@ void LanguageTest::otherLanguageTextsChangeNothing() {
   site.WriteSettings(lang.toStdString() + "\r\nhtml\r\nC:\\web\r\nC:\\\r\n");
   const auto window = site.OpenWindow();
   QCOMPARE(Texts(*window), kDesignTime);
-  QTest::mouseClick(window->interface, Qt::LeftButton);
-  QCOMPARE(window->lang, lang.toStdString());
+  QTest::mouseClick(User(window->controls().interface), Qt::LeftButton);
+  QCOMPARE(window->fields().lang, lang.toStdString());
   QCOMPARE(Texts(*window), kDesignTime);
-  QCOMPARE(QApplication::focusWidget(), window->ex);
-  QTest::keyClick(window->ex, Qt::Key_Escape);
+  QCOMPARE(QApplication::focusWidget(), window->controls().ex);
+  QTest::keyClick(User(window->controls().ex), Qt::Key_Escape);
   QCOMPARE(site.SettingsFile(), lang.toStdString() + "\r\nhtml\r\nC:\\web\r\nC:\\\r\n");
 }
 
@@ -143,7 +166,7 @@ void LanguageTest::switchingLeavesTheResultListAlone() {
   const auto window = site.OpenWindow();
   ClickFile(*window, "index.html");
   const std::vector<std::string> english = Lines(*window);
-  QTest::mouseClick(window->interface, Qt::LeftButton);
+  QTest::mouseClick(User(window->controls().interface), Qt::LeftButton);
   QCOMPARE(Lines(*window), english);
   QCOMPARE(Files(*window), (std::vector<std::string>{"a..html", "index.html"}));
   ClickFile(*window, "index.html");

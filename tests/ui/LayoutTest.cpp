@@ -28,31 +28,33 @@ void LayoutTest::controlsStandAtTheirPlacesWithTheirTexts_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QRect>("pixels");
   QTest::addColumn<QString>("text");  // "-" for a control that shows no text
+  QTest::addColumn<QString>("role");  // as assistive technology announces it
   const struct {
     const char* name;
     QRect pixels;
     QString text;
+    QString role;
   } rows[] = {
-      {"DriveCap", {8, 8, 185, 17}, "Label1"},
-      {"Drive", {8, 32, 185, 21}, "-"},
-      {"DirCap", {8, 64, 185, 17}, "Label1"},
-      {"Dirs", {8, 88, 185, 111}, "-"},
-      {"docs", {8, 208, 185, 17}, "Select and Click Twice"},
-      {"HTMLs", {8, 232, 185, 123}, "-"},
-      {"ExtCap", {8, 392, 89, 17}, "Label1"},
-      {"ext", {104, 392, 41, 19}, "html"},
-      {"sizes", {208, 8, 185, 17}, "Sizes"},
-      {"SizesL", {208, 32, 185, 342}, "-"},
-      {"url", {208, 392, 385, 19}, PAGETALLY_HOME_URL},
-      {"itshelp", {408, 8, 185, 17}, "Label1"},
-      {"help", {408, 32, 185, 251}, "Text1"},
-      {"interface", {408, 296, 185, 17}, "Command1"},
-      {"Leave", {408, 328, 185, 17}, "Command1"},
-      {"Text2", {408, 360, 185, 19}, PAGETALLY_CONTACT},
-      {"ex", {592, 288, 17, 17}, "-"},
+      {"DriveCap", {8, 8, 185, 17}, "Label1", "heading of the drive list"},
+      {"Drive", {8, 32, 185, 21}, "-", "drive list"},
+      {"DirCap", {8, 64, 185, 17}, "Label1", "heading of the directory list"},
+      {"Dirs", {8, 88, 185, 111}, "-", "directory list"},
+      {"docs", {8, 208, 185, 17}, "Select and Click Twice", "heading of the file list"},
+      {"HTMLs", {8, 232, 185, 123}, "-", "file list"},
+      {"ExtCap", {8, 392, 89, 17}, "Label1", "caption of the extension box"},
+      {"ext", {104, 392, 41, 19}, "html", "extension box"},
+      {"sizes", {208, 8, 185, 17}, "Sizes", "heading of the result list"},
+      {"SizesL", {208, 32, 185, 342}, "-", "result list"},
+      {"url", {208, 392, 385, 19}, PAGETALLY_HOME_URL, "web address"},
+      {"itshelp", {408, 8, 185, 17}, "Label1", "heading of the help box"},
+      {"help", {408, 32, 185, 251}, "Text1", "help box"},
+      {"interface", {408, 296, 185, 17}, "Command1", "language button"},
+      {"Leave", {408, 328, 185, 17}, "Command1", "exit button"},
+      {"Text2", {408, 360, 185, 19}, PAGETALLY_CONTACT, "e-mail address"},
+      {"ex", {592, 288, 17, 17}, "-", "focus sink"},
   };
   for (const auto& row : rows) {
-    QTest::newRow(row.name) << QString(row.name) << row.pixels << row.text;
+    QTest::newRow(row.name) << QString(row.name) << row.pixels << row.text << row.role;
   }
 }
 
@@ -60,11 +62,13 @@ void LayoutTest::controlsStandAtTheirPlacesWithTheirTexts() {
   QFETCH(QString, name);
   QFETCH(QRect, pixels);
   QFETCH(QString, text);
+  QFETCH(QString, role);
   TestSite site;
   const auto window = site.OpenWindow(false);
   QCOMPARE(window->findChildren<QWidget*>(name, Qt::FindDirectChildrenOnly).size(), 1);
   const QWidget* control = window->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
   QCOMPARE(control->geometry(), pixels);
+  QCOMPARE(control->accessibleDescription(), role);
   QString shown = "-";
   if (auto* label = qobject_cast<const QLabel*>(control)) shown = label->text();
   if (auto* line = qobject_cast<const QLineEdit*>(control)) shown = line->text();
@@ -80,21 +84,22 @@ void LayoutTest::textProperties() {
   TestSite site;
   const auto window = site.OpenWindow(false);
   QCOMPARE(window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 17);
-  for (QLabel* label :
-       {window->DriveCap, window->DirCap, window->docs, window->sizes, window->itshelp}) {
+  for (const QLabel* label :
+       {window->controls().DriveCap, window->controls().DirCap, window->controls().docs,
+        window->controls().sizes, window->controls().itshelp}) {
     QVERIFY2(label->alignment() & Qt::AlignHCenter, qPrintable(label->objectName()));
     QVERIFY(!label->autoFillBackground());
   }
-  QVERIFY(window->ExtCap->alignment() & Qt::AlignRight);
-  QVERIFY(!window->ExtCap->autoFillBackground());
+  QVERIFY(window->controls().ExtCap->alignment() & Qt::AlignRight);
+  QVERIFY(!window->controls().ExtCap->autoFillBackground());
 
-  QVERIFY(!window->ext->isReadOnly());
-  for (QLineEdit* box : {window->url, window->Text2}) {
+  QVERIFY(!window->controls().ext->isReadOnly());
+  for (const QLineEdit* box : {window->controls().url, window->controls().Text2}) {
     QVERIFY(box->isReadOnly());
     QVERIFY(box->alignment() & Qt::AlignHCenter);
     QVERIFY(box->focusPolicy() & Qt::TabFocus);
   }
-  QTextEdit* help = window->help;
+  const QTextEdit* help = window->controls().help;
   QVERIFY(help->isReadOnly());
   QVERIFY(help->textInteractionFlags() & Qt::TextSelectableByMouse);
   QVERIFY(help->textInteractionFlags() & Qt::TextSelectableByKeyboard);
@@ -102,11 +107,11 @@ void LayoutTest::textProperties() {
   QCOMPARE(help->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
   QVERIFY(help->document()->defaultTextOption().alignment() & Qt::AlignHCenter);
 
-  QCOMPARE(window->SizesL->selectionMode(), QAbstractItemView::SingleSelection);
-  QVERIFY(!window->SizesL->isSortingEnabled());
-  QVERIFY(window->ex->isEnabled());
-  QVERIFY(!window->ex->isHidden());
-  QCOMPARE(window->ex->focusPolicy(), Qt::StrongFocus);
+  QCOMPARE(window->controls().SizesL->selectionMode(), QAbstractItemView::SingleSelection);
+  QVERIFY(!window->controls().SizesL->isSortingEnabled());
+  QVERIFY(window->controls().ex->isEnabled());
+  QVERIFY(!window->controls().ex->isHidden());
+  QCOMPARE(window->controls().ex->focusPolicy(), Qt::StrongFocus);
 }
 
 void LayoutTest::windowHasAFixedSizeAndNoMaximise() {
@@ -131,7 +136,7 @@ void LayoutTest::tabMovesTheFocusInTheWindowsOrder() {
   const auto window = site.OpenWindow();
   const QStringList order = {"SizesL", "url", "Text2", "HTMLs", "ext",   "interface",
                              "help",   "ex",  "Dirs",  "Leave", "Drive", "SizesL"};
-  window->SizesL->setFocus();
+  User(window->controls().SizesL)->setFocus();
   QStringList visited = {QApplication::focusWidget()->objectName()};
   for (int i = 1; i < order.size(); ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

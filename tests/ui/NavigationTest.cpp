@@ -35,15 +35,13 @@ void NavigationTest::labelledDriveIsCutToLetterAndColon() {
   TestSite site;
   site.WriteSettings(kEnglish);
   const auto window = site.OpenWindow();
-  QVERIFY(window->Drive->SetDrive("d"));
-  QCOMPARE(window->Drive->Drive(), std::string("d: [DATA]"));
-  QCOMPARE(window->iSeek1, 4);
-  QCOMPARE(window->iSeek2, 9);
-  QCOMPARE(window->tempDrive, std::string("d:"));
+  QVERIFY(User(window->controls().Drive)->SetDrive("d"));
+  QCOMPARE(window->controls().Drive->Drive(), std::string("d: [DATA]"));
+  QCOMPARE(window->fields().tempDrive, std::string("d:"));
   // D:'s current directory is its root, which ends with the separator.
   QVERIFY(TestSite::Agree(*window, site.fs, "D:\\"));
   QCOMPARE(Files(*window), (Names{}));
-  QCOMPARE(QApplication::focusWidget(), window->ex);
+  QCOMPARE(QApplication::focusWidget(), window->controls().ex);
 }
 
 void NavigationTest::pickedDriveShowsItsCurrentDirectory() {
@@ -52,15 +50,15 @@ void NavigationTest::pickedDriveShowsItsCurrentDirectory() {
   QCOMPARE(site.real->ChangeDirectory("D:\\docs"), fs::FsError::None);
   const auto window = site.OpenWindow();
   // The user picks the next drive with the keyboard.
-  window->Drive->setFocus();
-  QTest::keyClick(window->Drive, Qt::Key_Down);
+  User(window->controls().Drive)->setFocus();
+  QTest::keyClick(User(window->controls().Drive), Qt::Key_Down);
   QVERIFY(TestSite::Agree(*window, site.fs, "D:\\docs"));
   QCOMPARE(Files(*window), (Names{"summary.htm"}));
-  QCOMPARE(QApplication::focusWidget(), window->ex);
+  QCOMPARE(QApplication::focusWidget(), window->controls().ex);
 
-  window->Drive->setFocus();
-  QTest::keyClick(window->Drive, Qt::Key_Up);
-  QCOMPARE(window->tempDrive, std::string("c:"));
+  User(window->controls().Drive)->setFocus();
+  QTest::keyClick(User(window->controls().Drive), Qt::Key_Up);
+  QCOMPARE(window->fields().tempDrive, std::string("c:"));
   QVERIFY(TestSite::Agree(*window, site.fs, "C:\\web"));
   QCOMPARE(Files(*window), (Names{"page.htm"}));
 }
@@ -73,13 +71,13 @@ void NavigationTest::doubleClickOpensADirectoryWithTheExtensionInTheBox() {
   DoubleClickDirectory(*window, "sub");
   QVERIFY(TestSite::Agree(*window, site.fs, "C:\\web\\sub"));
   QCOMPARE(Files(*window), (Names{"deep.html"}));
-  QCOMPARE(QApplication::focusWidget(), window->ex);
+  QCOMPARE(QApplication::focusWidget(), window->controls().ex);
 
-  window->ext->setText("htm");
+  User(window->controls().ext)->setText("htm");
   DoubleClickDirectory(*window, "web");
   QVERIFY(TestSite::Agree(*window, site.fs, "C:\\web"));
-  QCOMPARE(window->HTMLs->Pattern(), std::string("*.htm"));
-  QCOMPARE(window->extvalue, std::string("htm"));
+  QCOMPARE(window->controls().HTMLs->Pattern(), std::string("*.htm"));
+  QCOMPARE(window->fields().extvalue, std::string("htm"));
   QCOMPARE(Files(*window), (Names{"page.htm"}));
 }
 
@@ -87,12 +85,12 @@ void NavigationTest::typedExtensionWaitsForTheNextRefresh() {
   TestSite site;
   site.WriteSettings(kEnglish);
   const auto window = site.OpenWindow();
-  window->ext->setFocus();
-  QTest::keyClicks(window->ext, "x");  // "htmlx"
+  User(window->controls().ext)->setFocus();
+  QTest::keyClicks(User(window->controls().ext), "x");  // "htmlx"
   ClickFile(*window, "index.html");
-  QCOMPARE(window->HTMLs->Pattern(), std::string("*.html"));
-  QCOMPARE(window->extvalue, std::string("html"));
-  QTest::keyClick(window->ex, Qt::Key_Escape);
+  QCOMPARE(window->controls().HTMLs->Pattern(), std::string("*.html"));
+  QCOMPARE(window->fields().extvalue, std::string("html"));
+  QTest::keyClick(User(window->controls().ex), Qt::Key_Escape);
   QCOMPARE(site.SettingsFile(), kEnglish);
 }
 
@@ -100,19 +98,19 @@ void NavigationTest::emptyExtensionAndLeadingDotStayInThePattern() {
   TestSite site;
   site.WriteSettings(kEnglish);
   const auto window = site.OpenWindow();
-  window->ext->clear();
+  User(window->controls().ext)->clear();
   DoubleClickDirectory(*window, "sub");
   DoubleClickDirectory(*window, "web");
-  QCOMPARE(window->HTMLs->Pattern(), std::string("*."));
+  QCOMPARE(window->controls().HTMLs->Pattern(), std::string("*."));
   QCOMPARE(Files(*window), (Names{"notes"}));
-  QCOMPARE(window->extvalue, std::string());
+  QCOMPARE(window->fields().extvalue, std::string());
 
-  window->ext->setText(".html");
+  User(window->controls().ext)->setText(".html");
   DoubleClickDirectory(*window, "sub");
   DoubleClickDirectory(*window, "web");
-  QCOMPARE(window->HTMLs->Pattern(), std::string("*..html"));
+  QCOMPARE(window->controls().HTMLs->Pattern(), std::string("*..html"));
   QCOMPARE(Files(*window), (Names{"a..html"}));
-  QTest::keyClick(window->ex, Qt::Key_Escape);
+  QTest::keyClick(User(window->controls().ex), Qt::Key_Escape);
   QCOMPARE(site.SettingsFile(), std::string("English\r\n.html\r\nC:\\web\r\nC:\\\r\n"));
 }
 
@@ -120,16 +118,16 @@ void NavigationTest::clickOnADocumentFillsTheResultList() {
   TestSite site;
   site.WriteSettings(kEnglish);
   const auto window = site.OpenWindow();
-  window->ext->setFocus();
+  User(window->controls().ext)->setFocus();
   ClickFile(*window, "index.html");
   QCOMPARE(Lines(*window),
            (Names{"index.html :  600 bytes", "img/logo.gif :  300 bytes", "Processed:  2 files",
                   "Absent:  0 files", "Total:  2 files", "Total size:  900 bytes"}));
-  QCOMPARE(QApplication::focusWidget(), window->ex);
+  QCOMPARE(QApplication::focusWidget(), window->controls().ex);
   // The scan leaves the scan directory current.
   QVERIFY(TestSite::Agree(*window, site.fs, "C:\\web"));
   // A second click on the same entry scans again.
-  window->SizesL->Clear();
+  User(window->controls().SizesL)->Clear();
   ClickFile(*window, "index.html");
   QCOMPARE(Lines(*window).size(), std::size_t(6));
 }
@@ -139,13 +137,13 @@ void NavigationTest::driveWithoutMediumLeavesThePreviousOneSelected() {
   site.WriteSettings(kEnglish);
   const auto window = site.OpenWindow();
   site.faulty.RemoveDrive('d');
-  window->Drive->setFocus();
-  QTest::keyClick(window->Drive, Qt::Key_Down);
-  QCOMPARE(window->Drive->Drive(), std::string("c:"));
-  QCOMPARE(window->tempDrive, std::string("c:"));
+  User(window->controls().Drive)->setFocus();
+  QTest::keyClick(User(window->controls().Drive), Qt::Key_Down);
+  QCOMPARE(window->controls().Drive->Drive(), std::string("c:"));
+  QCOMPARE(window->fields().tempDrive, std::string("c:"));
   QVERIFY(TestSite::Agree(*window, site.fs, "C:\\web"));
   QCOMPARE(Files(*window), (Names{"a..html", "index.html"}));
-  QCOMPARE(QApplication::focusWidget(), window->ex);
+  QCOMPARE(QApplication::focusWidget(), window->controls().ex);
 }
 
 void NavigationTest::directoryThatCannotBeEnteredLeavesThePreviousOne() {
@@ -168,9 +166,9 @@ void NavigationTest::driveWhoseDirectoryCannotBeEnteredLeavesThePreviousOne() {
   QCOMPARE(site.real->ChangeDirectory("D:\\docs"), fs::FsError::None);
   const auto window = site.OpenWindow();
   site.fs.RefuseToEnter("D:\\docs");
-  QVERIFY(!window->Drive->SetDrive("d"));
-  QCOMPARE(window->Drive->Drive(), std::string("c:"));
-  QCOMPARE(window->tempDrive, std::string("c:"));
+  QVERIFY(!User(window->controls().Drive)->SetDrive("d"));
+  QCOMPARE(window->controls().Drive->Drive(), std::string("c:"));
+  QCOMPARE(window->fields().tempDrive, std::string("c:"));
   QVERIFY(TestSite::Agree(*window, site.fs, "C:\\web"));
   QCOMPARE(Files(*window), (Names{"a..html", "index.html"}));
 }

@@ -28,6 +28,7 @@ class StartUpTest : public QObject {
   void unusableSettingsFallBack_data();
   void unusableSettingsFallBack();
   void missingFileGivesTheDefaults();
+  void handMadeFileWithLfLineEnds();
   void centresTheWindowOnItsScreen();
   void runsOncePerRun();
 };
@@ -36,19 +37,19 @@ void StartUpTest::restoresADirectoryOnAnotherDrive() {
   TestSite site;
   site.WriteSettings("Russian\r\nhtm\r\nD:\\docs\r\nD:\\\r\n");
   auto window = site.OpenWindow(false);
-  QSignalSpy dirsChanges(window->Dirs, &widgets::DirListBox::Change);
+  QSignalSpy dirsChanges(window->controls().Dirs, &widgets::DirListBox::Change);
   window->show();
   // The drive change moved the list to D:\ first; the saved directory came back after.
   QCOMPARE(dirsChanges.count(), 2);
-  QCOMPARE(window->ext->text(), QString("htm"));
-  QCOMPARE(window->Drive->Drive(), std::string("d: [DATA]"));
-  QCOMPARE(window->tempDrive, std::string("d:"));
+  QCOMPARE(window->controls().ext->text(), QString("htm"));
+  QCOMPARE(window->controls().Drive->Drive(), std::string("d: [DATA]"));
+  QCOMPARE(window->fields().tempDrive, std::string("d:"));
   QVERIFY(TestSite::Agree(*window, site.fs, "D:\\docs"));
-  QCOMPARE(window->HTMLs->Pattern(), std::string("*.htm"));
+  QCOMPARE(window->controls().HTMLs->Pattern(), std::string("*.htm"));
   QCOMPARE(Files(*window), (Names{"summary.htm"}));
-  QCOMPARE(window->lang, std::string("Russian"));
-  QCOMPARE(window->sizes->text(), QString("Размер документа:"));
-  QCOMPARE(window->focusWidget(), window->ex);
+  QCOMPARE(window->fields().lang, std::string("Russian"));
+  QCOMPARE(window->controls().sizes->text(), QString("Размер документа:"));
+  QCOMPARE(window->focusWidget(), window->controls().ex);
   window->close();
   QCOMPARE(site.SettingsFile(), std::string("Russian\r\nhtm\r\nD:\\docs\r\nD:\\\r\n"));
 }
@@ -57,13 +58,13 @@ void StartUpTest::savedLaunchDirectoryRunsNoChangeProcedure() {
   TestSite site;
   site.WriteSettings("English\r\nhtml\r\nC:\\web\r\nC:\\\r\n");
   auto window = site.OpenWindow(false);
-  QSignalSpy driveChanges(window->Drive, &widgets::DriveListBox::Change);
-  QSignalSpy dirsChanges(window->Dirs, &widgets::DirListBox::Change);
+  QSignalSpy driveChanges(window->controls().Drive, &widgets::DriveListBox::Change);
+  QSignalSpy dirsChanges(window->controls().Dirs, &widgets::DirListBox::Change);
   window->show();
   QCOMPARE(driveChanges.count(), 0);
   QCOMPARE(dirsChanges.count(), 0);
   // The fourth line as read: no Drive_Change cut it.
-  QCOMPARE(window->tempDrive, std::string("C:\\"));
+  QCOMPARE(window->fields().tempDrive, std::string("C:\\"));
   QVERIFY(TestSite::Agree(*window, site.fs, "C:\\web"));
   QCOMPARE(Files(*window), (Names{"a..html", "index.html"}));
 }
@@ -104,22 +105,34 @@ void StartUpTest::unusableSettingsFallBack() {
   site.WriteSettings(settings.toStdString());
   if (removeD) site.faulty.RemoveDrive('d');
   const auto window = site.OpenWindow();
-  QCOMPARE(window->Drive->Drive(), drive.toStdString());
+  QCOMPARE(window->controls().Drive->Drive(), drive.toStdString());
   QVERIFY(TestSite::Agree(*window, site.fs, directory.toStdString()));
-  QCOMPARE(window->focusWidget(), window->ex);
+  QCOMPARE(window->focusWidget(), window->controls().ex);
 }
 
 void StartUpTest::missingFileGivesTheDefaults() {
   TestSite site;
   const auto window = site.OpenWindow();
-  QCOMPARE(window->lang, locale::UserLanguage());
-  QCOMPARE(window->ext->text(), QString("html"));
-  QCOMPARE(window->Drive->Drive(), std::string("c:"));
+  QCOMPARE(window->fields().lang, locale::UserLanguage());
+  QCOMPARE(window->controls().ext->text(), QString("html"));
+  QCOMPARE(window->controls().Drive->Drive(), std::string("c:"));
   QVERIFY(TestSite::Agree(*window, site.fs, "C:\\web"));
-  QCOMPARE(window->dfDir, std::string("C:\\app"));
-  QCOMPARE(window->dfDrive, std::string("C:\\"));
+  QCOMPARE(window->fields().dfDir, std::string("C:\\app"));
   window->close();
   QCOMPARE(site.SettingsFile(), locale::UserLanguage() + "\r\nhtml\r\nC:\\web\r\nC:\\\r\n");
+}
+
+// Written by hand with LF line ends: read as four lines, and the closing writes CR LF.
+void StartUpTest::handMadeFileWithLfLineEnds() {
+  TestSite site;
+  site.WriteSettings("English\nhtm\nC:\\web\nC:\\\n");
+  const auto window = site.OpenWindow();
+  QCOMPARE(window->fields().lang, std::string("English"));
+  QCOMPARE(window->controls().sizes->text(), QString("Sizes:"));
+  QCOMPARE(window->controls().ext->text(), QString("htm"));
+  QVERIFY(TestSite::Agree(*window, site.fs, "C:\\web"));
+  window->close();
+  QCOMPARE(site.SettingsFile(), std::string("English\r\nhtm\r\nC:\\web\r\nC:\\\r\n"));
 }
 
 void StartUpTest::centresTheWindowOnItsScreen() {
@@ -143,11 +156,11 @@ void StartUpTest::runsOncePerRun() {
   TestSite site;
   site.WriteSettings("English\r\nhtml\r\nC:\\web\r\nC:\\\r\n");
   const auto window = site.OpenWindow();
-  window->ext->setText("htm");
+  User(window->controls().ext)->setText("htm");
   window->hide();
   window->show();
-  QCOMPARE(window->ext->text(), QString("htm"));
-  QCOMPARE(window->HTMLs->Pattern(), std::string("*.html"));
+  QCOMPARE(window->controls().ext->text(), QString("htm"));
+  QCOMPARE(window->controls().HTMLs->Pattern(), std::string("*.html"));
 }
 
 }  // namespace pagetally::uitest

@@ -47,13 +47,15 @@ int TestSite::StoreCount() const {
 
 bool TestSite::Agree(const ui::Pagetally& window, const fs::FileSystem& fs,
                      const std::string& directory) {
-  const bool agree = window.seekDir == directory && window.Dirs->Path() == directory &&
-                     window.HTMLs->Path() == directory && fs.CurrentDirectory() == directory &&
-                     std::tolower(static_cast<unsigned char>(directory[0])) == fs.CurrentDrive();
+  const bool agree =
+      window.fields().seekDir == directory && window.controls().Dirs->Path() == directory &&
+      window.controls().HTMLs->Path() == directory && fs.CurrentDirectory() == directory &&
+      std::tolower(static_cast<unsigned char>(directory[0])) == fs.CurrentDrive();
   if (!agree) {
-    qWarning("seekDir %s, Dirs %s, HTMLs %s, current %s on %c; expected %s", window.seekDir.c_str(),
-             window.Dirs->Path().c_str(), window.HTMLs->Path().c_str(),
-             fs.CurrentDirectory().c_str(), fs.CurrentDrive(), directory.c_str());
+    qWarning("seekDir %s, Dirs %s, HTMLs %s, current %s on %c; expected %s",
+             window.fields().seekDir.c_str(), window.controls().Dirs->Path().c_str(),
+             window.controls().HTMLs->Path().c_str(), fs.CurrentDirectory().c_str(),
+             fs.CurrentDrive(), directory.c_str());
   }
   return agree;
 }
@@ -70,34 +72,35 @@ std::unique_ptr<ui::Pagetally> TestSite::OpenWindow(bool show) {
 
 std::vector<std::string> Lines(const ui::Pagetally& window) {
   std::vector<std::string> lines;
-  for (int i = 0; i < window.SizesL->count(); ++i) {
-    lines.push_back(window.SizesL->item(i)->text().toStdString());
+  for (int i = 0; i < window.controls().SizesL->count(); ++i) {
+    lines.push_back(window.controls().SizesL->item(i)->text().toStdString());
   }
   return lines;
 }
 
 std::vector<std::string> Files(const ui::Pagetally& window) {
   std::vector<std::string> names;
-  for (int i = 0; i < window.HTMLs->ListCount(); ++i) names.push_back(window.HTMLs->List(i));
+  for (int i = 0; i < window.controls().HTMLs->ListCount(); ++i)
+    names.push_back(window.controls().HTMLs->List(i));
   return names;
 }
 
 void ClickFile(ui::Pagetally& window, const std::string& name) {
   const QList<QListWidgetItem*> found =
-      window.HTMLs->findItems(QString::fromStdString(name), Qt::MatchExactly);
+      window.controls().HTMLs->findItems(QString::fromStdString(name), Qt::MatchExactly);
   QVERIFY2(found.size() == 1, name.c_str());
-  QTest::mouseClick(window.HTMLs->viewport(), Qt::LeftButton, {},
-                    window.HTMLs->visualItemRect(found.front()).center());
+  QTest::mouseClick(User(window.controls().HTMLs)->viewport(), Qt::LeftButton, {},
+                    window.controls().HTMLs->visualItemRect(found.front()).center());
 }
 
 void DoubleClickDirectory(ui::Pagetally& window, const std::string& name) {
-  const QList<QTreeWidgetItem*> found =
-      window.Dirs->findItems(QString::fromStdString(name), Qt::MatchExactly | Qt::MatchRecursive);
+  const QList<QTreeWidgetItem*> found = window.controls().Dirs->findItems(
+      QString::fromStdString(name), Qt::MatchExactly | Qt::MatchRecursive);
   QVERIFY2(found.size() == 1, name.c_str());
-  const QPoint at = window.Dirs->visualItemRect(found.front()).center();
+  const QPoint at = window.controls().Dirs->visualItemRect(found.front()).center();
   // A double click is a press, a release and then the double-click press.
-  QTest::mouseClick(window.Dirs->viewport(), Qt::LeftButton, {}, at);
-  QTest::mouseDClick(window.Dirs->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseClick(User(window.controls().Dirs)->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(User(window.controls().Dirs)->viewport(), Qt::LeftButton, {}, at);
 }
 
 }  // namespace pagetally::uitest

@@ -56,6 +56,13 @@ class TestSite {
   const settings::SettingsLocation places{"C:\\app", "C:\\home\\.config\\pagetally"};
 };
 
+// A control as the user's keys and clicks reach it. The window gives its controls out
+// read-only; a test, like the user, changes them only through the input events it sends.
+template <class Control>
+Control* User(const Control* control) {
+  return const_cast<Control*>(control);
+}
+
 // The lines of the result list.
 std::vector<std::string> Lines(const ui::Pagetally& window);
 // The names that the file list shows.

@@ -63,13 +63,22 @@ class CommandButtonTest : public QObject {
     QCOMPARE(window_->presses, 0);
   }
 
-  void releaseAwayFromTheButtonIsNoMouseUp_data() { mouseReleases_data(); }
-  void releaseAwayFromTheButtonIsNoMouseUp() {
+  // The button holds the mouse from the press, so a release anywhere is still its MouseUp,
+  // though not a click.
+  void releaseAwayFromTheButtonIsStillMouseUp_data() {
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("left") << int(Qt::LeftButton) << QStringList{"MouseUp 1"};
+    QTest::newRow("right") << int(Qt::RightButton) << QStringList{"MouseUp 2"};
+    QTest::newRow("middle") << int(Qt::MiddleButton) << QStringList{"MouseUp 4"};
+  }
+  void releaseAwayFromTheButtonIsStillMouseUp() {
     QFETCH(int, button);
+    QFETCH(QStringList, expected);
     const auto mouseButton = Qt::MouseButton(button);
     QTest::mousePress(button_, mouseButton, {}, QPoint(30, 8));
     QTest::mouseRelease(button_, mouseButton, {}, QPoint(250, 60));
-    QCOMPARE(events_, QStringList{});
+    QCOMPARE(events_, expected);
   }
 
   // A release without a press on the button (pressed elsewhere, dragged in) is not ours.

@@ -1,10 +1,20 @@
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QScrollBar>
 #include <QTest>
+#include <QTimer>
+#include <QToolTip>
 #include <string>
 
+#include "platform/widgets/ResultLineDelegate.h"
 #include "platform/widgets/ResultListBox.h"
 #include "platform/widgets/Twips.h"
 
 using pagetally::scan::ResultList;
+using pagetally::widgets::ResultLineDelegate;
 using pagetally::widgets::ResultListBox;
 using pagetally::widgets::TwipsToPixels;
 
@@ -18,6 +28,47 @@ void Fill(ResultList& list, int lines) {
 
 int RowAtTop(const ResultListBox& box) {
   return box.indexAt(QPoint(1, 1)).row();
+}
+
+// A shown window holding one result list at its place in the main window.
+struct Shown {
+  Shown() : box(new ResultListBox(&window)) {
+    box->setGeometry(TwipsToPixels(3120, 480, 2775, 5130));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+  }
+  QWidget window;
+  ResultListBox* box;
+};
+
+// The tool tip that the list shows for the pointer resting over `row`.
+QString ToolTipOver(ResultListBox& box, int row) {
+  QToolTip::hideText();
+  // A tool tip fades out after a short while rather than at once.
+  if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); })) return "<still shown>";
+  const QPoint at = box.visualItemRect(box.item(row)).center();
+  QHelpEvent event(QEvent::ToolTip, at, box.viewport()->mapToGlobal(at));
+  QCoreApplication::sendEvent(box.viewport(), &event);
+  return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+// Opens the context menu over `row` and triggers the command named `command`; the texts
+// of the menu's commands, with a "-" in front of a disabled one.
+QStringList UseContextMenu(ResultListBox& box, int row, const QString& command) {
+  QStringList seen;
+  QTimer::singleShot(0, &box, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) return;
+    for (QAction* action : menu->actions()) {
+      seen << (action->isEnabled() ? "" : "-") + action->text();
+      if (action->text() == command && action->isEnabled()) action->trigger();
+    }
+    menu->close();
+  });
+  const QPoint at = row >= 0 ? box.visualItemRect(box.item(row)).center() : QPoint(5, 5);
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, box.viewport()->mapToGlobal(at));
+  QCoreApplication::sendEvent(box.viewport(), &event);
+  return seen;
 }
 
 }  // namespace
@@ -41,7 +92,8 @@ class ResultListBoxTest : public QObject {
     QCOMPARE(list.ListCount(), 0);
   }
 
-  // 1000 entries and the summary: the report puts line 979 at the top of the list.
+  // 1000 entries and the summary: the report asks for line 979 at the top, and the list
+  // stops one line earlier, with its 26 rows ending at the last line.
   void topIndexOf1004Lines() {
     QWidget window;
     auto* box = new ResultListBox(&window);
@@ -51,9 +103,10 @@ class ResultListBoxTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     Fill(*box, 1004);
     box->SetTopIndex(979);
-    QCOMPARE(box->TopIndex(), 979);
-    QCOMPARE(RowAtTop(*box), 979);
-    QCOMPARE(box->visualItemRect(box->item(979)).top(), 0);
+    QCOMPARE(box->TopIndex(), 978);
+    QCOMPARE(RowAtTop(*box), 978);
+    QCOMPARE(box->visualItemRect(box->item(978)).top(), 0);
+    QCOMPARE(box->visualItemRect(box->item(1003)).bottom(), 26 * 13 - 1);
 
     box->SetTopIndex(2);
     QCOMPARE(box->TopIndex(), 2);
@@ -73,8 +126,8 @@ class ResultListBoxTest : public QObject {
     QCOMPARE(box->TopIndex(), 979);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QCOMPARE(RowAtTop(*box), 979);
-    QCOMPARE(box->TopIndex(), 979);
+    QCOMPARE(RowAtTop(*box), 978);
+    QCOMPARE(box->TopIndex(), 978);
   }
 
   // The list never scrolls past the point where its last line stands at the bottom.
@@ -92,6 +145,83 @@ class ResultListBoxTest : public QObject {
     QCOMPARE(box->TopIndex(), 1004 - visibleLines);
     const QRect last = box->visualItemRect(box->item(1003));
     QVERIFY(last.bottom() < box->viewport()->height());
+  }
+
+  // 26 whole rows of 13 pixels in the list's 342, whatever font the list inherits, and the
+  // font it draws with fits a row.
+  void twentySixWholeRowsWithEveryFont_data() {
+    QTest::addColumn<QFont>("font");
+    QTest::newRow("default") << QFont();
+    QTest::newRow("DejaVu Sans 8 pt") << QFont("DejaVu Sans", 8);
+    QTest::newRow("DejaVu Sans 14 pt") << QFont("DejaVu Sans", 14);
+    QTest::newRow("Nimbus Sans 10 pt") << QFont("Nimbus Sans", 10);
+    QTest::newRow("DejaVu Serif 24 pt") << QFont("DejaVu Serif", 24);
+    QTest::newRow("Nimbus Mono PS 12 pt") << QFont("Nimbus Mono PS", 12);
+  }
+  void twentySixWholeRowsWithEveryFont() {
+    QFETCH(QFont, font);
+    Shown shown;
+    ResultListBox& box = *shown.box;
+    box.setFont(font);
+    Fill(box, 40);
+    box.SetTopIndex(14);
+    QCOMPARE(box.visualItemRect(box.item(14)).top(), 0);
+    QCOMPARE(box.visualItemRect(box.item(39)).height(), 13);
+    QVERIFY(box.visualItemRect(box.item(39)).bottom() < box.viewport()->height());
+    QCOMPARE(box.viewport()->height() / 13, 26);
+    const auto* delegate = qobject_cast<const ResultLineDelegate*>(box.itemDelegate());
+    QVERIFY(delegate != nullptr);
+    const QFont drawn = delegate->FontForRows(box.font());
+    QVERIFY2(QFontMetrics(drawn).height() <= 13, qPrintable(drawn.toString()));
+  }
+
+  // A line wider than the list keeps its text whole, shows no horizontal scroll bar, and
+  // has the whole line as its tool tip; a line that fits has none.
+  void longLinesAreElidedWithTheWholeLineAsToolTip() {
+    Shown shown;
+    ResultListBox& box = *shown.box;
+    const std::string longLine =
+        "pages/" + std::string(180, 'n') + "/about-this-site.htm :  109 bytes";
+    box.AddItem(longLine);
+    box.AddItem("logo.gif :  300 bytes");
+    QCOMPARE(box.item(0)->text(), QString::fromStdString(longLine));
+    QVERIFY(!box.horizontalScrollBar()->isVisible());
+    QCOMPARE(box.visualItemRect(box.item(0)).width(), box.viewport()->width());
+    QCOMPARE(box.textElideMode(), Qt::ElideMiddle);
+    QCOMPARE(ToolTipOver(box, 0), QString::fromStdString(longLine));
+    QCOMPARE(ToolTipOver(box, 1), QString());
+  }
+
+  void ctrlCCopiesTheSelectedLine() {
+    Shown shown;
+    ResultListBox& box = *shown.box;
+    Fill(box, 3);
+    QGuiApplication::clipboard()->setText("before");
+    box.setFocus();
+    QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("before"));
+    QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, box.visualItemRect(box.item(1)).center());
+    QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("line 1"));
+  }
+
+  void contextMenuCopiesTheLineOrTheReport() {
+    Shown shown;
+    ResultListBox& box = *shown.box;
+    QGuiApplication::clipboard()->setText("before");
+    QCOMPARE(UseContextMenu(box, -1, "Copy report"), (QStringList{"-Copy line", "-Copy report"}));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("before"));
+
+    Fill(box, 3);
+    box.SetCopyTexts("Копировать строку", "Копировать отчёт");
+    QCOMPARE(UseContextMenu(box, -1, "Копировать отчёт"),
+             (QStringList{"-Копировать строку", "Копировать отчёт"}));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("line 0\nline 1\nline 2\n"));
+
+    box.setCurrentRow(2);
+    QCOMPARE(UseContextMenu(box, 2, "Копировать строку"),
+             (QStringList{"Копировать строку", "Копировать отчёт"}));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("line 2"));
   }
 };
 

@@ -18,9 +18,9 @@ namespace pagetally::scan::testing {
 // Paths resolve as the real file system does them (either separator, doubled separators,
 // "." and "..", a leading separator from the root), but names match exactly, and "*"
 // and "?" in the last component of a search are the only wildcards.
-class FakeFileSystem final : public fs::FileSystem {
+class MemoryDrive final : public fs::FileSystem {
  public:
-  FakeFileSystem();
+  MemoryDrive();
 
   // Adds a file (and its directories) at an absolute path such as "C:\site\img\a.gif".
   void AddFile(std::string_view path, std::string bytes);
@@ -53,6 +53,8 @@ class FakeFileSystem final : public fs::FileSystem {
                                                    std::string_view) const override;
   bool IsWritableDirectory(std::string_view) const override { return false; }
   fs::FsError ReplaceFile(std::string_view, std::string_view) override;
+  fs::FsError CreateDirectories(std::string_view) override;
+  fs::HostFileLookup LookUpHostFile(std::string_view) const override;
   fs::FsResult<std::string> ToDrivePath(std::string_view hostPath) const override;
   fs::FsResult<std::string> ToHostPath(std::string_view drivePath) const override;
 

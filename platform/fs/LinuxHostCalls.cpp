@@ -1,0 +1,51 @@
+// The LinuxFileSystem calls that go to the host beside the drives' own lookups: making
+// directories, and the file that a command line names by a host path.
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "platform/fs/HostDirectory.h"
+#include "platform/fs/LinuxFileSystem.h"
+
+namespace pagetally::fs {
+
+FsError LinuxFileSystem::CreateDirectories(std::string_view directory) {
+  const FsResult<std::string> host = ToHostPath(directory);
+  if (!host) return host.error;
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(host.value), error);
+  return ErrorFromErrno(error.value());
+}
+
+HostFileLookup LinuxFileSystem::LookUpHostFile(std::string_view hostPath) const {
+  namespace stdfs = std::filesystem;
+  HostFileLookup lookup;
+  const auto fail = [&lookup](FsError error, std::string reason) {
+    lookup.error = error;
+    lookup.hostReason = std::move(reason);
+    return lookup;
+  };
+  const stdfs::path given(hostPath);
+  std::error_code error;
+  const stdfs::file_status status = stdfs::status(given, error);
+  if (error && error != std::errc::no_such_file_or_directory) {
+    return fail(ErrorFromErrno(error.value()), error.message());
+  }
+  if (!stdfs::exists(status))
+    return fail(FsError::NotFound, std::string(Describe(FsError::NotFound)));
+  if (!stdfs::is_regular_file(status)) {
+    return fail(FsError::NotAFile, std::string(Describe(FsError::NotAFile)));
+  }
+  // As the directory stands on disk, links resolved, so that it lands on the drive that
+  // holds it.
+  const stdfs::path directory =
+      stdfs::canonical(stdfs::absolute(given, error).parent_path(), error);
+  if (error) return fail(ErrorFromErrno(error.value()), error.message());
+  lookup.hostDirectory = directory.string();
+  lookup.name = given.filename().string();
+  return lookup;
+}
+
+}  // namespace pagetally::fs

@@ -1,0 +1,31 @@
+#pragma once
+
+// Files of pseudo file systems (proc, sysfs, debugfs, tracefs, securityfs, cgroup,
+// devtmpfs and their kin) are views of the kernel, not documents: reading /proc/kmsg takes
+// the kernel's messages away from the system log, /proc/self/pagemap reads for minutes,
+// and they claim lengths that their contents do not have. They are never opened.
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pagetally::fs {
+
+// Whether a statfs type (f_type) is that of a pseudo file system. devtmpfs reports the
+// type of tmpfs, so it is told apart by its device number instead.
+bool IsPseudoFileSystemType(long type);
+
+// The device numbers of the devtmpfs mounts in a mount table text in the format of
+// /proc/self/mountinfo.
+std::vector<dev_t> DevtmpfsDevices(std::string_view mountInfo);
+
+// Whether the open file `fd` lies on a pseudo file system. A file whose file system
+// cannot be told counts as one.
+bool IsOnPseudoFileSystem(int fd);
+// The same for the file at `hostPath`, links followed, before it is opened; false when the
+// path cannot be asked (the open fails then, or the open file is asked).
+bool IsOnPseudoFileSystem(const std::string& hostPath);
+
+}  // namespace pagetally::fs
