@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "tests/scan/MemoryInputFile.h"
+#include "tests/support/InputFiles.h"
 
 namespace pagetally::scan {
 namespace {
@@ -44,7 +44,7 @@ TEST(DeclaredCharsetTest, RecordingKeepsOnlyTheHeadAndPassesEveryByte) {
   std::string document(3000, 'x');
   document.replace(100, 27, "<meta charset=windows-1251>");
   document.replace(1500, 21, "<meta charset=koi8-r>");
-  testing::MemoryInputFile inner(document, 700);
+  testsupport::MemoryInputFile inner(document, 700);
   HeadRecordingFile recording(inner);
   std::string read;
   char buffer[700];
