@@ -125,3 +125,5 @@ printf '   %-44s %6s  <= 64    %s\n' "big single line: report peak MiB" "$big_me
 printf '   %-44s %6s  <= 64    %s\n' "30 M turned away: report peak MiB" "$turned_mem" \
   "$(verdict "$turned_mem" 64)"
 printf '   %-44s %6s           %s\n' "streaming and literal agree" "" "$agree"
+
+PAGETALLY_BENCH_BUILT=1 bash bench/site.sh
