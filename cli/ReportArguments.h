@@ -28,6 +28,7 @@ struct FailOn {
 //                    [--compressed gzip,br] [--budget-on raw|gzip|br]
 //                    [--format text|json|csv|markdown] [--why NAME] [--audit]
 //                    [--fail-on absent,audit,budget]
+//   pagetally-report --site DIR [--ext html,htm,php] [--jobs N] [the options above]
 //   pagetally-report --help
 struct ReportArguments {
   // Which total --budget is compared with.
@@ -42,6 +43,10 @@ struct ReportArguments {
   std::optional<std::string> why;  // an entry whose chain of references is printed instead
   bool audit = false;              // portability findings beside the report
   FailOn failOn;
+  // --site DIR: every document of `extensions` in DIR and below, in place of `document`.
+  std::optional<std::string> site;
+  std::vector<std::string> extensions{"html", "htm", "php"};
+  std::optional<unsigned> jobs;  // workers for --site; none: one per core
   bool help = false;
 };
 

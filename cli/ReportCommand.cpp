@@ -11,6 +11,7 @@
 #include "cli/ProgressLine.h"
 #include "cli/ReportFormats.h"
 #include "cli/ReportModel.h"
+#include "cli/SiteReport.h"
 #include "platform/fs/LinuxFileSystem.h"
 #include "platform/locale/UserLanguage.h"
 #include "scan/DocumentScan.h"
@@ -161,6 +162,11 @@ int ReportMain(const std::vector<std::string_view>& args, std::ostream& out, std
     return FinishOutput(out, err, kExitDone);
   }
   const auto fileSystem = fs::LinuxFileSystem::ForThisHost();
+  if (parsed.arguments.site) {
+    const site::FileSystemFactory perWorker = [] { return fs::LinuxFileSystem::ForThisHost(); };
+    return FinishOutput(out, err,
+                        RunSiteReport(parsed.arguments, *fileSystem, perWorker, out, err));
+  }
   return FinishOutput(out, err,
                       RunReport(parsed.arguments, *fileSystem, out, err, progressOnTerminal));
 }
