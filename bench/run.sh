@@ -114,3 +114,5 @@ printf '   %-44s %6s  <= 3.0   %s\n' "linked: report / cat" "$r" "$(verdict "$r"
 printf '   %-44s %6s  <= 64    %s\n' "big single line: report peak MiB" "$big_mem" \
   "$(verdict "$big_mem" 64)"
 printf '   %-44s %6s           %s\n' "streaming and literal agree" "" "$agree"
+
+PAGETALLY_BENCH_BUILT=1 bash bench/site.sh

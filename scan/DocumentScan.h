@@ -92,7 +92,15 @@ class DocumentScan : private ScanFields {
   };
 
   void Seed(std::string_view document);
-  void Walk(std::string_view seekDir);
+  void Walk(std::string_view seekDir, std::string_view lang);
+  // The name by which the entry in `slot` is found: the entry as it stands, or where that
+  // finds no file and is not valid UTF-8, the entry read in its document's code page.
+  // Nothing when neither finds a file. The view lasts until the next call.
+  std::optional<std::string_view> FoundName(int slot);
+  // After SplitEntry of the name that found the entry in `slot`: keeps that name's
+  // directory part for the file's references, and takes the prefix that extends them
+  // from the entry as it stands.
+  void KeepEntryPrefix(std::string_view seekDir, int slot, std::string_view name);
   void Report(std::string_view seekDir, std::string_view lang, ResultList& results);
   void Append(std::string candidate);
   // Opens and measures fileName in the current directory.
@@ -120,6 +128,16 @@ class DocumentScan : private ScanFields {
   // Whether the last return to seekDir failed (seekDir removed or refused meanwhile), so
   // that another directory may still be current.
   bool awayFromSeekDir_ = false;
+  // For each slot, the code page that its entry's bytes are read in where they name no
+  // file as they stand: that of the document in which the reference was found.
+  std::array<std::string, kWorkListCapacity + 1> codePageOf_;
+  // For each slot, the walked slot whose file held its reference (0 for the document).
+  std::array<int, kWorkListCapacity + 1> referrerOf_{};
+  // For each walked slot, the directory part of the name that found it and the length of
+  // the entry's own directory part, which its references' entries begin with.
+  std::array<std::string, kWorkListCapacity + 1> foundPrefix_;
+  std::array<std::size_t, kWorkListCapacity + 1> rawPrefixLength_{};
+  std::string legacyName_;  // the last decoded name that FoundName gave
 };
 
 }  // namespace pagetally::scan

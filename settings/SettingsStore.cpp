@@ -16,11 +16,18 @@ Settings LoadSettings(const fs::FileSystem& fs, const SettingsLocation& location
 StoreResult StoreSettings(fs::FileSystem& fs, const SettingsLocation& location,
                           const Settings& settings) {
   const std::string directory = SettingsDirectoryToWrite(fs, location);
-  StoreResult result{fs::FsError::None, JoinPath(directory, kSettingsFileName)};
+  StoreResult result{fs::FsError::None, JoinPath(directory, kSettingsFileName), {}};
   // The per-user directory may not exist on a first run.
   if (directory == location.userDirectory) result.error = fs.CreateDirectories(directory);
   if (result.ok()) result.error = fs.ReplaceFile(result.path, FormatSettings(settings));
+  const fs::FsResult<std::string> host = fs.ToHostPath(result.path);
+  result.hostPath = host ? host.value : result.path;
   return result;
+}
+
+std::string StoreFailureMessage(const StoreResult& result) {
+  return "could not write the settings file " + result.hostPath + ": " +
+         std::string(fs::Describe(result.error));
 }
 
 }  // namespace pagetally::settings

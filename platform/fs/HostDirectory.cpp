@@ -29,8 +29,12 @@ FsError ErrorFromErrno(int error) {
       return FsError::NotADirectory;
     case EACCES:
     case EPERM:
-    case EROFS:
       return FsError::AccessDenied;
+    case EROFS:
+      return FsError::ReadOnly;
+    case ENOSPC:
+    case EDQUOT:
+      return FsError::NoSpace;
     case ENAMETOOLONG:
     case EILSEQ:
       return FsError::InvalidName;
