@@ -104,8 +104,9 @@ void DocumentScan::Seed(std::string_view document) {
   stored_.clear();
   stored_.insert(srcList[1]);
   walked_.reset();
-  turnedAwayHashes_.clear();
+  turnedAwayHashes_.Clear();
   turnedAway = 0;
+  turnedAwayPastLimit = false;
   longReferenceBytes_ = 0;
   awayFromSeekDir_ = false;
 }
@@ -113,8 +114,9 @@ void DocumentScan::Seed(std::string_view document) {
 void DocumentScan::Append(std::string candidate) {
   if (stored_.contains(candidate)) return;
   if (iSrc == kWorkListCapacity) {
-    turnedAwayHashes_.insert(std::hash<std::string>{}(candidate));
-    turnedAway = turnedAwayHashes_.size();
+    turnedAwayHashes_.Add(std::hash<std::string>{}(candidate));
+    turnedAway = turnedAwayHashes_.count();
+    turnedAwayPastLimit = turnedAwayHashes_.exceeded();
     return;
   }
   ++iSrc;
@@ -240,8 +242,12 @@ void DocumentScan::Report(std::string_view seekDir, std::string_view lang, Resul
     line(texts->absentCount, IntegerText(FQntAbsent), texts->files);
     line(texts->total, IntegerText(FQnt + FQntAbsent), texts->files);
     line(texts->totalSize, TotalText(FLen), texts->bytes);
-    if (turnedAway > 0) {
-      line(texts->listFull, IntegerText(static_cast<std::uint64_t>(turnedAway)), texts->references);
+    const std::string turnedAwayText = IntegerText(static_cast<std::uint64_t>(turnedAway));
+    if (turnedAwayPastLimit) {
+      line(std::string(texts->listFull) + std::string(texts->moreThan), turnedAwayText,
+           texts->references);
+    } else if (turnedAway > 0) {
+      line(texts->listFull, turnedAwayText, texts->references);
     }
   }
   // Keep the last line in view: the top line moves so that the tail of the list shows.
