@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QShowEvent>
 
+#include "platform/fs/DrivePath.h"
 #include "platform/widgets/DirListBox.h"
 #include "platform/widgets/DriveListBox.h"
 #include "platform/widgets/FocusSink.h"
@@ -50,7 +51,7 @@ void Pagetally::CentreWindow() {
 void Pagetally::SelectSavedDrive(const std::string& savedDirectory) {
   // The fourth line is always the third's drive when this program wrote the file; when
   // the two disagree, the directory is the one to restore.
-  if (NamesDrive(savedDirectory) && !SameDriveLetter(savedDirectory, tempDrive)) {
+  if (fs::NamesDrive(savedDirectory) && !fs::SameDriveLetter(savedDirectory, tempDrive)) {
     tempDrive = settings::DriveOf(savedDirectory);
   }
   Drive->SetDrive(tempDrive);
@@ -65,7 +66,7 @@ void Pagetally::RestoreSavedDirectory(const std::string& savedDirectory) {
   for (const std::string& candidate : DirectoryCandidates(savedDirectory, shownDrive)) {
     const fs::FsResult<std::string> full = fs_.FullDirectoryPath(candidate);
     // The directory list never leaves the drive that the drive list shows.
-    if (!full || !SameDriveLetter(full.value, shownDrive)) continue;
+    if (!full || !fs::SameDriveLetter(full.value, shownDrive)) continue;
     navigationFailed_ = false;
     if (Dirs->SetPath(candidate) && !navigationFailed_) break;
   }
