@@ -131,6 +131,8 @@ void WriteJsonReport(const ReportModel& model, std::ostream& out) {
         << ",\n  \"total\": " << model.processed + model.absent
         << ",\n  \"totalBytes\": " << model.totalBytes << ",\n  \"totalText\": \""
         << model.totalText << "\",\n  \"turnedAway\": " << model.turnedAway;
+    // Past the count's limit the report says "more than"; so does this key.
+    if (model.turnedAwayPastLimit) out << ",\n  \"turnedAwayPastLimit\": true";
   }
   out << "\n}\n";
 }

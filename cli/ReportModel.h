@@ -55,6 +55,7 @@ struct ReportModel {
   std::uint64_t totalBytes = 0;
   std::string totalText;  // the report's single-precision total, without its sign position
   std::uint64_t turnedAway = 0;
+  bool turnedAwayPastLimit = false;  // more were turned away than turnedAway says
   bool audited = false;
   // Set for --why: `entries` are the chain of references from the document to the entry
   // of this name, and the counts are left out.
