@@ -27,13 +27,18 @@ class FolderIndex {
   // there, then the others in byte order.
   std::vector<std::string_view> Matches(std::string_view name) const;
 
+  struct Listed {
+    std::string_view name;
+    bool regularFile;  // known from the directory itself to be a regular file (no link)
+  };
   // The names on disk that `pattern` selects, in no particular order.
-  std::vector<std::string_view> Matches(const Pattern& pattern) const;
+  std::vector<Listed> Matches(const Pattern& pattern) const;
 
   std::size_t size() const { return names_.size(); }
 
  private:
   std::vector<std::string> names_;
+  std::vector<bool> regular_;  // per name: the directory says regular file
   // Compared form -> the first of its names (in byte order); next_ links the others.
   std::unordered_map<std::string, std::uint32_t> byKey_;
   std::vector<std::uint32_t> next_;
