@@ -19,6 +19,7 @@ wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 x86_64-w64-mingw32-gcc -municode -O1 -o "$work/NameProbe.exe" NameProbe.c
+x86_64-w64-mingw32-gcc -O1 -o "$work/UpcaseTable.exe" UpcaseTable.c
 
 folder=$work/folder
 mkdir -p "$folder/img" "$folder/Images" "$folder/images" "$folder/Q.GIF" "$folder/forsøk"
@@ -28,6 +29,25 @@ for name in README dotted. img/logo.gif straße.gif file.txt k.gif i.gif σσ.gi
 done
 export WINEPREFIX=$work/prefix WINEDEBUG=-all
 "$wine" "$work/NameProbe.exe" "Z:${folder//\//\\}" 2>/dev/null
+
+# The whole table against the rule that names are compared by here: the simple upper-case
+# mapping where it leads back to the letter (Python's Unicode data stands in for ICU's;
+# Python has only full mappings, so the Greek letters with a iota subscript, 1F80..1FFC,
+# differ here alone, while ICU's simple mappings give those of Win32).
+"$wine" "$work/UpcaseTable.exe" 2>/dev/null | tr -d '\r' >"$work/table.txt"
+python3 - "$work/table.txt" <<'PY'
+import sys
+differ = []
+for line in open(sys.argv[1]):
+    c, u = (int(x, 16) for x in line.split())
+    up = chr(c).upper()
+    rule = ord(up) if len(up) == 1 and up.lower() == chr(c) else c
+    if rule != u:
+        differ.append("%04X: Win32 %04X, rule %04X" % (c, u, rule))
+print("upper-case table: %d of 63488 units differ from the rule" % len(differ))
+for row in differ[:40]:
+    print("  " + row)
+PY
 
 # Where Wine is known to differ from Windows:
 # - Case: Wine compares names on a Unix folder itself, by its own case table built from
