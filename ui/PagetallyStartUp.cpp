@@ -16,6 +16,16 @@
 
 namespace pagetally::ui {
 
+// Left and Top are the outer edge's. Placed before the window system first sees the
+// window, the place is taken as the frame's, and a window manager puts the frame there;
+// once the window exists but is not framed yet, as in the show event, a window manager
+// would put the client area there and the frame above it. Without a window manager the
+// client area stands there either way.
+void Pagetally::setVisible(bool visible) {
+  if (visible && !activated_ && !testAttribute(Qt::WA_WState_Created)) CentreWindow();
+  QWidget::setVisible(visible);
+}
+
 void Pagetally::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   // Nothing the user does can be handled before this returns.
@@ -27,7 +37,7 @@ void Pagetally::showEvent(QShowEvent* event) {
 
 void Pagetally::Form_Activate() {
   dfDir = places_.applicationDirectory;
-  CentreWindow();
+  // The centring came just before the show that runs this (setVisible).
   LoadSettings();
   // The drive change below may run Drive_Change, which overwrites seekDir.
   const std::string savedDirectory = seekDir;
