@@ -70,6 +70,7 @@ std::optional<std::vector<std::string>> ParseExtensions(std::string_view text) {
 std::string_view ReportUsage() {
   return "Usage: pagetally-report DOCUMENT [--lang English|Russian] [--budget BYTES]\n"
          "                        [--compressed gzip,br] [--budget-on raw|gzip|br]\n"
+         "                        [--refs classic|extended]\n"
          "       pagetally-report --site DIR [--ext html,htm,php] [--jobs N] [OPTIONS]\n"
          "Prints the size report of DOCUMENT and of every local file that it pulls in,\n"
          "one line per file, then the counts and the total size.\n"
@@ -78,6 +79,8 @@ std::string_view ReportUsage() {
          "  --compressed LIST    add each file's size after gzip -9 and Brotli q11\n"
          "                       (gzip, br or gzip,br) and the totals of each\n"
          "  --budget-on COLUMN   the total that --budget checks: raw (default), gzip, br\n"
+         "  --refs extended      also follow <link href>, srcset, <source>, poster, CSS\n"
+         "                       url() and @import, script imports; label each entry\n"
          "  --site DIR           weigh every document in DIR and below, one line a page,\n"
          "                       heaviest first; --budget then applies to each page\n"
          "  --ext LIST           the extensions of those documents (default html,htm,php)\n"
@@ -117,7 +120,7 @@ ParsedArguments ParseReportArguments(const std::vector<std::string_view>& args) 
     const std::size_t equals = arg.find('=');
     const std::string_view name = arg.substr(0, equals);
     if (name != "--lang" && name != "--budget" && name != "--compressed" && name != "--budget-on" &&
-        name != "--site" && name != "--ext" && name != "--jobs") {
+        name != "--site" && name != "--ext" && name != "--jobs" && name != "--refs") {
       return fail("unknown option '" + std::string(arg) + "'");
     }
     std::string_view value;
@@ -139,6 +142,14 @@ ParsedArguments ParseReportArguments(const std::vector<std::string_view>& args) 
         return fail("--compressed takes gzip, br or gzip,br, not '" + std::string(value) + "'");
       }
       out.compressed = *encodings;
+    } else if (name == "--refs") {
+      if (value == "classic") {
+        out.refs = ReportArguments::Refs::Classic;
+      } else if (value == "extended") {
+        out.refs = ReportArguments::Refs::Extended;
+      } else {
+        return fail("--refs takes classic or extended, not '" + std::string(value) + "'");
+      }
     } else if (name == "--site") {
       if (value.empty()) return fail("--site needs a folder");
       out.site = std::string(value);

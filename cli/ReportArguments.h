@@ -13,17 +13,21 @@ namespace pagetally::cli {
 // The command line of pagetally-report:
 //   pagetally-report DOCUMENT [--lang English|Russian] [--budget BYTES]
 //                    [--compressed gzip,br] [--budget-on raw|gzip|br]
+//                    [--refs classic|extended]
 //   pagetally-report --site DIR [--ext html,htm,php] [--jobs N] [the options above]
 //   pagetally-report --help
 struct ReportArguments {
   // Which total --budget is compared with.
   enum class BudgetColumn { Raw, Gzip, Br };
+  // Which rules find references: the five tokens, or today's forms as well.
+  enum class Refs { Classic, Extended };
 
   std::string document;                 // host path, absolute or relative to the working dir
   std::optional<std::string> lang;      // "English" or "Russian"; none: the user's language
   std::optional<std::uint64_t> budget;  // bytes the total may reach without exit code 1
   transfer::Encodings compressed;       // the transfer-size columns to add
   BudgetColumn budgetOn = BudgetColumn::Raw;
+  Refs refs = Refs::Classic;
   // --site DIR: every document of `extensions` in DIR and below, in place of `document`.
   std::optional<std::string> site;
   std::vector<std::string> extensions{"html", "htm", "php"};

@@ -7,6 +7,7 @@
 #include "cli/CompressedColumns.h"
 #include "cli/DescriptorOutput.h"
 #include "cli/DocumentProblem.h"
+#include "cli/ExtendedReport.h"
 #include "cli/SiteReport.h"
 #include "platform/fs/LinuxFileSystem.h"
 #include "platform/locale/UserLanguage.h"
@@ -62,8 +63,12 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
   const std::string seekDir = fileSystem.CurrentDirectory();
   const std::string lang = arguments.lang.value_or(locale::UserLanguage());
 
+  const bool extended = arguments.refs == ReportArguments::Refs::Extended;
   scan::StreamingReferenceScanner scanner;
-  scan::DocumentScan scan(fileSystem, scanner);
+  refs::ExtendedReferenceScanner extendedScanner(scanner);
+  scan::DocumentScan scan(
+      fileSystem, extended ? static_cast<scan::ReferenceScanner&>(extendedScanner) : scanner);
+  extendedScanner.Attach(scan.Fields());
   scan::VectorResultList results;
   scan.ScanSize(seekDir, lang, document, results);
   std::optional<CompressedColumns> columns;
@@ -71,8 +76,12 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
     columns = MeasureCompressedColumns(scan, results.Lines(), seekDir, lang, fileSystem,
                                        arguments.compressed);
   }
-  const std::vector<std::string>& lines =
+  std::vector<std::string> lines =
       columns ? WithCompressedColumns(results.Lines(), *columns, lang) : results.Lines();
+  if (extended) {
+    lines = WithRuleLabels(lines, scan.Fields(), extendedScanner, lang,
+                           ClassicTotal(fileSystem, seekDir, document));
+  }
   for (const std::string& line : lines) out << line << '\n';
   out.flush();
 

@@ -87,6 +87,14 @@ TEST(ParseReportArguments, SiteFolderExtensionsAndJobs) {
   }
 }
 
+TEST(ParseReportArguments, ReferenceRules) {
+  using Refs = ReportArguments::Refs;
+  EXPECT_EQ(ParseReportArguments({"a.html"}).arguments.refs, Refs::Classic);
+  EXPECT_EQ(ParseReportArguments({"a.html", "--refs", "extended"}).arguments.refs, Refs::Extended);
+  EXPECT_EQ(ParseReportArguments({"--refs=extended", "--refs=classic", "a.html"}).arguments.refs,
+            Refs::Classic);
+}
+
 TEST(ParseReportArguments, Help) {
   for (const auto& args : {std::vector<std::string_view>{"--help"},
                            std::vector<std::string_view>{"a.html", "-h", "--bogus"}}) {
@@ -133,6 +141,8 @@ TEST(ParseReportArguments, Refused) {
       {{"a.html", "--compressed", "gzip", "--budget-on", "br"},
        "--budget-on br needs --compressed br"},
       {{"a.html", "--site", "public"}, "--site weighs a folder; give no document with it"},
+      {{"a.html", "--refs", "modern"}, "--refs takes classic or extended, not 'modern'"},
+      {{"a.html", "--refs"}, "--refs needs a value"},
       {{"--site="}, "--site needs a folder"},
       {{"a.html", "--ext", "html"}, "--ext needs --site"},
       {{"a.html", "--jobs", "2"}, "--jobs needs --site"},
