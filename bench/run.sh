@@ -17,10 +17,10 @@ cmake --build --preset bench >/dev/null
 bin=$PWD/build/bench/bin
 
 parent=${PAGETALLY_BENCH_TMP:-${TMPDIR:-/tmp}}
-need_kib=$((3500 * 1024))
+need_kib=$((3800 * 1024))
 free_kib=$(df -Pk "$parent" | awk 'NR == 2 { print $4 }')
 if [ "$free_kib" -lt "$need_kib" ]; then
-  echo "bench: $parent has $((free_kib / 1024)) MiB free; the sites need about 3.5 GiB" >&2
+  echo "bench: $parent has $((free_kib / 1024)) MiB free; the sites need about 3.8 GiB" >&2
   exit 1
 fi
 data=$(mktemp -d "$parent/pagetally-bench.XXXXXX")
@@ -95,6 +95,15 @@ bench_site linked 15 "$data/linked/d0000.html" "${linked_files[@]}"
 bench_site big 3 "$data/big/big.html" "${big_files[@]}"
 
 echo
+# Memory only: the list fills at once, and the count of the rest must stay bounded.
+turned_bytes=$(wc -c <"$data/turned/index.html")
+echo "== turned away: one document of $((turned_bytes / 1024 / 1024)) MiB, 30 M distinct references"
+"$bin/pagetally-report" --lang English "$data/turned/index.html" | tail -n 1 | sed 's/^/   report: /'
+turned_s=$(median_seconds 3 "$bin/pagetally-report" --lang English "$data/turned/index.html")
+turned_mem=$(peak_mib "$bin/pagetally-report" --lang English "$data/turned/index.html")
+printf '   pagetally-report %10.4f s %10s MiB\n' "$turned_s" "$turned_mem"
+
+echo
 echo "== streaming and literal scanners on every file"
 agree=ok
 "$bin/scanner-agree" "${media_files[@]}" "${linked_files[@]}" "${big_files[@]}" || agree=MISSED
@@ -113,6 +122,8 @@ r=$(ratio "$linked_rep" "$linked_cat")
 printf '   %-44s %6s  <= 3.0   %s\n' "linked: report / cat" "$r" "$(verdict "$r" 3.0)"
 printf '   %-44s %6s  <= 64    %s\n' "big single line: report peak MiB" "$big_mem" \
   "$(verdict "$big_mem" 64)"
+printf '   %-44s %6s  <= 64    %s\n' "30 M turned away: report peak MiB" "$turned_mem" \
+  "$(verdict "$turned_mem" 64)"
 printf '   %-44s %6s           %s\n' "streaming and literal agree" "" "$agree"
 
 PAGETALLY_BENCH_BUILT=1 bash bench/site.sh

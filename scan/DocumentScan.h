@@ -11,8 +11,10 @@
 #include <unordered_set>
 
 #include "platform/fs/FileSystem.h"
+#include "scan/DistinctCount.h"
 #include "scan/ReferenceScanner.h"
 #include "scan/ResultList.h"
+#include "scan/ScanObserver.h"
 
 namespace pagetally::scan {
 
@@ -26,6 +28,11 @@ inline constexpr int kWorkListCapacity = 1000;
 // the run's end, would cost the square of its length in copies and in stored entries.
 inline constexpr std::size_t kLongReferenceBytes = std::size_t{64} << 20;
 inline constexpr std::size_t kCutReferenceLength = fs::kMaxPathLength + 1;
+
+// Turned-away candidates are counted exactly up to this many; past it the report says
+// "more than" the limit. Counting more would cost memory without end on a hostile document
+// (30 million distinct references cost 1.4 GB), and no real page comes near it.
+inline constexpr std::size_t kTurnedAwayCountLimit = 1'000'000;
 
 // The fields of a scan, under the names that the design gives them. They keep their values
 // from one scan to the next; the window, pagetally-report and the tests read them after
@@ -45,8 +52,11 @@ struct ScanFields {
   // The same total exactly, for comparisons that the single-precision one would get wrong
   // past 2^24 bytes; it stays at the largest value rather than wrap.
   std::uint64_t exactTotal = 0;
-  // Distinct candidate entries that found the work list full and were not stored.
+  // Distinct candidate entries that found the work list full and were not stored, counted
+  // exactly up to kTurnedAwayCountLimit. Past it turnedAway stays at the limit and
+  // turnedAwayPastLimit is set.
   std::size_t turnedAway = 0;
+  bool turnedAwayPastLimit = false;
 };
 
 // The scan of one document: the work list of every file that it needs, the collection of
@@ -71,6 +81,9 @@ class DocumentScan : private ScanFields {
   void ScanSize(std::string_view seekDir, std::string_view lang, std::string_view document,
                 ResultList& results);
 
+  // Tells `observer` (null: nobody) what the next scans find beside their report.
+  void SetObserver(ScanObserver* observer) { observer_ = observer; }
+
   // Whether `entry` names a file that the scan will use: not empty, not all spaces, and
   // the file search, from the current directory, finds at least one file for it. A search
   // that fails to answer counts as finding none.
@@ -89,6 +102,7 @@ class DocumentScan : private ScanFields {
   struct UsableFile {
     std::unique_ptr<fs::InputFile> file;  // null when the file cannot be used
     std::uint64_t length = 0;
+    fs::FsError error = fs::FsError::None;  // why it cannot be used
   };
 
   void Seed(std::string_view document);
@@ -102,7 +116,10 @@ class DocumentScan : private ScanFields {
   // from the entry as it stands.
   void KeepEntryPrefix(std::string_view seekDir, int slot, std::string_view name);
   void Report(std::string_view seekDir, std::string_view lang, ResultList& results);
-  void Append(std::string candidate);
+  // Returns whether the candidate became a new entry.
+  bool Append(std::string candidate);
+  void Tell(WalkedEntry::Outcome outcome, fs::FsError error = fs::FsError::None,
+            std::uint64_t length = 0) const;
   // Opens and measures fileName in the current directory.
   UsableFile OpenUsable() const;
   // Length of the file of the entry in `slot`, or none when the entry is absent or its
@@ -120,9 +137,9 @@ class DocumentScan : private ScanFields {
   // Bytes of this scan's references kept whole beyond kCutReferenceLength.
   std::size_t longReferenceBytes_ = 0;
   // Fingerprints of the distinct candidates turned away from a full list. A 64-bit hash
-  // keeps the memory to 8 bytes a candidate where the texts themselves may be 64 KB each;
-  // two different texts sharing one is too unlikely to matter for a count.
-  std::unordered_set<std::uint64_t> turnedAwayHashes_;
+  // keeps the memory to 16 bytes a candidate at most where the texts themselves may be
+  // 64 KB each; two different texts sharing one is too unlikely to matter for a count.
+  DistinctCount turnedAwayHashes_{kTurnedAwayCountLimit};
   // The slots whose files this scan's walk opened, measured and read.
   std::bitset<kWorkListCapacity + 1> walked_;
   // Whether the last return to seekDir failed (seekDir removed or refused meanwhile), so
@@ -138,6 +155,7 @@ class DocumentScan : private ScanFields {
   std::array<std::string, kWorkListCapacity + 1> foundPrefix_;
   std::array<std::size_t, kWorkListCapacity + 1> rawPrefixLength_{};
   std::string legacyName_;  // the last decoded name that FoundName gave
+  ScanObserver* observer_ = nullptr;
 };
 
 }  // namespace pagetally::scan

@@ -49,13 +49,6 @@ FsError ErrorFromErrno(int error) {
   }
 }
 
-std::string JoinHost(std::string_view directory, std::string_view name) {
-  std::string path(directory);
-  if (path.empty() || path.back() != '/') path += '/';
-  path += name;
-  return path;
-}
-
 FsResult<std::vector<std::string>> ReadDirectoryNames(const std::string& hostDirectory) {
   std::unique_ptr<DIR, DirCloser> dir(opendir(hostDirectory.c_str()));
   if (!dir) return ErrorFromErrno(errno);

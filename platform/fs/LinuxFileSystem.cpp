@@ -84,7 +84,7 @@ std::unique_ptr<LinuxFileSystem> LinuxFileSystem::ForThisHost() {
 }
 
 const LinuxFileSystem::DriveState* LinuxFileSystem::FindDrive(char letter) const {
-  if (letter >= 'A' && letter <= 'Z') letter = static_cast<char>(letter - 'A' + 'a');
+  letter = LowerDriveLetter(letter);
   for (const DriveState& drive : drives_) {
     if (drive.letter == letter) return &drive;
   }
@@ -292,6 +292,12 @@ FsResult<std::unique_ptr<InputFile>> LinuxFileSystem::OpenForReading(std::string
   FsResult<std::string> host = ResolveSingleFile(name);
   if (!host) return host.error;
   return PosixInputFile::Open(host.value);
+}
+
+FsResult<std::string> LinuxFileSystem::ResolveFilePath(std::string_view name) const {
+  FsResult<std::string> host = ResolveSingleFile(name);
+  if (!host) return host.error;
+  return ToDrivePath(host.value);
 }
 
 FsResult<std::vector<std::string>> LinuxFileSystem::ListDirectories(

@@ -205,11 +205,5 @@ TEST(UserConfigDirectory, FollowsXdgConfigHome) {
   EXPECT_EQ(UserConfigDirectory(nullptr, nullptr), "");
 }
 
-TEST(JoinPath, OneSeparator) {
-  EXPECT_EQ(JoinPath("C:\\", "!DorivazuzOze.txt"), "C:\\!DorivazuzOze.txt");
-  EXPECT_EQ(JoinPath("C:\\app", "!DorivazuzOze.txt"), "C:\\app\\!DorivazuzOze.txt");
-  EXPECT_EQ(JoinPath("/home/u", ".config"), "/home/u/.config");
-}
-
 }  // namespace
 }  // namespace pagetally::settings

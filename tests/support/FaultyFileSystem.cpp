@@ -15,10 +15,6 @@ bool IsAtOrBelow(std::string_view path, std::string_view target) {
   return path.size() == target.size() || path[target.size()] == '/' || target == "/";
 }
 
-char LowerCase(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 }  // namespace
 
 void FaultyFileSystem::Refuse(std::string_view path) {
@@ -32,7 +28,7 @@ void FaultyFileSystem::VanishAfterFind(std::string_view name) {
 }
 
 void FaultyFileSystem::RemoveDrive(char letter) {
-  removedDrives_.insert(LowerCase(letter));
+  removedDrives_.insert(fs::LowerDriveLetter(letter));
 }
 
 FsError FaultyFileSystem::Fault(std::string_view operation, std::string_view path) const {
@@ -61,7 +57,7 @@ bool FaultyFileSystem::IsVanished(std::string_view name) const {
 
 FsError FaultyFileSystem::ChangeDrive(std::string_view text) {
   calls_.push_back("ChangeDrive " + std::string(text));
-  if (!text.empty() && removedDrives_.count(LowerCase(text.front())) != 0) {
+  if (!text.empty() && removedDrives_.count(fs::LowerDriveLetter(text.front())) != 0) {
     return FsError::NoMedium;
   }
   return inner_.ChangeDrive(text);
@@ -97,6 +93,12 @@ FsResult<std::unique_ptr<fs::InputFile>> FaultyFileSystem::OpenForReading(
   if (const FsError fault = Fault("OpenForReading", name); fault != FsError::None) return fault;
   if (IsVanished(name)) return FsError::NotFound;
   return inner_.OpenForReading(name);
+}
+
+FsResult<std::string> FaultyFileSystem::ResolveFilePath(std::string_view name) const {
+  if (const FsError fault = Fault("ResolveFilePath", name); fault != FsError::None) return fault;
+  if (IsVanished(name)) return FsError::NotFound;
+  return inner_.ResolveFilePath(name);
 }
 
 FsResult<std::vector<std::string>> FaultyFileSystem::ListDirectories(
