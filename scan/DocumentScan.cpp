@@ -102,6 +102,7 @@ void DocumentScan::Seed(std::string_view document) {
   turnedAway = 0;
   longReferenceBytes_ = 0;
   awayFromSeekDir_ = false;
+  readFiles_.Clear();
 }
 
 void DocumentScan::Append(std::string candidate) {
@@ -127,7 +128,7 @@ void DocumentScan::Walk(std::string_view seekDir) {
     const InEntryDirectory inDirectory(*this, seekDir, entry);
     if (!inDirectory) continue;
     if (UsableFile file = OpenUsable(); file.file) {
-      scanner_.Scan(*file.file, collector);
+      readFiles_.Read(*file.file, scanner_, collector);
       walked_.set(static_cast<std::size_t>(iAll));
     }
   }

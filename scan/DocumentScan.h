@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "platform/fs/FileSystem.h"
+#include "scan/ReadFiles.h"
 #include "scan/ReferenceScanner.h"
 #include "scan/ResultList.h"
 
@@ -117,6 +118,8 @@ class DocumentScan : private ScanFields {
   std::unordered_set<std::uint64_t> turnedAwayHashes_;
   // The slots whose files this scan's walk opened, measured and read.
   std::bitset<kWorkListCapacity + 1> walked_;
+  // The references of the files this scan has read, so that each file is read once.
+  ReadFiles readFiles_;
   // Whether the last return to seekDir failed (seekDir removed or refused meanwhile), so
   // that another directory may still be current.
   bool awayFromSeekDir_ = false;
