@@ -134,5 +134,125 @@ TEST(ReadOnce, AFileChangedBetweenTwoEntriesIsReadAgain) {
             once.lines.end());
 }
 
+// A file of data and holes, held as their lengths: reads give zeros for a hole, and
+// SkipHole moves past the one that the read position is in.
+class HoleyInputFile final : public fs::InputFile {
+ public:
+  struct Part {
+    std::string data;
+    std::uint64_t hole = 0;  // zeros after the data
+  };
+  HoleyInputFile(std::vector<Part> parts, std::size_t chunk)
+      : parts_(std::move(parts)), chunk_(chunk) {}
+
+  std::int64_t Read(char* buffer, std::size_t size) override {
+    size = std::min(size, chunk_);
+    std::size_t done = 0;
+    while (done < size && part_ < parts_.size()) {
+      const Part& part = parts_[part_];
+      const std::uint64_t length = part.data.size() + part.hole;
+      if (at_ == length) {
+        ++part_;
+        at_ = 0;
+        continue;
+      }
+      const std::size_t n =
+          static_cast<std::size_t>(std::min<std::uint64_t>(size - done, length - at_));
+      for (std::size_t i = 0; i < n; ++i, ++at_) {
+        buffer[done + i] = at_ < part.data.size() ? part.data[static_cast<std::size_t>(at_)] : '\0';
+      }
+      done += n;
+    }
+    read += done;
+    return static_cast<std::int64_t>(done);
+  }
+  std::uint64_t SkipHole() override {
+    if (part_ == parts_.size()) return 0;
+    const Part& part = parts_[part_];
+    const std::uint64_t length = part.data.size() + part.hole;
+    if (at_ < part.data.size()) return 0;
+    const std::uint64_t skipped = length - at_;
+    at_ = length;
+    return skipped;
+  }
+  std::string Whole() const {
+    std::string bytes;
+    for (const Part& part : parts_) bytes += part.data + std::string(part.hole, '\0');
+    return bytes;
+  }
+  std::uint64_t read = 0;
+
+ private:
+  std::vector<Part> parts_;
+  std::size_t chunk_;
+  std::size_t part_ = 0;
+  std::uint64_t at_ = 0;
+};
+
+class Recorder final : public ReferenceSink {
+ public:
+  void OnReference(std::string_view reference) override { references.emplace_back(reference); }
+  std::vector<std::string> references;
+};
+
+TEST(ReadOnce, HolesSkippedGiveEveryReferenceAsAFullRead) {
+  // Tokens, openings, delimiters and line ends right before and after holes of every size
+  // around the scanner's look-ahead and the reference cap, with references open across them.
+  const std::size_t cap = 700;
+  const std::vector<std::string> pieces = {
+      "src=", "SRC=", "background=", "include (", "http", "\r",    "\n", " ",         "\"", "'",
+      ">",    ")",    "=",           "sr",        "c=",   "a.gif", "d=", "backgroun", "e ("};
+  std::mt19937 random(16);
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<HoleyInputFile::Part> parts(1 + random() % 5);
+    for (HoleyInputFile::Part& part : parts) {
+      for (std::size_t n = random() % 8; n > 0; --n) part.data += pieces[random() % pieces.size()];
+      const std::uint64_t holes[] = {0,  1,   15,      63,  64,      65,  80,
+                                     81, 200, cap - 1, cap, cap + 1, 5000};
+      part.hole = holes[random() % 13];
+    }
+    HoleyInputFile file(parts, 1 + random() % 300);
+    const std::string whole = file.Whole();
+    LiteralReferenceScanner literal(cap);
+    const std::vector<std::string> expected = testing::ScanBytes(literal, whole, whole.size() + 1);
+    StreamingReferenceScanner streaming(1 + random() % 300, cap);
+    Recorder recorder;
+    ASSERT_TRUE(streaming.Scan(file, recorder));
+    ASSERT_EQ(recorder.references, expected) << "round " << round;
+  }
+}
+
+TEST(ReadOnce, ATebibyteSparseFileIsReadOnlyWhereItHoldsData) {
+  // References at the start, in the middle and at the end, and one open where a hole begins,
+  // which runs on through the hole's zeros to the reference cap as a full read gives it.
+  testsupport::TempTree tree;
+  tree.WriteFile("sparse.bin");
+  const std::string path = tree.HostPath("sparse.bin");
+  const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  const auto put = [fd](std::uint64_t at, const std::string& bytes) {
+    ASSERT_EQ(pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(at)),
+              static_cast<ssize_t>(bytes.size()));
+  };
+  const std::uint64_t size = std::uint64_t{1} << 40;
+  if (ftruncate(fd, static_cast<off_t>(size)) != 0) GTEST_SKIP() << "no 1 TiB files here";
+  put(0, "<img src=\"first.gif\"> src=open");
+  put(size / 2, "<img src=\"middle.gif\">");
+  put(size - 22, "<img src=\"last.gif\">\r\n");
+  close(fd);
+  fs::FsResult<std::unique_ptr<fs::InputFile>> opened = fs::PosixInputFile::Open(path);
+  ASSERT_TRUE(opened.ok());
+  std::uint64_t bytesRead = 0;
+  CountingInputFile file(std::move(opened.value), true, bytesRead, std::uint64_t{256} << 20);
+  const std::size_t cap = 1000;
+  StreamingReferenceScanner streaming(StreamingReferenceScanner::kDefaultChunkSize, cap);
+  Recorder recorder;
+  EXPECT_TRUE(streaming.Scan(file, recorder));
+  EXPECT_EQ(recorder.references,
+            (std::vector<std::string>{"first.gif", "open" + std::string(cap - 4, '\0'),
+                                      "middle.gif", "last.gif"}));
+  EXPECT_LT(bytesRead, std::uint64_t{16} << 20);
+}
+
 }  // namespace
 }  // namespace pagetally::scan
