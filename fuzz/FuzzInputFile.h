@@ -9,8 +9,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/fs/FileSystem.h"
 
@@ -27,6 +30,7 @@ class RaggedReads final : public fs::InputFile {
     if (most_ != 0) size = std::min<std::size_t>(size, 1 + Next() % most_);
     return inner_.Read(buffer, size);
   }
+  std::uint64_t SkipHole() override { return inner_.SkipHole(); }
 
  private:
   std::uint32_t Next() {  // xorshift32: cheap, and the same sizes for the same seed
@@ -43,7 +47,7 @@ class RaggedReads final : public fs::InputFile {
 
 // A file that is `head`, then `fillCount` copies of `fill`, then `tail`, never held whole:
 // long lines and long references from a small fuzz input. With no fill it is just `head`
-// and `tail` one after the other.
+// and `tail` one after the other. A fill of zero bytes is a hole, which SkipHole skips.
 class StretchedFile final : public fs::InputFile {
  public:
   StretchedFile(std::string_view head, char fill, std::uint64_t fillCount, std::string_view tail)
@@ -70,12 +74,50 @@ class StretchedFile final : public fs::InputFile {
     return static_cast<std::int64_t>(count);
   }
 
+  std::uint64_t SkipHole() override {
+    const std::uint64_t fillEnd = head_.size() + fillCount_;
+    if (fill_ != 0 || served_ < head_.size() || served_ >= fillEnd) return 0;
+    const std::uint64_t skipped = fillEnd - served_;
+    served_ = fillEnd;
+    return skipped;
+  }
+
  private:
   std::string_view head_;
   char fill_;
   std::uint64_t fillCount_;
   std::string_view tail_;
   std::uint64_t served_ = 0;
+};
+
+// Bytes lent a window at a time, each window a copy of its own on the heap, so that a read
+// before or past the window is caught by the address sanitizer. A window begins at a
+// multiple of 16 bytes at or before the offset asked for, as a mapping begins at a page.
+class LentFile final : public fs::InputFile {
+ public:
+  LentFile(std::string bytes, std::size_t window) : bytes_(std::move(bytes)), window_(window) {}
+
+  std::int64_t Read(char*, std::size_t) override { return -1; }  // lent only
+  bool CanLend() const override { return true; }
+  bool Lend(std::uint64_t from, fs::FileWindow& window) override {
+    copy_.reset();
+    const std::uint64_t size = bytes_.size();
+    if (from >= size) {
+      window = fs::FileWindow{nullptr, size, size};
+      return true;
+    }
+    const std::uint64_t begin = from - from % 16;
+    const std::uint64_t end = std::min<std::uint64_t>(size, begin + window_);
+    copy_ = std::make_unique<char[]>(static_cast<std::size_t>(end - begin));
+    std::memcpy(copy_.get(), bytes_.data() + begin, static_cast<std::size_t>(end - begin));
+    window = fs::FileWindow{copy_.get(), begin, end};
+    return true;
+  }
+
+ private:
+  std::string bytes_;
+  std::size_t window_;
+  std::unique_ptr<char[]> copy_;
 };
 
 // What a stretched input asks for: `head`, `fillCount` copies of `fill`, then `tail`.
