@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
       pagetally::fs::LinuxFileSystem::ForThisHost();
   pagetally::ui::Pagetally window(*fs, SettingsPlaces(*fs));
   pagetally::ui::CloseWithApplication(window, application);
+  const pagetally::ui::StoreAtExit storeAtExit(window);
   window.show();
   return application.exec();
 }

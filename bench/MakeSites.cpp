@@ -1,4 +1,4 @@
-// make-sites DIR [--media-mib N] [--big-mib N]
+// make-sites DIR [--media-mib N] [--big-mib N] [--turned-millions N]
 //
 // Writes the four benchmark sites under DIR, the same bytes on every run:
 //   media/index.html   a document whose 16 pictures, media/img/p00.bin ..., hold N MiB of
@@ -7,7 +7,9 @@
 //   linked/d0000.html  the first of 1000 small documents that reference each other, and a
 //                      few shared pictures, so that the work list fills;
 //   big/big.html       one file of N MiB (2048 by default) without a carriage return,
-//                      holding a few references, and the small files that they name.
+//                      holding a few references, and the small files that they name;
+//   turned/index.html  N million distinct references "src=1 src=2 ..." (30 by default),
+//                      nearly all of which find the work list full.
 
 #include <algorithm>
 #include <cerrno>
@@ -156,16 +158,33 @@ void MakeBig(const std::filesystem::path& dir, std::size_t mib) {
   }
 }
 
+void MakeTurnedAway(const std::filesystem::path& dir, std::size_t millions) {
+  std::filesystem::create_directories(dir);
+  Output out(dir / "index.html");
+  std::string chunk;
+  const std::size_t count = millions * 1000 * 1000;
+  for (std::size_t i = 1; i <= count; ++i) {
+    chunk += "src=" + std::to_string(i) + (i % 16 == 0 ? "\r\n" : " ");
+    if (chunk.size() >= kMiB) {
+      out.Write(chunk);
+      chunk.clear();
+    }
+  }
+  out.Write(chunk);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: make-sites DIR [--media-mib N] [--big-mib N]\n");
+    std::fprintf(stderr,
+                 "usage: make-sites DIR [--media-mib N] [--big-mib N] [--turned-millions N]\n");
     return 2;
   }
   const std::filesystem::path dir = argv[1];
   std::size_t mediaMib = 1024;
   std::size_t bigMib = 2048;
+  std::size_t turnedMillions = 30;
   for (int i = 2; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
     const std::size_t value = std::strtoull(argv[i + 1], nullptr, 10);
@@ -173,6 +192,8 @@ int main(int argc, char** argv) {
       mediaMib = value;
     } else if (option == "--big-mib") {
       bigMib = value;
+    } else if (option == "--turned-millions") {
+      turnedMillions = value;
     } else {
       std::fprintf(stderr, "make-sites: unknown option %s\n", option.c_str());
       return 2;
@@ -182,5 +203,6 @@ int main(int argc, char** argv) {
   MakeMedia(dir / "media4", mediaMib, 4, 4);
   MakeLinked(dir / "linked");
   MakeBig(dir / "big", bigMib);
+  MakeTurnedAway(dir / "turned", turnedMillions);
   return 0;
 }

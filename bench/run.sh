@@ -17,10 +17,10 @@ cmake --build --preset bench >/dev/null
 bin=$PWD/build/bench/bin
 
 parent=${PAGETALLY_BENCH_TMP:-${TMPDIR:-/tmp}}
-need_kib=$((4600 * 1024))
+need_kib=$((4900 * 1024))
 free_kib=$(df -Pk "$parent" | awk 'NR == 2 { print $4 }')
 if [ "$free_kib" -lt "$need_kib" ]; then
-  echo "bench: $parent has $((free_kib / 1024)) MiB free; the sites need about 4.5 GiB" >&2
+  echo "bench: $parent has $((free_kib / 1024)) MiB free; the sites need about 4.8 GiB" >&2
   exit 1
 fi
 data=$(mktemp -d "$parent/pagetally-bench.XXXXXX")
@@ -39,6 +39,15 @@ seconds() {
   "$@" >/dev/null 2>&1 || true # rg exits 1 when nothing matches
   t1=$EPOCHREALTIME
   awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.6f", b - a }'
+}
+
+# median_seconds RUNS COMMAND...: the median wall time of RUNS runs, output discarded.
+median_seconds() {
+  local runs=$1 i
+  shift
+  local times=()
+  for ((i = 0; i < runs; i++)); do times+=("$(seconds "$@")"); done
+  median "${times[@]}"
 }
 
 median() {
@@ -106,6 +115,15 @@ bench_site linked 15 "$data/linked/d0000.html" "${linked_files[@]}"
 bench_site big 7 "$data/big/big.html" "${big_files[@]}"
 
 echo
+# Memory only: the list fills at once, and the count of the rest must stay bounded.
+turned_bytes=$(wc -c <"$data/turned/index.html")
+echo "== turned away: one document of $((turned_bytes / 1024 / 1024)) MiB, 30 M distinct references"
+"$bin/pagetally-report" --lang English "$data/turned/index.html" | tail -n 1 | sed 's/^/   report: /'
+turned_s=$(median_seconds 3 "$bin/pagetally-report" --lang English "$data/turned/index.html")
+turned_mem=$(peak_mib "$bin/pagetally-report" --lang English "$data/turned/index.html")
+printf '   pagetally-report %10.4f s %10s MiB\n' "$turned_s" "$turned_mem"
+
+echo
 echo "== streaming and literal scanners on every file"
 agree=ok
 "$bin/scanner-agree" "${media_files[@]}" "${media4_files[@]}" "${linked_files[@]}" "${big_files[@]}" ||
@@ -125,4 +143,7 @@ target "media, four files: report / cat" "$media4_cat" 1.1
 target "linked: report / cat" "$linked_cat" 3.0
 target "big single line: report / cat" "$big_cat" 1.1
 target "big single line: report peak MiB" "$big_mem" 64
+target "30 M turned away: report peak MiB" "$turned_mem" 64
 printf '   %-44s %6s           %s\n' "streaming and literal agree" "" "$agree"
+
+PAGETALLY_BENCH_BUILT=1 bash bench/site.sh

@@ -1,8 +1,9 @@
 #include "cli/CompressedColumns.h"
 
-#include "scan/EntrySplit.h"
 #include "scan/NumberText.h"
 #include "scan/ReportTexts.h"
+#include "scan/ReportedEntries.h"
+#include "transfer/EntryTransfer.h"
 
 namespace pagetally::cli {
 namespace {
@@ -27,31 +28,6 @@ const ColumnTexts& ColumnTextsFor(std::string_view lang) {
   return lang == "Russian" ? kRussian : kEnglish;
 }
 
-// Reads the file of `entry` as the scan did and measures it. `lost` is set when seekDir
-// could not be made current again, so that no later entry is read from the wrong place.
-EntryColumns MeasureEntry(fs::FileSystem& fileSystem, std::string_view seekDir,
-                          std::string_view entry, transfer::Encodings encodings, bool& lost) {
-  EntryColumns columns;
-  columns.found = true;
-  const scan::EntrySplit split = scan::SplitEntryText(seekDir, entry);
-  if (!split.dirName || fileSystem.ChangeDirectory(*split.dirName) == fs::FsError::None) {
-    const fs::FsResult<std::uint64_t> length = fileSystem.FileLength(split.fileName);
-    const auto file = fileSystem.OpenForReading(split.fileName);
-    std::optional<transfer::TransferSizes> sizes;
-    if (file && length) sizes = transfer::MeasureTransfer(*file.value, length.value, encodings);
-    if (sizes) {
-      columns.readable = true;
-      columns.sizes = *sizes;
-    } else if (length) {
-      columns.sizes.raw = length.value;
-      if (encodings.gzip) columns.sizes.gzip = length.value;
-      if (encodings.br) columns.sizes.br = length.value;
-    }
-  }
-  if (split.dirName && fileSystem.ChangeDirectory(seekDir) != fs::FsError::None) lost = true;
-  return columns;
-}
-
 }  // namespace
 
 CompressedColumns MeasureCompressedColumns(const scan::DocumentScan& scan,
@@ -61,21 +37,18 @@ CompressedColumns MeasureCompressedColumns(const scan::DocumentScan& scan,
                                            transfer::Encodings encodings) {
   CompressedColumns columns;
   columns.encodings = encodings;
-  const scan::ReportTexts* texts = scan::ReportTextsFor(lang);
+  const std::vector<bool> found = scan::FoundEntries(scan.Fields(), lines, lang);
   bool lost = false;
   for (int slot = 1; slot <= scan.Fields().iSrc; ++slot) {
     const std::string& entry = scan.Fields().srcList[slot];
-    const auto line = static_cast<std::size_t>(slot - 1);
-    // An absent line is the entry and the absent words; a size line never is.
-    const bool found =
-        texts && line < lines.size() && lines[line] != entry + std::string(texts->absent);
-    if (!found || lost) {
-      EntryColumns& unmeasured = columns.entries.emplace_back();
-      unmeasured.found = found;
-      continue;
-    }
-    EntryColumns& measured =
-        columns.entries.emplace_back(MeasureEntry(fileSystem, seekDir, entry, encodings, lost));
+    EntryColumns& measured = columns.entries.emplace_back();
+    measured.found = found[static_cast<std::size_t>(slot - 1)];
+    if (!measured.found || lost) continue;
+    const transfer::EntryTransfer sent =
+        transfer::MeasureEntryTransfer(fileSystem, seekDir, entry, encodings);
+    lost = !sent.backAtSeekDir;
+    measured.readable = sent.readable;
+    measured.sizes = sent.sizes;
     columns.gzipTotal += measured.sizes.gzip.value_or(0);
     columns.brTotal += measured.sizes.br.value_or(0);
   }

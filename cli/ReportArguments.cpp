@@ -5,6 +5,9 @@
 namespace pagetally::cli {
 namespace {
 
+// More workers than this would only queue for the same disks and cores.
+constexpr unsigned kMaxJobs = 1024;
+
 struct ParsedBytes {
   std::optional<std::uint64_t> value;
   bool tooLarge = false;  // a whole number, but past the largest 64-bit one
@@ -45,11 +48,29 @@ std::optional<ReportArguments::BudgetColumn> ParseBudgetColumn(std::string_view 
   return std::nullopt;
 }
 
+// Extensions without their dot, comma-separated: "html,htm". None when one is empty or
+// holds a character that a file pattern would take otherwise.
+std::optional<std::vector<std::string>> ParseExtensions(std::string_view text) {
+  std::vector<std::string> extensions;
+  for (;;) {
+    const std::size_t comma = text.find(',');
+    const std::string_view name = text.substr(0, comma);
+    if (name.empty() ||
+        name.find_first_of(std::string_view("*?\\/.\0", 6)) != std::string_view::npos) {
+      return std::nullopt;
+    }
+    extensions.emplace_back(name);
+    if (comma == std::string_view::npos) return extensions;
+    text.remove_prefix(comma + 1);
+  }
+}
+
 }  // namespace
 
 std::string_view ReportUsage() {
   return "Usage: pagetally-report DOCUMENT [--lang English|Russian] [--budget BYTES]\n"
          "                        [--compressed gzip,br] [--budget-on raw|gzip|br]\n"
+         "       pagetally-report --site DIR [--ext html,htm,php] [--jobs N] [OPTIONS]\n"
          "Prints the size report of DOCUMENT and of every local file that it pulls in,\n"
          "one line per file, then the counts and the total size.\n"
          "  --lang LANG          language of the report (default: the user's locale)\n"
@@ -57,6 +78,10 @@ std::string_view ReportUsage() {
          "  --compressed LIST    add each file's size after gzip -9 and Brotli q11\n"
          "                       (gzip, br or gzip,br) and the totals of each\n"
          "  --budget-on COLUMN   the total that --budget checks: raw (default), gzip, br\n"
+         "  --site DIR           weigh every document in DIR and below, one line a page,\n"
+         "                       heaviest first; --budget then applies to each page\n"
+         "  --ext LIST           the extensions of those documents (default html,htm,php)\n"
+         "  --jobs N             pages scanned at once (default: one per core)\n"
          "  --help               show this text\n"
          "Exit status: 0 done, 1 over budget, 2 bad usage, a document that cannot be used,\n"
          "or a report that cannot be written.\n";
@@ -66,6 +91,7 @@ ParsedArguments ParseReportArguments(const std::vector<std::string_view>& args) 
   ParsedArguments parsed;
   ReportArguments& out = parsed.arguments;
   bool haveDocument = false;
+  bool haveExtensions = false;
   bool optionsEnded = false;
   const auto fail = [&parsed](std::string message) {
     parsed.error = std::move(message);
@@ -90,7 +116,8 @@ ParsedArguments ParseReportArguments(const std::vector<std::string_view>& args) 
     }
     const std::size_t equals = arg.find('=');
     const std::string_view name = arg.substr(0, equals);
-    if (name != "--lang" && name != "--budget" && name != "--compressed" && name != "--budget-on") {
+    if (name != "--lang" && name != "--budget" && name != "--compressed" && name != "--budget-on" &&
+        name != "--site" && name != "--ext" && name != "--jobs") {
       return fail("unknown option '" + std::string(arg) + "'");
     }
     std::string_view value;
@@ -112,6 +139,24 @@ ParsedArguments ParseReportArguments(const std::vector<std::string_view>& args) 
         return fail("--compressed takes gzip, br or gzip,br, not '" + std::string(value) + "'");
       }
       out.compressed = *encodings;
+    } else if (name == "--site") {
+      if (value.empty()) return fail("--site needs a folder");
+      out.site = std::string(value);
+    } else if (name == "--ext") {
+      std::optional<std::vector<std::string>> extensions = ParseExtensions(value);
+      if (!extensions) {
+        return fail("--ext takes extensions without the dot, such as html,htm, not '" +
+                    std::string(value) + "'");
+      }
+      out.extensions = std::move(*extensions);
+      haveExtensions = true;
+    } else if (name == "--jobs") {
+      const ParsedBytes count = ParseBytes(value);
+      if (!count.value || *count.value == 0 || *count.value > kMaxJobs) {
+        return fail("--jobs takes a number of workers from 1 to " + std::to_string(kMaxJobs) +
+                    ", not '" + std::string(value) + "'");
+      }
+      out.jobs = static_cast<unsigned>(*count.value);
     } else if (name == "--budget-on") {
       const std::optional<ReportArguments::BudgetColumn> column = ParseBudgetColumn(value);
       if (!column) {
@@ -130,7 +175,13 @@ ParsedArguments ParseReportArguments(const std::vector<std::string_view>& args) 
       out.budget = bytes.value;
     }
   }
-  if (!haveDocument || out.document.empty()) return fail("no document given");
+  if (out.site) {
+    if (haveDocument) return fail("--site weighs a folder; give no document with it");
+  } else {
+    if (haveExtensions) return fail("--ext needs --site");
+    if (out.jobs) return fail("--jobs needs --site");
+    if (!haveDocument || out.document.empty()) return fail("no document given");
+  }
   if (out.budgetOn == ReportArguments::BudgetColumn::Gzip && !out.compressed.gzip) {
     return fail("--budget-on gzip needs --compressed gzip");
   }

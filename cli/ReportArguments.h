@@ -13,6 +13,7 @@ namespace pagetally::cli {
 // The command line of pagetally-report:
 //   pagetally-report DOCUMENT [--lang English|Russian] [--budget BYTES]
 //                    [--compressed gzip,br] [--budget-on raw|gzip|br]
+//   pagetally-report --site DIR [--ext html,htm,php] [--jobs N] [the options above]
 //   pagetally-report --help
 struct ReportArguments {
   // Which total --budget is compared with.
@@ -23,6 +24,10 @@ struct ReportArguments {
   std::optional<std::uint64_t> budget;  // bytes the total may reach without exit code 1
   transfer::Encodings compressed;       // the transfer-size columns to add
   BudgetColumn budgetOn = BudgetColumn::Raw;
+  // --site DIR: every document of `extensions` in DIR and below, in place of `document`.
+  std::optional<std::string> site;
+  std::vector<std::string> extensions{"html", "htm", "php"};
+  std::optional<unsigned> jobs;  // workers for --site; none: one per core
   bool help = false;
 };
 

@@ -7,6 +7,7 @@
 #include "cli/CompressedColumns.h"
 #include "cli/DescriptorOutput.h"
 #include "cli/DocumentProblem.h"
+#include "cli/SiteReport.h"
 #include "platform/fs/LinuxFileSystem.h"
 #include "platform/locale/UserLanguage.h"
 #include "scan/DocumentScan.h"
@@ -98,6 +99,11 @@ int ReportMain(const std::vector<std::string_view>& args, std::ostream& out, std
     return FinishOutput(out, err, kExitDone);
   }
   const auto fileSystem = fs::LinuxFileSystem::ForThisHost();
+  if (parsed.arguments.site) {
+    const site::FileSystemFactory perWorker = [] { return fs::LinuxFileSystem::ForThisHost(); };
+    return FinishOutput(out, err,
+                        RunSiteReport(parsed.arguments, *fileSystem, perWorker, out, err));
+  }
   return FinishOutput(out, err, RunReport(parsed.arguments, *fileSystem, out, err));
 }
 

@@ -3,7 +3,10 @@
 #include <functional>
 #include <utility>
 
+#include "platform/fs/CodePage.h"
 #include "platform/fs/LookupSession.h"
+#include "platform/fs/NameFolding.h"
+#include "scan/DeclaredCharset.h"
 #include "scan/EntrySplit.h"
 #include "scan/NumberText.h"
 #include "scan/ReportTexts.h"
@@ -66,7 +69,10 @@ void DocumentScan::ScanSize(std::string_view seekDir, std::string_view lang,
   // Every folder that the scan looks into is read once, however many entries name it.
   const fs::LookupSession session(fs_);
   Seed(document);
-  Walk(seekDir);
+  // The document's own name comes from the disk, whose names are UTF-8 or bytes.
+  codePageOf_[1].clear();
+  referrerOf_[1] = 0;
+  Walk(seekDir, lang);
   Report(seekDir, lang, results);
 }
 
@@ -98,8 +104,9 @@ void DocumentScan::Seed(std::string_view document) {
   stored_.clear();
   stored_.insert(srcList[1]);
   walked_.reset();
-  turnedAwayHashes_.clear();
+  turnedAwayHashes_.Clear();
   turnedAway = 0;
+  turnedAwayPastLimit = false;
   longReferenceBytes_ = 0;
   awayFromSeekDir_ = false;
   readFiles_.Clear();
@@ -108,8 +115,9 @@ void DocumentScan::Seed(std::string_view document) {
 void DocumentScan::Append(std::string candidate) {
   if (stored_.contains(candidate)) return;
   if (iSrc == kWorkListCapacity) {
-    turnedAwayHashes_.insert(std::hash<std::string>{}(candidate));
-    turnedAway = turnedAwayHashes_.size();
+    turnedAwayHashes_.Add(std::hash<std::string>{}(candidate));
+    turnedAway = turnedAwayHashes_.count();
+    turnedAwayPastLimit = turnedAwayHashes_.exceeded();
     return;
   }
   ++iSrc;
@@ -117,19 +125,54 @@ void DocumentScan::Append(std::string candidate) {
   stored_.insert(srcList[iSrc]);
 }
 
-void DocumentScan::Walk(std::string_view seekDir) {
+std::optional<std::string_view> DocumentScan::FoundName(int slot) {
+  const std::string& entry = srcList[slot];
+  if (EntryExists(entry)) return entry;
+  if (fs::IsValidUtf8(entry)) return std::nullopt;
+  // The entry's directory part is that of the file in which its reference stood, found
+  // by the name that found that file; only the reference itself is read in the code page.
+  const int referrer = referrerOf_[slot];
+  const std::size_t rawPrefix = referrer > 0 ? rawPrefixLength_[referrer] : 0;
+  legacyName_ = referrer > 0 ? foundPrefix_[referrer] : std::string();
+  legacyName_ +=
+      fs::DecodeLegacyBytes(std::string_view(entry).substr(rawPrefix), codePageOf_[slot]);
+  if (legacyName_ == entry || !EntryExists(legacyName_)) return std::nullopt;
+  return legacyName_;
+}
+
+void DocumentScan::KeepEntryPrefix(std::string_view seekDir, int slot, std::string_view name) {
+  const std::string& entry = srcList[slot];
+  rawPrefixLength_[slot] = fullFilePath.size();
+  foundPrefix_[slot] = fullFilePath;
+  if (name.data() == entry.data()) return;
+  // Names read in a code page are looked up decoded, but the references in the file
+  // still extend the entry as the document holds it.
+  EntrySplit original = SplitEntryText(seekDir, entry);
+  iSL = original.iSL;
+  fullFilePath = std::move(original.fullFilePath);
+  rawPrefixLength_[slot] = fullFilePath.size();
+}
+
+void DocumentScan::Walk(std::string_view seekDir, std::string_view lang) {
   Collector collector(*this);
   // iSrc grows while the walk runs; each test sees the count of that moment.
   while (iAll < iSrc) {
     ++iAll;
-    // The slot is not written again during the scan, so the view stays valid.
-    const std::string_view entry = srcList[iAll];
-    if (!AtSeekDir(seekDir) || !EntryExists(entry)) continue;
-    const InEntryDirectory inDirectory(*this, seekDir, entry);
+    if (!AtSeekDir(seekDir)) continue;
+    const std::optional<std::string_view> name = FoundName(iAll);
+    if (!name) continue;
+    const InEntryDirectory inDirectory(*this, seekDir, *name);
     if (!inDirectory) continue;
+    KeepEntryPrefix(seekDir, iAll, *name);
     if (UsableFile file = OpenUsable(); file.file) {
-      readFiles_.Read(*file.file, scanner_, collector);
+      const int firstFound = iSrc + 1;
+      const std::string declared = readFiles_.Read(*file.file, scanner_, collector);
       walked_.set(static_cast<std::size_t>(iAll));
+      const std::string codePage = CodePageForNames(declared, lang);
+      for (int found = firstFound; found <= iSrc; ++found) {
+        codePageOf_[found] = codePage;
+        referrerOf_[found] = iAll;
+      }
     }
   }
 }
@@ -145,9 +188,10 @@ DocumentScan::UsableFile DocumentScan::OpenUsable() const {
 }
 
 std::optional<std::uint64_t> DocumentScan::Measure(std::string_view seekDir, int slot) {
-  const std::string_view entry = srcList[slot];
-  if (!AtSeekDir(seekDir) || !EntryExists(entry)) return std::nullopt;
-  const InEntryDirectory inDirectory(*this, seekDir, entry);
+  if (!AtSeekDir(seekDir)) return std::nullopt;
+  const std::optional<std::string_view> name = FoundName(slot);
+  if (!name) return std::nullopt;
+  const InEntryDirectory inDirectory(*this, seekDir, *name);
   // The walk has just tried every entry; one whose file it could not read and measure is
   // absent here as well, so the file need not be opened a second time.
   if (!inDirectory || !walked_.test(static_cast<std::size_t>(slot))) return std::nullopt;
@@ -167,14 +211,23 @@ void DocumentScan::Report(std::string_view seekDir, std::string_view lang, Resul
   for (iAll = 1; iAll <= last; ++iAll) {
     const std::string& entry = srcList[iAll];
     const std::optional<std::uint64_t> length = Measure(seekDir, iAll);
+    // A name that is not UTF-8 was written in its document's code page; a list that
+    // shows text shows it decoded so.
+    const auto add = [&](std::string line) {
+      if (codePageOf_[iAll].empty() || fs::IsValidUtf8(entry)) {
+        results.AddItem(std::move(line));
+      } else {
+        results.AddLegacyItem(std::move(line), codePageOf_[iAll]);
+      }
+    };
     if (!length) {
-      if (texts) results.AddItem(entry + std::string(texts->absent));
+      if (texts) add(entry + std::string(texts->absent));
       ++FQntAbsent;
       continue;
     }
     if (texts) {
-      results.AddItem(entry + std::string(texts->sizeSeparator) + IntegerText(*length) +
-                      std::string(texts->bytes));
+      add(entry + std::string(texts->sizeSeparator) + IntegerText(*length) +
+          std::string(texts->bytes));
     }
     FLen = AddToTotal(FLen, *length);
     exactTotal = *length > UINT64_MAX - exactTotal ? UINT64_MAX : exactTotal + *length;
@@ -189,8 +242,12 @@ void DocumentScan::Report(std::string_view seekDir, std::string_view lang, Resul
     line(texts->absentCount, IntegerText(FQntAbsent), texts->files);
     line(texts->total, IntegerText(FQnt + FQntAbsent), texts->files);
     line(texts->totalSize, TotalText(FLen), texts->bytes);
-    if (turnedAway > 0) {
-      line(texts->listFull, IntegerText(static_cast<std::uint64_t>(turnedAway)), texts->references);
+    const std::string turnedAwayText = IntegerText(static_cast<std::uint64_t>(turnedAway));
+    if (turnedAwayPastLimit) {
+      line(std::string(texts->listFull) + std::string(texts->moreThan), turnedAwayText,
+           texts->references);
+    } else if (turnedAway > 0) {
+      line(texts->listFull, turnedAwayText, texts->references);
     }
   }
   // Keep the last line in view: the top line moves so that the tail of the list shows.

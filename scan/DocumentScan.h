@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "platform/fs/FileSystem.h"
+#include "scan/DistinctCount.h"
 #include "scan/ReadFiles.h"
 #include "scan/ReferenceScanner.h"
 #include "scan/ResultList.h"
@@ -27,6 +28,11 @@ inline constexpr int kWorkListCapacity = 1000;
 // the run's end, would cost the square of its length in copies and in stored entries.
 inline constexpr std::size_t kLongReferenceBytes = std::size_t{64} << 20;
 inline constexpr std::size_t kCutReferenceLength = fs::kMaxPathLength + 1;
+
+// Turned-away candidates are counted exactly up to this many; past it the report says
+// "more than" the limit. Counting more would cost memory without end on a hostile document
+// (30 million distinct references cost 1.4 GB), and no real page comes near it.
+inline constexpr std::size_t kTurnedAwayCountLimit = 1'000'000;
 
 // The fields of a scan, under the names that the design gives them. They keep their values
 // from one scan to the next; the window, pagetally-report and the tests read them after
@@ -46,8 +52,11 @@ struct ScanFields {
   // The same total exactly, for comparisons that the single-precision one would get wrong
   // past 2^24 bytes; it stays at the largest value rather than wrap.
   std::uint64_t exactTotal = 0;
-  // Distinct candidate entries that found the work list full and were not stored.
+  // Distinct candidate entries that found the work list full and were not stored, counted
+  // exactly up to kTurnedAwayCountLimit. Past it turnedAway stays at the limit and
+  // turnedAwayPastLimit is set.
   std::size_t turnedAway = 0;
+  bool turnedAwayPastLimit = false;
 };
 
 // The scan of one document: the work list of every file that it needs, the collection of
@@ -93,7 +102,15 @@ class DocumentScan : private ScanFields {
   };
 
   void Seed(std::string_view document);
-  void Walk(std::string_view seekDir);
+  void Walk(std::string_view seekDir, std::string_view lang);
+  // The name by which the entry in `slot` is found: the entry as it stands, or where that
+  // finds no file and is not valid UTF-8, the entry read in its document's code page.
+  // Nothing when neither finds a file. The view lasts until the next call.
+  std::optional<std::string_view> FoundName(int slot);
+  // After SplitEntry of the name that found the entry in `slot`: keeps that name's
+  // directory part for the file's references, and takes the prefix that extends them
+  // from the entry as it stands.
+  void KeepEntryPrefix(std::string_view seekDir, int slot, std::string_view name);
   void Report(std::string_view seekDir, std::string_view lang, ResultList& results);
   void Append(std::string candidate);
   // Opens and measures fileName in the current directory.
@@ -113,9 +130,9 @@ class DocumentScan : private ScanFields {
   // Bytes of this scan's references kept whole beyond kCutReferenceLength.
   std::size_t longReferenceBytes_ = 0;
   // Fingerprints of the distinct candidates turned away from a full list. A 64-bit hash
-  // keeps the memory to 8 bytes a candidate where the texts themselves may be 64 KB each;
-  // two different texts sharing one is too unlikely to matter for a count.
-  std::unordered_set<std::uint64_t> turnedAwayHashes_;
+  // keeps the memory to 16 bytes a candidate at most where the texts themselves may be
+  // 64 KB each; two different texts sharing one is too unlikely to matter for a count.
+  DistinctCount turnedAwayHashes_{kTurnedAwayCountLimit};
   // The slots whose files this scan's walk opened, measured and read.
   std::bitset<kWorkListCapacity + 1> walked_;
   // The references of the files this scan has read, so that each file is read once.
@@ -123,6 +140,16 @@ class DocumentScan : private ScanFields {
   // Whether the last return to seekDir failed (seekDir removed or refused meanwhile), so
   // that another directory may still be current.
   bool awayFromSeekDir_ = false;
+  // For each slot, the code page that its entry's bytes are read in where they name no
+  // file as they stand: that of the document in which the reference was found.
+  std::array<std::string, kWorkListCapacity + 1> codePageOf_;
+  // For each slot, the walked slot whose file held its reference (0 for the document).
+  std::array<int, kWorkListCapacity + 1> referrerOf_{};
+  // For each walked slot, the directory part of the name that found it and the length of
+  // the entry's own directory part, which its references' entries begin with.
+  std::array<std::string, kWorkListCapacity + 1> foundPrefix_;
+  std::array<std::size_t, kWorkListCapacity + 1> rawPrefixLength_{};
+  std::string legacyName_;  // the last decoded name that FoundName gave
 };
 
 }  // namespace pagetally::scan

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <utility>
 
+#include "scan/DeclaredCharset.h"
+
 namespace pagetally::scan {
 
 // Passes each reference on and keeps a copy while the budget lasts.
@@ -45,26 +47,30 @@ std::size_t ReadFiles::IdentityHash::operator()(const fs::FileIdentity& id) cons
   return hash;
 }
 
-void ReadFiles::Read(fs::InputFile& file, ReferenceScanner& scanner, ReferenceSink& sink) {
+std::string ReadFiles::Read(fs::InputFile& file, ReferenceScanner& scanner, ReferenceSink& sink) {
   const std::optional<fs::FileIdentity> before = file.Identity();
-  if (!before) {
-    scanner.Scan(file, sink);
-    return;
-  }
-  if (const auto found = kept_.find(*before); found != kept_.end()) {
-    const Kept& kept = found->second;
-    std::size_t begin = 0;
-    for (const std::size_t end : kept.ends) {
-      sink.OnReference(std::string_view(kept.bytes).substr(begin, end - begin));
-      begin = end;
+  if (before) {
+    if (const auto found = kept_.find(*before); found != kept_.end()) {
+      const Kept& kept = found->second;
+      std::size_t begin = 0;
+      for (const std::size_t end : kept.ends) {
+        sink.OnReference(std::string_view(kept.bytes).substr(begin, end - begin));
+        begin = end;
+      }
+      return kept.declaredCharset;
     }
-    return;
   }
-  Recorder recorder(sink, budget_ - used_);
-  const bool whole = scanner.Scan(file, recorder);
-  if (!whole || recorder.full() || file.Identity() != before) return;
-  used_ += recorder.used();
-  kept_.emplace(*before, recorder.Take());
+  HeadRecordingFile recording(file);
+  Recorder recorder(sink, before ? budget_ - used_ : 0);
+  const bool whole = scanner.Scan(recording, recorder);
+  std::string declared = DeclaredCharset(recording.head());
+  if (before && whole && !recorder.full() && file.Identity() == before) {
+    used_ += recorder.used();
+    Kept kept = recorder.Take();
+    kept.declaredCharset = declared;
+    kept_.emplace(*before, std::move(kept));
+  }
+  return declared;
 }
 
 void ReadFiles::Clear() {

@@ -14,6 +14,7 @@ constexpr ReportTexts kRussian{
     .files = " файлов",
     .listFull = "Список полон, не учтено: ",
     .references = " ссылок",
+    .moreThan = "более",
 };
 
 constexpr ReportTexts kEnglish{
@@ -27,6 +28,7 @@ constexpr ReportTexts kEnglish{
     .files = " files",
     .listFull = "List full, not followed: ",
     .references = " references",
+    .moreThan = "more than",
 };
 
 }  // namespace

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace pagetally::scan {
 
@@ -12,6 +14,12 @@ class ResultList {
   virtual ~ResultList() = default;
   virtual void Clear() = 0;
   virtual void AddItem(std::string line) = 0;
+  // A line whose name is not UTF-8 but was written in `codePage`: a list that shows text
+  // shows the name decoded in it; one that keeps bytes keeps them as they are.
+  virtual void AddLegacyItem(std::string line, std::string_view codePage) {
+    static_cast<void>(codePage);
+    AddItem(std::move(line));
+  }
   virtual int ListCount() const = 0;
   // Index of the line shown at the top of the list's view, 0 for the first.
   virtual void SetTopIndex(int index) = 0;

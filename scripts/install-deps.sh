@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-svg-dev
   libicu-dev libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libbrotli-dev gzip brotli
-  xvfb xauth xdotool scrot
+  xvfb xauth xdotool scrot openbox libxcb1-dev
   clang libfuzzer-14-dev libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev groff-base
   python3

@@ -1,24 +1,19 @@
 #include "settings/SettingsLocation.h"
 
+#include "platform/fs/DrivePath.h"
+#include "platform/fs/HostPath.h"
 #include "settings/Settings.h"
 
 namespace pagetally::settings {
 
 std::string UserConfigDirectory(const char* xdgConfigHome, const char* home) {
   if (xdgConfigHome != nullptr && xdgConfigHome[0] == '/') {
-    return JoinPath(xdgConfigHome, "pagetally");
+    return fs::JoinHost(xdgConfigHome, "pagetally");
   }
-  if (home != nullptr && home[0] == '/') return JoinPath(JoinPath(home, ".config"), "pagetally");
+  if (home != nullptr && home[0] == '/') {
+    return fs::JoinHost(fs::JoinHost(home, ".config"), "pagetally");
+  }
   return {};
-}
-
-std::string JoinPath(std::string_view directory, std::string_view name) {
-  std::string path(directory);
-  const bool endsWithSeparator = !path.empty() && (path.back() == '\\' || path.back() == '/');
-  // Host paths start at "/"; everything else is a drive path.
-  if (!endsWithSeparator) path += path.starts_with('/') ? '/' : '\\';
-  path += name;
-  return path;
 }
 
 bool IsSystemDirectory(std::string_view hostPath) {
@@ -40,7 +35,8 @@ std::string SettingsDirectoryToWrite(const fs::FileSystem& fs, const SettingsLoc
 
 std::string SettingsDirectoryToRead(const fs::FileSystem& fs, const SettingsLocation& location) {
   const auto holdsFile = [&fs](const std::string& directory) {
-    return !directory.empty() && fs.FileLength(JoinPath(directory, kSettingsFileName)).ok();
+    return !directory.empty() &&
+           fs.FileLength(fs::JoinDrivePath(directory, kSettingsFileName)).ok();
   };
   const std::string written = SettingsDirectoryToWrite(fs, location);
   if (holdsFile(written) || !holdsFile(location.applicationDirectory)) return written;

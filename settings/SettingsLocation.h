@@ -27,9 +27,6 @@ bool IsSystemDirectory(std::string_view hostPath);
 // values are ignored, as the XDG rules say). A host path; empty when neither is known.
 std::string UserConfigDirectory(const char* xdgConfigHome, const char* home);
 
-// `directory` and `name` joined by exactly one separator.
-std::string JoinPath(std::string_view directory, std::string_view name);
-
 // The directory that the settings file is written to: the application directory when a new
 // file could be created there and it is no system directory, otherwise the user directory
 // (also when the application directory is not known).

@@ -1,12 +1,14 @@
 #include "settings/SettingsStore.h"
 
+#include "platform/fs/DrivePath.h"
 #include "settings/SettingsFormat.h"
 
 namespace pagetally::settings {
 
 Settings LoadSettings(const fs::FileSystem& fs, const SettingsLocation& location,
                       const Settings& defaults) {
-  const std::string path = JoinPath(SettingsDirectoryToRead(fs, location), kSettingsFileName);
+  const std::string path =
+      fs::JoinDrivePath(SettingsDirectoryToRead(fs, location), kSettingsFileName);
   // A file that cannot be read is a first run: the defaults stand in for every line.
   const fs::FsResult<std::unique_ptr<fs::InputFile>> file = fs.OpenForReading(path);
   if (!file) return defaults;
@@ -16,11 +18,18 @@ Settings LoadSettings(const fs::FileSystem& fs, const SettingsLocation& location
 StoreResult StoreSettings(fs::FileSystem& fs, const SettingsLocation& location,
                           const Settings& settings) {
   const std::string directory = SettingsDirectoryToWrite(fs, location);
-  StoreResult result{fs::FsError::None, JoinPath(directory, kSettingsFileName)};
+  StoreResult result{fs::FsError::None, fs::JoinDrivePath(directory, kSettingsFileName), {}};
   // The per-user directory may not exist on a first run.
   if (directory == location.userDirectory) result.error = fs.CreateDirectories(directory);
   if (result.ok()) result.error = fs.ReplaceFile(result.path, FormatSettings(settings));
+  const fs::FsResult<std::string> host = fs.ToHostPath(result.path);
+  result.hostPath = host ? host.value : result.path;
   return result;
+}
+
+std::string StoreFailureMessage(const StoreResult& result) {
+  return "could not write the settings file " + result.hostPath + ": " +
+         std::string(fs::Describe(result.error));
 }
 
 }  // namespace pagetally::settings

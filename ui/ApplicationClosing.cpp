@@ -2,11 +2,31 @@
 
 #include <QGuiApplication>
 #include <QSessionManager>
+#include <cstdlib>
 
 #include "ui/Pagetally.h"
 #include "ui/TerminationSignals.h"
 
 namespace pagetally::ui {
+namespace {
+
+Pagetally* windowToStore = nullptr;
+
+extern "C" void StoreBeforeExit() {
+  // Only fields and the file system are used: the display may be gone.
+  if (windowToStore != nullptr) windowToStore->Form_Unload();
+}
+
+}  // namespace
+
+StoreAtExit::StoreAtExit(Pagetally& window) {
+  static const bool registered = std::atexit(StoreBeforeExit) == 0;
+  if (registered) windowToStore = &window;
+}
+
+StoreAtExit::~StoreAtExit() {
+  windowToStore = nullptr;
+}
 
 void CloseWithApplication(Pagetally& window, QGuiApplication& application) {
   auto* termination = new TerminationSignals(&window);

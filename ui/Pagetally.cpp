@@ -59,9 +59,7 @@ void Pagetally::StoreSettings() {
       settings::StoreSettings(fs_, SettingsPlaces(), {lang, extvalue, seekDir, tempDrive});
   // The window closes all the same; the previous file, if any, is still whole.
   if (!result.ok()) {
-    std::fprintf(stderr, "pagetally: could not write the settings file %s: %.*s\n",
-                 result.path.c_str(), static_cast<int>(fs::Describe(result.error).size()),
-                 fs::Describe(result.error).data());
+    std::fprintf(stderr, "pagetally: %s\n", settings::StoreFailureMessage(result).c_str());
   }
 }
 

@@ -96,8 +96,9 @@ class Pagetally : public QWidget, private PagetallyControls<Changeable>, private
   }
   const Fields& fields() const { return *this; }
 
-  // Start-up, once per run, the first time the window is shown: centres the window, loads
-  // the settings and puts them into the controls, fills the file list, focuses the sink.
+  // Start-up, once per run, the first time the window is shown: loads the settings and
+  // puts them into the controls, fills the file list, focuses the sink. The window was
+  // centred on the screen just before that show.
   void Form_Activate();
   // Shut-down: stores the settings, at most once, whatever closes the window; never keeps
   // it open. Before start-up it stores nothing, since nothing was loaded.
@@ -132,6 +133,8 @@ class Pagetally : public QWidget, private PagetallyControls<Changeable>, private
   // Where start-up put the window, in twips, as computed.
   TwipsPlace windowPlaceTwips() const { return windowPlace_; }
   bool activated() const { return activated_; }
+
+  void setVisible(bool visible) override;
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QShowEvent>
 
+#include "platform/fs/DrivePath.h"
 #include "platform/widgets/DirListBox.h"
 #include "platform/widgets/DriveListBox.h"
 #include "platform/widgets/FocusSink.h"
@@ -14,6 +15,16 @@
 #include "ui/SavedDirectory.h"
 
 namespace pagetally::ui {
+
+// Left and Top are the outer edge's. Placed before the window system first sees the
+// window, the place is taken as the frame's, and a window manager puts the frame there;
+// once the window exists but is not framed yet, as in the show event, a window manager
+// would put the client area there and the frame above it. Without a window manager the
+// client area stands there either way.
+void Pagetally::setVisible(bool visible) {
+  if (visible && !activated_ && !testAttribute(Qt::WA_WState_Created)) CentreWindow();
+  QWidget::setVisible(visible);
+}
 
 void Pagetally::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
@@ -26,7 +37,7 @@ void Pagetally::showEvent(QShowEvent* event) {
 
 void Pagetally::Form_Activate() {
   dfDir = places_.applicationDirectory;
-  CentreWindow();
+  // The centring came just before the show that runs this (setVisible).
   LoadSettings();
   // The drive change below may run Drive_Change, which overwrites seekDir.
   const std::string savedDirectory = seekDir;
@@ -50,7 +61,7 @@ void Pagetally::CentreWindow() {
 void Pagetally::SelectSavedDrive(const std::string& savedDirectory) {
   // The fourth line is always the third's drive when this program wrote the file; when
   // the two disagree, the directory is the one to restore.
-  if (NamesDrive(savedDirectory) && !SameDriveLetter(savedDirectory, tempDrive)) {
+  if (fs::NamesDrive(savedDirectory) && !fs::SameDriveLetter(savedDirectory, tempDrive)) {
     tempDrive = settings::DriveOf(savedDirectory);
   }
   Drive->SetDrive(tempDrive);
@@ -65,7 +76,7 @@ void Pagetally::RestoreSavedDirectory(const std::string& savedDirectory) {
   for (const std::string& candidate : DirectoryCandidates(savedDirectory, shownDrive)) {
     const fs::FsResult<std::string> full = fs_.FullDirectoryPath(candidate);
     // The directory list never leaves the drive that the drive list shows.
-    if (!full || !SameDriveLetter(full.value, shownDrive)) continue;
+    if (!full || !fs::SameDriveLetter(full.value, shownDrive)) continue;
     navigationFailed_ = false;
     if (Dirs->SetPath(candidate) && !navigationFailed_) break;
   }

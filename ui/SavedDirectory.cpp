@@ -1,25 +1,12 @@
 #include "ui/SavedDirectory.h"
 
-#include <cctype>
+#include "platform/fs/DrivePath.h"
 
 namespace pagetally::ui {
-namespace {
 
-bool IsSeparator(char c) {
-  return c == '\\' || c == '/';
-}
-
-}  // namespace
-
-bool NamesDrive(std::string_view path) {
-  return path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
-}
-
-bool SameDriveLetter(std::string_view a, std::string_view b) {
-  return !a.empty() && !b.empty() &&
-         std::tolower(static_cast<unsigned char>(a[0])) ==
-             std::tolower(static_cast<unsigned char>(b[0]));
-}
+using fs::IsSeparator;
+using fs::NamesDrive;
+using fs::SameDriveLetter;
 
 std::vector<std::string> DirectoryCandidates(std::string_view saved, std::string_view shownDrive) {
   std::vector<std::string> candidates;
@@ -38,7 +25,7 @@ std::vector<std::string> DirectoryCandidates(std::string_view saved, std::string
     dropTrailingSeparators();
     if (rest.empty()) break;
     // "C:" alone would mean the drive's current directory; its root is "C:\".
-    if (rest.size() == 2 && NamesDrive(rest)) {
+    if (fs::IsBareDrive(rest)) {
       candidates.push_back(std::string(rest) + '\\');
       break;
     }

@@ -8,11 +8,6 @@
 
 namespace pagetally::ui {
 
-// Whether `path` begins with a drive letter and its colon.
-bool NamesDrive(std::string_view path);
-// Whether both texts begin with the same letter, in either case.
-bool SameDriveLetter(std::string_view a, std::string_view b);
-
 // The directories to try, in order, for a saved directory that may no longer exist: the
 // directory itself, each of its parents up to its drive's root, then the root of the
 // drive that the drive list shows. An empty saved directory names nothing of its own.

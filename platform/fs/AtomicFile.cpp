@@ -9,6 +9,7 @@
 #include <random>
 
 #include "platform/fs/HostDirectory.h"
+#include "platform/fs/TemporaryFiles.h"
 
 namespace pagetally::fs {
 
@@ -18,11 +19,9 @@ std::string TemporaryName(const std::string& hostPath) {
   static std::atomic<unsigned> counter{0};
   std::random_device random;
   const std::size_t slash = hostPath.rfind('/');
-  const std::string directory = hostPath.substr(0, slash + 1);
-  const std::string name = hostPath.substr(slash + 1);
-  // A dot name, so that a left-over file never shows in the program's own lists.
-  return directory + "." + name + ".tmp" + std::to_string(getpid()) + "-" +
-         std::to_string(counter++) + "-" + std::to_string(random());
+  return hostPath.substr(0, slash + 1) +
+         TemporaryNameFor(std::string_view(hostPath).substr(slash + 1), getpid(), counter++,
+                          random());
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -72,9 +71,11 @@ FsError ReplaceFileAtomically(const std::string& hostPath, std::string_view byte
     unlink(temporary.c_str());
     return ErrorFromErrno(error);
   }
-  // Make the rename itself durable; the new contents are in place whatever this says.
   const std::size_t slash = hostPath.rfind('/');
   const std::string directory = slash == 0 ? "/" : hostPath.substr(0, slash);
+  // Temporaries of earlier replacements whose process was killed before its rename.
+  RemoveAbandonedTemporaries(directory, std::string_view(hostPath).substr(slash + 1));
+  // Make the rename itself durable; the new contents are in place whatever this says.
   const int dirFd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd >= 0) {
     fsync(dirFd);

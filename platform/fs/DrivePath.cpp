@@ -4,10 +4,20 @@ namespace pagetally::fs {
 
 char DriveLetterPrefix(std::string_view text) {
   if (text.size() < 2 || text[1] != ':') return 0;
-  const char c = text[0];
-  if (c >= 'a' && c <= 'z') return c;
-  if (c >= 'A' && c <= 'Z') return static_cast<char>(c - 'A' + 'a');
-  return 0;
+  const char c = LowerDriveLetter(text[0]);
+  return c >= 'a' && c <= 'z' ? c : 0;
+}
+
+std::string JoinDrivePath(std::string_view directory, std::string_view name) {
+  std::string joined(directory);
+  if (joined.empty() || !IsSeparator(joined.back())) joined += '\\';
+  joined.append(name);
+  return joined;
+}
+
+std::string_view DriveRootOf(std::string_view path) {
+  return path.size() >= 3 && NamesDrive(path) && IsSeparator(path[2]) ? path.substr(0, 3)
+                                                                      : std::string_view();
 }
 
 std::vector<std::string_view> SplitComponents(std::string_view text) {
@@ -36,7 +46,7 @@ void AppendLexically(std::vector<std::string>& base, std::string_view relative) 
 
 std::string FormatDrivePath(char drive, const std::vector<std::string>& components) {
   std::string text;
-  text += static_cast<char>(drive >= 'a' && drive <= 'z' ? drive - 'a' + 'A' : drive);
+  text += UpperDriveLetter(drive);
   text += ':';
   if (components.empty()) return text + '\\';
   for (const std::string& part : components) {

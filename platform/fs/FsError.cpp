@@ -22,6 +22,10 @@ std::string_view Describe(FsError error) {
       return "input/output error";
     case FsError::PseudoFile:
       return "a file of a pseudo file system such as proc or sysfs";
+    case FsError::NoSpace:
+      return "no space left on the device";
+    case FsError::ReadOnly:
+      return "read-only file system";
   }
   return "unknown error";
 }

@@ -17,6 +17,8 @@ enum class [[nodiscard]] FsError{
     NoMedium,     // a drive whose volume is not mounted
     IoError,
     PseudoFile,  // a file of proc, sysfs or another view of the kernel, never opened
+    NoSpace,     // the disk or the user's quota is full
+    ReadOnly,    // a file system mounted read-only
 };
 
 std::string_view Describe(FsError error);

@@ -29,8 +29,12 @@ FsError ErrorFromErrno(int error) {
       return FsError::NotADirectory;
     case EACCES:
     case EPERM:
-    case EROFS:
       return FsError::AccessDenied;
+    case EROFS:
+      return FsError::ReadOnly;
+    case ENOSPC:
+    case EDQUOT:
+      return FsError::NoSpace;
     case ENAMETOOLONG:
     case EILSEQ:
       return FsError::InvalidName;
@@ -43,13 +47,6 @@ FsError ErrorFromErrno(int error) {
     default:
       return FsError::IoError;
   }
-}
-
-std::string JoinHost(std::string_view directory, std::string_view name) {
-  std::string path(directory);
-  if (path.empty() || path.back() != '/') path += '/';
-  path += name;
-  return path;
 }
 
 FsResult<std::vector<std::string>> ReadDirectoryNames(const std::string& hostDirectory) {

@@ -8,14 +8,12 @@
 #include <vector>
 
 #include "platform/fs/FsError.h"
+#include "platform/fs/HostPath.h"
 
 namespace pagetally::fs {
 
 // The error that a failed system call with this errno stands for.
 FsError ErrorFromErrno(int error);
-
-// `directory` + "/" + `name`, without doubling the slash after "/".
-std::string JoinHost(std::string_view directory, std::string_view name);
 
 // Every entry name of a host directory except "." and "..", in no particular order.
 FsResult<std::vector<std::string>> ReadDirectoryNames(const std::string& hostDirectory);

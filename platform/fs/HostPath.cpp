@@ -4,6 +4,13 @@
 
 namespace pagetally::fs {
 
+std::string JoinHost(std::string_view directory, std::string_view name) {
+  std::string path(directory);
+  if (path.empty() || path.back() != '/') path += '/';
+  path += name;
+  return path;
+}
+
 std::vector<std::string> SplitHostPath(std::string_view hostPath) {
   std::vector<std::string> parts;
   std::size_t i = 0;

@@ -12,6 +12,9 @@
 
 namespace pagetally::fs {
 
+// `directory` + "/" + `name`, without doubling the slash after "/".
+std::string JoinHost(std::string_view directory, std::string_view name);
+
 // The components of an absolute host path with "." and ".." taken away lexically.
 std::vector<std::string> SplitHostPath(std::string_view hostPath);
 

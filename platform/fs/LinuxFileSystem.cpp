@@ -84,7 +84,7 @@ std::unique_ptr<LinuxFileSystem> LinuxFileSystem::ForThisHost() {
 }
 
 const LinuxFileSystem::DriveState* LinuxFileSystem::FindDrive(char letter) const {
-  if (letter >= 'A' && letter <= 'Z') letter = static_cast<char>(letter - 'A' + 'a');
+  letter = LowerDriveLetter(letter);
   for (const DriveState& drive : drives_) {
     if (drive.letter == letter) return &drive;
   }

@@ -4,8 +4,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyle>
-#include <cctype>
 
+#include "platform/fs/DrivePath.h"
 #include "platform/widgets/BusyCursor.h"
 
 namespace pagetally::widgets {
@@ -14,35 +14,6 @@ namespace {
 
 // Each entry carries the bytes of its full path, so opening it never goes through QString.
 constexpr int kPathRole = Qt::UserRole;
-
-bool IsSeparator(char c) {
-  return c == '\\' || c == '/';
-}
-
-bool IsBareDrive(std::string_view path) {
-  return path.size() == 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
-}
-
-std::string JoinPath(const std::string& directory, std::string_view name) {
-  std::string joined = directory;
-  if (joined.empty() || !IsSeparator(joined.back())) joined += '\\';
-  joined.append(name);
-  return joined;
-}
-
-// "C:\Web\site" -> "C:\", "Web", "site".
-std::vector<std::string> SplitPath(const std::string& path) {
-  std::vector<std::string> parts;
-  std::size_t start = path.size() >= 3 && path[1] == ':' ? 3 : 0;
-  parts.push_back(path.substr(0, start));
-  while (start < path.size()) {
-    std::size_t end = start;
-    while (end < path.size() && !IsSeparator(path[end])) ++end;
-    if (end > start) parts.push_back(path.substr(start, end - start));
-    start = end + 1;
-  }
-  return parts;
-}
 
 QTreeWidgetItem* MakeItem(const QIcon& icon, std::string_view name, const std::string& path) {
   auto* item = new QTreeWidgetItem;
@@ -71,7 +42,7 @@ DirListBox::DirListBox(fs::FileSystem& fileSystem, QWidget* parent)
 }
 
 bool DirListBox::SetPath(std::string_view path) {
-  fs::FsResult<std::string> full = IsBareDrive(path)
+  fs::FsResult<std::string> full = fs::IsBareDrive(path)
                                        ? fs_.FullDirectoryPath(fs_.CurrentDirectory(path[0]))
                                        : fs_.FullDirectoryPath(path);
   if (!full) return false;
@@ -96,24 +67,23 @@ void DirListBox::Fill(const std::string& path, const std::vector<std::string>& s
 
   const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
   const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
-  const std::vector<std::string> parts = SplitPath(path);
+  const std::string_view root = fs::DriveRootOf(path);
 
   // The root shows its letter in lower case, as the drive list does.
-  std::string rootText = parts.front();
-  if (!rootText.empty()) {
-    rootText[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(rootText[0])));
-  }
-  std::string ancestorPath = parts.front();
+  std::string rootText(root);
+  if (!rootText.empty()) rootText[0] = fs::LowerDriveLetter(rootText[0]);
+  std::string ancestorPath(root);
   QTreeWidgetItem* shown = MakeItem(open, rootText, ancestorPath);
   addTopLevelItem(shown);
-  for (std::size_t i = 1; i < parts.size(); ++i) {
-    ancestorPath = JoinPath(ancestorPath, parts[i]);
-    QTreeWidgetItem* child = MakeItem(open, parts[i], ancestorPath);
+  for (const std::string_view part :
+       fs::SplitComponents(std::string_view(path).substr(root.size()))) {
+    ancestorPath = fs::JoinDrivePath(ancestorPath, part);
+    QTreeWidgetItem* child = MakeItem(open, part, ancestorPath);
     shown->addChild(child);
     shown = child;
   }
   for (const std::string& name : subdirectories) {
-    shown->addChild(MakeItem(closed, name, JoinPath(path, name)));
+    shown->addChild(MakeItem(closed, name, fs::JoinDrivePath(path, name)));
   }
   expandAll();
   setCurrentItem(shown);

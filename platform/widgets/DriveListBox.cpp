@@ -1,19 +1,11 @@
 #include "platform/widgets/DriveListBox.h"
 
 #include <QSignalBlocker>
-#include <cctype>
 
+#include "platform/fs/DrivePath.h"
 #include "platform/widgets/DriveText.h"
 
 namespace pagetally::widgets {
-
-namespace {
-
-char LowerLetter(char c) {
-  return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-}
-
-}  // namespace
 
 DriveListBox::DriveListBox(fs::FileSystem& fileSystem, QWidget* parent)
     : QComboBox(parent), fs_(fileSystem) {
@@ -38,7 +30,7 @@ std::string DriveListBox::Drive() const {
 
 bool DriveListBox::SetDrive(std::string_view text) {
   if (text.empty()) return false;
-  const char letter = LowerLetter(text.front());
+  const char letter = fs::LowerDriveLetter(text.front());
   const int index = IndexOf(letter);
   if (index < 0) return false;
   Show(index);
@@ -67,14 +59,14 @@ void DriveListBox::Fill() {
   texts_.clear();
   clear();
   for (const fs::Drive& drive : fs_.Drives()) {
-    letters_.push_back(LowerLetter(drive.letter));
+    letters_.push_back(fs::LowerDriveLetter(drive.letter));
     texts_.push_back(DriveText(drive));
     addItem(QString::fromUtf8(texts_.back()));
   }
 }
 
 int DriveListBox::IndexOf(char letter) const {
-  letter = LowerLetter(letter);
+  letter = fs::LowerDriveLetter(letter);
   for (std::size_t i = 0; i < letters_.size(); ++i) {
     if (letters_[i] == letter) return static_cast<int>(i);
   }

@@ -1,12 +1,12 @@
 #include "platform/widgets/DriveText.h"
 
-#include <cctype>
+#include "platform/fs/DrivePath.h"
 
 namespace pagetally::widgets {
 
 std::string DriveText(const fs::Drive& drive) {
   std::string text;
-  text += static_cast<char>(std::tolower(static_cast<unsigned char>(drive.letter)));
+  text += fs::LowerDriveLetter(drive.letter);
   text += ':';
   if (!drive.label.empty()) {
     text += " [";

@@ -10,6 +10,7 @@
 #include <QShowEvent>
 #include <algorithm>
 
+#include "platform/fs/CodePage.h"
 #include "platform/widgets/ResultLineDelegate.h"
 
 namespace pagetally::widgets {
@@ -33,6 +34,10 @@ void ResultListBox::Clear() {
 
 void ResultListBox::AddItem(std::string line) {
   addItem(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+}
+
+void ResultListBox::AddLegacyItem(std::string line, std::string_view codePage) {
+  AddItem(fs::DecodeLegacyBytes(line, codePage));
 }
 
 void ResultListBox::SetTopIndex(int index) {

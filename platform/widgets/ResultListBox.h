@@ -29,6 +29,8 @@ class ResultListBox : public QListWidget, public scan::ResultList {
 
   void Clear() override;
   void AddItem(std::string line) override;
+  // The name in the line is shown decoded in the code page it was written in.
+  void AddLegacyItem(std::string line, std::string_view codePage) override;
   int ListCount() const override { return count(); }
   void SetTopIndex(int index) override;
   // The line at the top of the view; until the list has been laid out, the line asked for.

@@ -64,6 +64,29 @@ TEST(ParseReportArguments, CompressedColumnsAndTheBudgetColumn) {
   }
 }
 
+TEST(ParseReportArguments, SiteFolderExtensionsAndJobs) {
+  struct Case {
+    std::vector<std::string_view> args;
+    std::string site;
+    std::vector<std::string> extensions;
+    std::optional<unsigned> jobs;
+  };
+  const Case cases[] = {
+      {{"--site", "public"}, "public", {"html", "htm", "php"}, std::nullopt},
+      {{"--site=public", "--ext", "shtml", "--jobs", "3"}, "public", {"shtml"}, 3},
+      {{"--ext=HTML,Htm", "--site", "-"}, "-", {"HTML", "Htm"}, std::nullopt},
+      {{"--site", "a", "--site", "b", "--budget", "10"}, "b", {"html", "htm", "php"}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const ParsedArguments parsed = ParseReportArguments(c.args);
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    EXPECT_EQ(parsed.arguments.site, c.site);
+    EXPECT_EQ(parsed.arguments.extensions, c.extensions);
+    EXPECT_EQ(parsed.arguments.jobs, c.jobs);
+    EXPECT_EQ(parsed.arguments.document, "");
+  }
+}
+
 TEST(ParseReportArguments, Help) {
   for (const auto& args : {std::vector<std::string_view>{"--help"},
                            std::vector<std::string_view>{"a.html", "-h", "--bogus"}}) {
@@ -109,6 +132,21 @@ TEST(ParseReportArguments, Refused) {
       {{"a.html", "--budget-on", "gzip"}, "--budget-on gzip needs --compressed gzip"},
       {{"a.html", "--compressed", "gzip", "--budget-on", "br"},
        "--budget-on br needs --compressed br"},
+      {{"a.html", "--site", "public"}, "--site weighs a folder; give no document with it"},
+      {{"--site="}, "--site needs a folder"},
+      {{"a.html", "--ext", "html"}, "--ext needs --site"},
+      {{"a.html", "--jobs", "2"}, "--jobs needs --site"},
+      {{"--site", "p", "--ext", ".html"},
+       "--ext takes extensions without the dot, such as html,htm, not '.html'"},
+      {{"--site", "p", "--ext", "html,"},
+       "--ext takes extensions without the dot, such as html,htm, not 'html,'"},
+      {{"--site", "p", "--ext", "*"},
+       "--ext takes extensions without the dot, such as html,htm, not '*'"},
+      {{"--site", "p", "--jobs", "0"}, "--jobs takes a number of workers from 1 to 1024, not '0'"},
+      {{"--site", "p", "--jobs", "many"},
+       "--jobs takes a number of workers from 1 to 1024, not 'many'"},
+      {{"--site", "p", "--jobs", "1025"},
+       "--jobs takes a number of workers from 1 to 1024, not '1025'"},
   };
   for (const auto& c : cases) {
     const ParsedArguments parsed = ParseReportArguments(c.args);

@@ -48,16 +48,17 @@ def check_seed(report, work, keep, seed):
     os.makedirs(base)
     site, document = make_site.make_site(seed, base)
     host_dir = os.path.realpath(site).encode()
-    entries, turned_away, sizes, long_bytes = model.scan(model.drive_path(host_dir),
-                                                         document.encode())
-    if long_bytes > 64 << 20:
-        return ["seed %d: the site is outside the compared inputs (too many long references)"
-                % seed], len(entries)
-    # "List full" may count every turned-away reference or only the distinct texts;
-    # both readings are accepted.
-    counts = {len(turned_away), len(set(turned_away))}
     failures = []
+    entries = []
     for lang in LANGS:
+        entries, turned_away, sizes, long_bytes = model.scan(model.drive_path(host_dir),
+                                                             document.encode(), lang)
+        if long_bytes > 64 << 20:
+            return ["seed %d: the site is outside the compared inputs (too many long "
+                    "references)" % seed], len(entries)
+        # "List full" may count every turned-away reference or only the distinct texts;
+        # both readings are accepted.
+        counts = {len(turned_away), len(set(turned_away))}
         accepted = [b"".join(line + b"\n" for line in model.report(entries, n, sizes, lang))
                     for n in sorted(counts)]
         expected = accepted[-1]

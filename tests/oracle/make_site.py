@@ -21,6 +21,9 @@ DIRS = ["img", "IMG", "pages", "pages/sub", "pages/sub/deep", "css", "Карти
 STEMS = ["index", "logo", "a", "b", "Back", "menu", "картинка", "Фон", "ёлка", "été",
          "httpd", "HTTPlogo", "top", "x1", "two words", "straße", "STRASSE", "ﬁle", "file",
          "\u212Aelvin", "kelvin", "ΣΊΣΥΦΟΣ"]
+# Code pages of 8-bit sites: the Python codec and the charset labels that declare it.
+CODE_PAGES = [("cp1251", ["windows-1251", "WINDOWS-1251"]),
+              ("cp1252", ["windows-1252", "ISO-8859-1"]), ("koi8_r", ["koi8-r"])]
 # Directories whose names only differ in case; the first is left empty.
 TWIN_DIRS = [("Images", "images"), ("PICS", "pics"), ("Ёж", "ёж")]
 DOC_EXTS = ["html", "htm", "inc", "css"]
@@ -66,6 +69,10 @@ class Site:
         self.base = base
         self.site = os.path.join(base, "site")
         self.dirs = [""] + self.rng.sample(DIRS, self.rng.randint(0, len(DIRS)))
+        # A site written in an 8-bit code page: its references to non-ASCII names hold the
+        # code page's bytes, while the names on disk are UTF-8; some documents declare it.
+        self.codec, self.labels = (self.rng.choice(CODE_PAGES) if self.rng.random() < 0.3
+                                   else (None, []))
         self.empty_twins = []
         if self.rng.random() < 0.3:
             empty, full = self.rng.choice(TWIN_DIRS)
@@ -165,6 +172,11 @@ class Site:
         rng = self.rng
         ending = rng.choice(["\r\n", "\n", "\r", "mixed"])
         lines = []
+        if self.codec and rng.random() < 0.6:
+            label = rng.choice(self.labels + ["utf-8", "x-unknown"])
+            lines.append(rng.choice(["<meta charset=\"%s\">",
+                                     "<META http-equiv=\"Content-Type\" "
+                                     "content=\"text/html; charset=%s\">"]) % label)
         for _ in range(rng.randint(0, 14)):
             lines.append(self._line(path))
         if rng.random() < 0.05 and not self.climb:
@@ -230,6 +242,16 @@ class Site:
             parts = _relative(here, "../up.gif")
         return parts
 
+    def _in_code_page(self, ref):
+        """ref as an 8-bit page holds it: its bytes in the site's code page, as text whose
+        bytes that are not UTF-8 stand as surrogates."""
+        if not self.codec or self.rng.random() < 0.2:
+            return ref
+        try:
+            return ref.encode(self.codec).decode("utf-8", "surrogateescape")
+        except UnicodeEncodeError:
+            return ref
+
     def _reference(self, path):
         rng = self.rng
         here = os.path.dirname(path)
@@ -247,7 +269,7 @@ class Site:
             ref = _join(rng, parts)
             if rng.random() < 0.08:
                 ref += rng.choice(["?x", "#top", "?", "*", ".", "..", " .", ". "])
-            return ref
+            return self._in_code_page(ref)
         if kind == 7:
             return rng.choice(self.docs) if rng.random() < 0.5 else os.path.basename(path)
         if kind == 8:

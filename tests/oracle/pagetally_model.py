@@ -13,7 +13,10 @@ that compare equal, the exact spelling comes first and then the others in byte o
 and the first that leads to what is wanted is taken: for a directory the one in which
 the rest of the path exists, for a file the first ordinary file. Names that begin with
 "." are hidden files, and a name with "*" or "?" is a pattern that can never be opened,
-so such an entry always reports absent.
+so such an entry always reports absent. An entry that finds nothing and is not UTF-8
+is read in the code page of the document that referenced it (its declared 8-bit
+charset, else windows-1251 for Russian and windows-1252 for English) and looked up
+again; the report keeps its bytes.
 """
 
 import os
@@ -182,12 +185,12 @@ def split_entry(entry, seek_dir):
     return b"", seek_dir, entry
 
 
-def use_entry(entry, seek_dir, cache):
-    """(fullFilePath, host file) for an entry whose file can be read and measured,
-    None for one that is reported absent."""
-    if not entry_exists(entry, seek_dir, cache):
-        return None
-    full_file_path, dir_name, file_name = split_entry(entry, seek_dir)
+def use_entry(entry, name, seek_dir, cache):
+    """(fullFilePath as the entry holds it, the directory part of the name that found
+    it, host file) for an entry whose file can be read and measured, None for one that
+    is reported absent. name is the text by which the entry is found."""
+    full_file_path, _, _ = split_entry(entry, seek_dir)
+    found_path, dir_name, file_name = split_entry(name, seek_dir)
     if dir_name != seek_dir:
         dir_name = resolve_directory(dir_name, cache)
         if dir_name is None:
@@ -195,7 +198,88 @@ def use_entry(entry, seek_dir, cache):
     host = find_file(file_name, dir_name, cache)
     if host is None:
         return None
-    return full_file_path, host
+    return full_file_path, found_path, host
+
+
+# ---------------------------------------------------------------- code pages
+
+HEAD_BYTES = 1024
+# The charset labels that the generator writes, and the Python codec of each 8-bit one;
+# ISO-8859-1 is read as windows-1252, as browsers read it.
+CODECS = {"windows-1251": "cp1251", "windows-1252": "cp1252", "iso-8859-1": "cp1252",
+          "koi8-r": "koi8_r", "utf-8": None, "x-unknown": None}
+
+
+def declared_charset(head):
+    """The label after "charset=" in the first <meta ...> tag of head that has one."""
+    lower = head.lower()
+    at = lower.find(b"<meta")
+    while at >= 0:
+        end = lower.find(b">", at)
+        inside = lower[at:end if end >= 0 else len(lower)]
+        original = head[at:at + len(inside)]
+        for m in re.finditer(b"charset", inside):
+            i = m.end()
+            while i < len(inside) and inside[i:i + 1] in b" \t\r\n\f":
+                i += 1
+            if inside[i:i + 1] != b"=":
+                continue
+            i += 1
+            while i < len(inside) and inside[i:i + 1] in b" \t\r\n\f":
+                i += 1
+            if inside[i:i + 1] in (b"\"", b"'"):
+                i += 1
+            start = i
+            while i < len(inside) and inside[i:i + 1] not in b" \t\r\n\f\"';/":
+                i += 1
+            if i > start:
+                return original[start:i].decode("latin-1")
+        at = lower.find(b"<meta", at + 5)
+    return ""
+
+
+def codec_for_names(declared, lang):
+    codec = CODECS.get(declared.lower())
+    if codec:
+        return codec
+    return "cp1251" if lang == "Russian" else "cp1252"
+
+
+def is_utf8(text):
+    try:
+        text.decode("utf-8")
+        return True
+    except UnicodeDecodeError:
+        return False
+
+
+def decode_legacy(text, codec):
+    """Each byte that is not part of valid UTF-8 read in the code page."""
+    out = []
+    for c in text.decode("utf-8", "surrogateescape"):
+        if 0xDC80 <= ord(c) <= 0xDCFF:
+            byte = bytes([ord(c) - 0xDC00])
+            try:
+                out.append(byte.decode(codec).encode("utf-8"))
+            except UnicodeDecodeError:
+                out.append(byte)
+        else:
+            out.append(c.encode("utf-8"))
+    return b"".join(out)
+
+
+def found_name(entry, seek_dir, cache, codec, prefix):
+    """The text by which an entry is found, or None: the entry itself, else where it is
+    not UTF-8 its referrer's found directory part and the rest read in the code page."""
+    if entry_exists(entry, seek_dir, cache):
+        return entry
+    if codec is None or is_utf8(entry):
+        return None
+    raw_length, found_path = prefix
+    name = found_path + decode_legacy(entry[raw_length:], codec)
+    if name == entry or not entry_exists(name, seek_dir, cache):
+        return None
+    return name
 
 
 # ---------------------------------------------------------------- collection
@@ -240,15 +324,17 @@ def references(line):
     return found
 
 
-def scan(seek_dir, document):
+def scan(seek_dir, document, lang):
     """Walks the work list from the document; gives (entries, turned away, sizes, long
     bytes): the candidates that found the list full, each time one did, for each entry its
     length or None when it is absent, and the bytes of the references longer than 32768
     that the walk met, of which the program keeps only 64 MiB whole."""
     cache = {}
     used = {}  # entry -> use_entry's answer; the walk and the report ask the same
-    found = {}  # host file -> its references; a file read twice gives the same ones
+    found = {}  # host file -> (its references, the code page of its names)
     entries = [document]
+    codec = {document: None}  # the code page in which an entry's bytes are read
+    prefix = {document: (0, b"")}  # its referrer's (raw prefix length, found prefix)
     stored = {document}
     turned_away = []
     long_bytes = 0
@@ -256,15 +342,18 @@ def scan(seek_dir, document):
     while i_all < len(entries):
         entry = entries[i_all]
         i_all += 1
-        used[entry] = use_entry(entry, seek_dir, cache)
+        name = found_name(entry, seek_dir, cache, codec[entry], prefix[entry])
+        used[entry] = None if name is None else use_entry(entry, name, seek_dir, cache)
         if used[entry] is None:
             continue
-        full_file_path, host = used[entry]
+        full_file_path, found_path, host = used[entry]
         if host not in found:
             with open(host, "rb") as f:
                 data = f.read()
-            found[host] = [r for line in split_lines(data) for r in references(line)]
-        for reference in found[host]:
+            found[host] = ([r for line in split_lines(data) for r in references(line)],
+                           declared_charset(data[:HEAD_BYTES]))
+        refs, declared = found[host]
+        for reference in refs:
             if len(reference) > 32768:
                 long_bytes += len(reference)
             candidate = full_file_path + reference
@@ -275,7 +364,9 @@ def scan(seek_dir, document):
                 continue
             entries.append(candidate)
             stored.add(candidate)
-    sizes = [None if used[e] is None else os.path.getsize(used[e][1]) for e in entries]
+            codec[candidate] = codec_for_names(declared, lang)
+            prefix[candidate] = (len(full_file_path), found_path)
+    sizes = [None if used[e] is None else os.path.getsize(used[e][2]) for e in entries]
     return entries, turned_away, sizes, long_bytes
 
 

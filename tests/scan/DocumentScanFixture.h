@@ -8,7 +8,7 @@
 #include "scan/DocumentScan.h"
 #include "scan/LiteralReferenceScanner.h"
 #include "scan/VectorResultList.h"
-#include "tests/scan/FakeFileSystem.h"
+#include "tests/scan/MemoryDrive.h"
 #include "tests/support/SeekDirWatch.h"
 
 namespace pagetally::scan::testing {
@@ -50,7 +50,7 @@ class DocumentScanTest : public ::testing::Test {
                  scan.Fields().srcList.begin() + 1 + scan.Fields().iSrc);
   }
 
-  FakeFileSystem fs;
+  MemoryDrive fs;
   testsupport::SeekDirWatch watch{fs};
   LiteralReferenceScanner scanner;
   DocumentScan scan{watch, scanner};

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/scan/MemoryInputFile.h"
 #include "tests/scan/ScannerCases.h"
+#include "tests/support/InputFiles.h"
 
 namespace pagetally::scan {
 namespace {
 
-using testing::MemoryInputFile;
+using testsupport::MemoryInputFile;
 
 class Recorder final : public ReferenceSink {
  public:

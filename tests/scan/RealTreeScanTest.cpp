@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "scan/DocumentScan.h"
@@ -191,6 +193,71 @@ TEST_F(RealTreeScanTest, RefusedDirectoryAndVanishedFileAreAbsent) {
   for (const std::string& call : faulty.calls()) {
     EXPECT_FALSE(call.ends_with(" logo.gif")) << call;  // opened or measured in the wrong place
   }
+}
+
+// A list that records the code page that each line's name was written in.
+class CodePageResultList final : public ResultList {
+ public:
+  void Clear() override { lines.clear(); }
+  void AddItem(std::string line) override { lines.push_back(std::move(line)); }
+  void AddLegacyItem(std::string line, std::string_view codePage) override {
+    lines.push_back(std::string(codePage) + ": " + line);
+  }
+  int ListCount() const override { return static_cast<int>(lines.size()); }
+  void SetTopIndex(int) override {}
+  Lines lines;
+};
+
+// Pages written in an 8-bit code page reference files whose names a copy to Linux turned
+// into UTF-8: the bytes are read in the charset that the page declares, else in the
+// interface language's code page, and the report keeps the bytes as the page holds them.
+TEST_F(RealTreeScanTest, EightBitNamesAreReadInTheDocumentsCodePage) {
+  struct Case {
+    std::string document;  // the bytes of index.html
+    std::string onDisk;    // UTF-8 name of the referenced file
+    std::string lang;
+    std::string line;  // the report line of the reference, as the list records it
+  };
+  const std::string photo1251 = "\xf4\xee\xf2\xee.jpg";  // "фото.jpg" in windows-1251
+  const Case cases[] = {
+      {"<img src=" + photo1251 + ">", "фото.jpg", "Russian",
+       "windows-1251: " + photo1251 + " :  3 байт"},
+      {"<img src=" + photo1251 + ">", "фото.jpg", "English",
+       "windows-1252: " + photo1251 + " - absent"},
+      {"<meta charset=\"windows-1251\"><img src=" + photo1251 + ">", "фото.jpg", "English",
+       "windows-1251: " + photo1251 + " :  3 bytes"},
+      {"<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=koi8-r\">"
+       "<img src=\xc6\xcf\xd4\xcf.JPG>",
+       "фото.jpg", "English", "koi8-r: \xc6\xcf\xd4\xcf.JPG :  3 bytes"},
+      // A Latin-1 page with its folder "forsøk": ISO-8859-1 is read as windows-1252.
+      {"<meta charset=iso-8859-1><img src=fors\xf8k/Bilde.gif>", "forsøk/bilde.gif", "Russian",
+       "windows-1252: fors\xf8k/Bilde.gif :  3 байт"},
+      // A charset of more than one byte a character leaves the interface's code page.
+      {"<meta charset=utf-8><img src=fors\xf8k/bilde.gif>", "forsøk/bilde.gif", "English",
+       "windows-1252: fors\xf8k/bilde.gif :  3 bytes"},
+      // Bytes that name a file as they stand are used as they stand.
+      {"<img src=caf\xe9.gif>", "caf\xe9.gif", "Russian", "windows-1251: caf\xe9.gif :  3 байт"},
+  };
+  for (const Case& c : cases) {
+    testsupport::TempTree cpTree;
+    cpTree.WriteFile("site/index.html", c.document);
+    cpTree.WriteFile("site/" + c.onDisk, "JPG");
+    const auto fileSystem = testsupport::MakeFileSystem(cpTree, "site");
+    DocumentScan scan(*fileSystem, scanner);
+    CodePageResultList list;
+    scan.ScanSize("C:\\site", c.lang, "index.html", list);
+    ASSERT_GE(list.lines.size(), 2u) << c.line;
+    EXPECT_EQ(list.lines[1], c.line);
+  }
+}
+
+TEST_F(RealTreeScanTest, ReferencesInADecodedFileKeepTheirEntrysBytes) {
+  tree.WriteFile("site/index.html", "<meta charset=windows-1251><img src=\xf4\xee\xf2\xee/p.html>");
+  tree.WriteFile("site/фото/p.html", "<img src=a.gif>");
+  tree.WriteFile("site/фото/a.gif", "GIF");
+  const Lines lines = Run("index.html");
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[2], "\xf4\xee\xf2\xee/a.gif :  3 bytes");
 }
 
 }  // namespace

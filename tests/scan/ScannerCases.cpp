@@ -1,6 +1,6 @@
 #include "tests/scan/ScannerCases.h"
 
-#include "tests/scan/MemoryInputFile.h"
+#include "tests/support/InputFiles.h"
 
 namespace pagetally::scan::testing {
 namespace {
@@ -106,7 +106,7 @@ const std::vector<ScannerCase>& ScannerCases() {
 
 std::vector<std::string> ScanBytes(ReferenceScanner& scanner, const std::string& bytes,
                                    std::size_t chunk) {
-  MemoryInputFile file(bytes, chunk);
+  testsupport::MemoryInputFile file(bytes, chunk);
   Recorder recorder;
   scanner.Scan(file, recorder);
   return recorder.references;

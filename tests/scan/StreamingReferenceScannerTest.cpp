@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "scan/LiteralReferenceScanner.h"
-#include "tests/scan/MemoryInputFile.h"
 #include "tests/scan/ScannerCases.h"
+#include "tests/support/InputFiles.h"
 
 // The streaming scanner against the literal one: the shared table, then the same inputs cut
 // at every offset, generated input and long lines. Any difference is a fault in one of them.
@@ -17,8 +17,8 @@
 namespace pagetally::scan {
 namespace {
 
-using testing::MemoryInputFile;
 using testing::ScanBytes;
+using testsupport::MemoryInputFile;
 using namespace std::string_literals;  // a NUL inside a fragment needs a sized literal
 
 class Recorder final : public ReferenceSink {
@@ -56,26 +56,6 @@ std::vector<std::string> Literal(const std::string& bytes) {
   LiteralReferenceScanner literal(kCaseCap);
   return ScanBytes(literal, bytes, bytes.size() + 1);
 }
-
-// Reads that hand out a pseudo-random count between 1 and `most` bytes each time.
-class RaggedInputFile final : public fs::InputFile {
- public:
-  RaggedInputFile(const std::string& bytes, std::size_t most, std::mt19937::result_type seed)
-      : bytes_(bytes), most_(most), random_(seed) {}
-  std::int64_t Read(char* buffer, std::size_t size) override {
-    std::size_t count = std::min(size, bytes_.size() - offset_);
-    count = std::min<std::size_t>(count, 1 + random_() % most_);
-    bytes_.copy(buffer, count, offset_);
-    offset_ += count;
-    return static_cast<std::int64_t>(count);
-  }
-
- private:
-  const std::string& bytes_;
-  std::size_t most_;
-  std::mt19937 random_;
-  std::size_t offset_ = 0;
-};
 
 TEST(StreamingReferenceScanner, CaseTableWithEveryReadSize) {
   // Chunk sizes below, at and above the scanner's look-ahead, and one read for the file.
@@ -178,7 +158,8 @@ TEST(StreamingReferenceScanner, GeneratedInputAgreesWithLiteral) {
   for (int round = 0; round < 20000; ++round) {
     const std::string bytes = Soup(random, random() % 40);
     const std::vector<std::string> expected = Literal(bytes);
-    RaggedInputFile file(bytes, 1 + random() % 24, random());
+    MemoryInputFile whole(bytes);
+    testsupport::RaggedReads file(whole, 1 + random() % 24, static_cast<std::uint32_t>(random()));
     Recorder recorder;
     ASSERT_TRUE(streaming.Scan(file, recorder));
     ASSERT_EQ(recorder.references, expected) << "round " << round << " input " << Shown(bytes);
@@ -218,7 +199,8 @@ TEST(StreamingReferenceScanner, LongReferencesAndLinesAgreeWithLiteral) {
           << Shown(bytes) << " chunks of " << chunk;
     }
     StreamingReferenceScanner streaming(StreamingReferenceScanner::kDefaultChunkSize, kCaseCap);
-    RaggedInputFile file(bytes, 5000, random());
+    MemoryInputFile whole(bytes);
+    testsupport::RaggedReads file(whole, 5000, static_cast<std::uint32_t>(random()));
     Recorder recorder;
     streaming.Scan(file, recorder);
     EXPECT_EQ(recorder.references, expected) << Shown(bytes) << " ragged";

@@ -10,7 +10,7 @@
 namespace pagetally::scan::testing {
 namespace {
 
-bool WasOpened(const FakeFileSystem& fs, const std::string& path) {
+bool WasOpened(const MemoryDrive& fs, const std::string& path) {
   return std::find(fs.Opened().begin(), fs.Opened().end(), path) != fs.Opened().end();
 }
 

@@ -86,6 +86,26 @@ TEST_F(DocumentScanTest, TurnedAwayReferencesAreCountedOnceEach) {
   EXPECT_EQ(scan.Fields().turnedAway, 0u);
 }
 
+TEST_F(DocumentScanTest, TurnedAwayCountIsExactUpToItsLimitThenSaysMoreThan) {
+  // The list takes the document and 999 references; the rest are turned away.
+  const auto document = [](std::size_t turnedAway) {
+    std::string text;
+    for (std::size_t i = 1; i <= 999 + turnedAway; ++i) text += "src=" + std::to_string(i) + " ";
+    return text;
+  };
+  const std::string limit = std::to_string(kTurnedAwayCountLimit);
+  Add("exact.html", document(kTurnedAwayCountLimit) + "src=5 src=1000 src=" + limit);
+  Add("more.html", document(kTurnedAwayCountLimit + 1));
+  EXPECT_EQ(Run("exact.html").back(), "List full, not followed:  " + limit + " references");
+  EXPECT_FALSE(scan.Fields().turnedAwayPastLimit);
+  EXPECT_EQ(Run("more.html").back(), "List full, not followed: more than " + limit + " references");
+  EXPECT_EQ(Run("more.html", "Russian").back(),
+            "Список полон, не учтено: более " + limit + " ссылок");
+  EXPECT_TRUE(scan.Fields().turnedAwayPastLimit);
+  EXPECT_EQ(scan.Fields().turnedAway, kTurnedAwayCountLimit);
+  EXPECT_EQ(Run("exact.html").back(), "List full, not followed:  " + limit + " references");
+}
+
 TEST_F(DocumentScanTest, LongReferencesStayWholeInTheirEntries) {
   // An inline data: address of 40 KB, and an unquoted name that runs on across line feeds:
   // longer than any path, so absent, but shown as they stand in the document.

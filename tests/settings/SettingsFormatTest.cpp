@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "tests/settings/StringInputFile.h"
+#include "tests/support/InputFiles.h"
 
 // The largest single allocation made while `tracking` is set: a reader that held a long
 // line whole would need one block as large as the line.
@@ -31,12 +31,12 @@ std::atomic<std::size_t> largestAllocation{0};
 namespace pagetally::settings {
 namespace {
 
-using testing::LongLineFile;
-using testing::StringInputFile;
+using testsupport::MemoryInputFile;
+using testsupport::StretchedFile;
 using Lines = std::vector<std::string>;
 
 Lines Read(const std::string& bytes, std::size_t chunk = 3) {
-  StringInputFile file(bytes, chunk);
+  MemoryInputFile file(bytes, chunk);
   return ReadSettingsLines(file);
 }
 
@@ -76,14 +76,14 @@ TEST(ReadSettingsLines, SplitsAtEveryLineEnd) {
 }
 
 TEST(ReadSettingsLines, ReadsNothingAfterTheFourthLine) {
-  StringInputFile file("1\r\n2\r\n3\r\n4\r\n" + std::string(100000, 'x'), 4096);
+  MemoryInputFile file("1\r\n2\r\n3\r\n4\r\n" + std::string(100000, 'x'), 4096);
   EXPECT_EQ(ReadSettingsLines(file), (Lines{"1", "2", "3", "4"}));
   EXPECT_LT(file.consumed(), 8192u);
 }
 
 TEST(ReadSettingsLines, CutsAHugeLineWithoutHoldingIt) {
   constexpr std::uint64_t kHundredMegabytes = 100ull * 1024 * 1024;
-  LongLineFile file(kHundredMegabytes, "\r\nhtml\r\nC:\\\r\nC:\\\r\n");
+  StretchedFile file("", 'a', kHundredMegabytes, "\r\nhtml\r\nC:\\\r\nC:\\\r\n");
   largestAllocation = 0;
   tracking = true;
   const Lines lines = ReadSettingsLines(file);

@@ -1,6 +1,7 @@
 #include "settings/SettingsStore.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 #include <filesystem>
 #include <fstream>
@@ -146,18 +147,62 @@ TEST_F(SettingsStoreTest, FailedWriteLeavesThePreviousFileWhole) {
   EXPECT_EQ(ReadHostFile("app/!DorivazuzOze.txt"), previous);
 }
 
+// A small tmpfs mounted over a directory of the tree for one test; needs the right to mount.
+class ScopedTmpfs {
+ public:
+  ScopedTmpfs(const std::string& hostDirectory, const char* options, unsigned long flags)
+      : directory_(hostDirectory) {
+    mounted_ = mount("tmpfs", directory_.c_str(), "tmpfs", flags, options) == 0;
+  }
+  ~ScopedTmpfs() {
+    if (mounted_) umount2(directory_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+
+ private:
+  std::string directory_;
+  bool mounted_ = false;
+};
+
+TEST_F(SettingsStoreTest, FailuresNameTheirCauseAndTheHostPath) {
+  SettingsLocation installed = location_;
+  installed.applicationDirectoryIsSystem = true;  // the per-user place, made on demand
+  const Settings settings{"Russian", "htm", "C:\\work", "C:\\"};
+  const std::string userFile = tree_.HostPath("home/.config/pagetally/!DorivazuzOze.txt");
+
+  // A file where the per-user directory must be made.
+  tree_.WriteFile("home/.config", "not a directory");
+  StoreResult result = StoreSettings(*fs_, installed, settings);
+  EXPECT_EQ(result.hostPath, userFile);
+  EXPECT_EQ(StoreFailureMessage(result),
+            "could not write the settings file " + userFile + ": not a directory");
+  ASSERT_EQ(unlink(tree_.HostPath("home/.config").c_str()), 0);
+
+  {
+    const ScopedTmpfs readOnly(tree_.HostPath("home"), "size=64k", MS_RDONLY);
+    if (!readOnly.mounted()) GTEST_SKIP() << "no right to mount a file system";
+    result = StoreSettings(*fs_, installed, settings);
+    EXPECT_EQ(StoreFailureMessage(result),
+              "could not write the settings file " + userFile + ": read-only file system");
+  }
+  {
+    // One page, which a first file fills: the settings file gets no block.
+    const ScopedTmpfs full(tree_.HostPath("app"), "size=4k", 0);
+    ASSERT_TRUE(full.mounted());
+    tree_.WriteFile("app/filler", std::string(4096, 'f'));
+    result = StoreSettings(*fs_, location_, settings);
+    const std::string appFile = tree_.HostPath("app/!DorivazuzOze.txt");
+    EXPECT_EQ(StoreFailureMessage(result),
+              "could not write the settings file " + appFile + ": no space left on the device");
+  }
+}
+
 TEST(UserConfigDirectory, FollowsXdgConfigHome) {
   EXPECT_EQ(UserConfigDirectory("/x/conf", "/home/u"), "/x/conf/pagetally");
   EXPECT_EQ(UserConfigDirectory(nullptr, "/home/u"), "/home/u/.config/pagetally");
   EXPECT_EQ(UserConfigDirectory("", "/home/u"), "/home/u/.config/pagetally");
   EXPECT_EQ(UserConfigDirectory("relative", "/home/u"), "/home/u/.config/pagetally");
   EXPECT_EQ(UserConfigDirectory(nullptr, nullptr), "");
-}
-
-TEST(JoinPath, OneSeparator) {
-  EXPECT_EQ(JoinPath("C:\\", "!DorivazuzOze.txt"), "C:\\!DorivazuzOze.txt");
-  EXPECT_EQ(JoinPath("C:\\app", "!DorivazuzOze.txt"), "C:\\app\\!DorivazuzOze.txt");
-  EXPECT_EQ(JoinPath("/home/u", ".config"), "/home/u/.config");
 }
 
 }  // namespace

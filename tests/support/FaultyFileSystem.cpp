@@ -15,10 +15,6 @@ bool IsAtOrBelow(std::string_view path, std::string_view target) {
   return path.size() == target.size() || path[target.size()] == '/' || target == "/";
 }
 
-char LowerCase(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 }  // namespace
 
 void FaultyFileSystem::Refuse(std::string_view path) {
@@ -32,7 +28,7 @@ void FaultyFileSystem::VanishAfterFind(std::string_view name) {
 }
 
 void FaultyFileSystem::RemoveDrive(char letter) {
-  removedDrives_.insert(LowerCase(letter));
+  removedDrives_.insert(fs::LowerDriveLetter(letter));
 }
 
 FsError FaultyFileSystem::Fault(std::string_view operation, std::string_view path) const {
@@ -61,7 +57,7 @@ bool FaultyFileSystem::IsVanished(std::string_view name) const {
 
 FsError FaultyFileSystem::ChangeDrive(std::string_view text) {
   calls_.push_back("ChangeDrive " + std::string(text));
-  if (!text.empty() && removedDrives_.count(LowerCase(text.front())) != 0) {
+  if (!text.empty() && removedDrives_.count(fs::LowerDriveLetter(text.front())) != 0) {
     return FsError::NoMedium;
   }
   return inner_.ChangeDrive(text);

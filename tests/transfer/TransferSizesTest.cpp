@@ -14,13 +14,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "tests/scan/MemoryInputFile.h"
+#include "tests/support/InputFiles.h"
 #include "tests/support/TempTree.h"
 
 namespace pagetally::transfer {
 namespace {
 
-using scan::testing::MemoryInputFile;
+using testsupport::MemoryInputFile;
 
 // Bytes that no compressor can shrink, the same on every run.
 std::string NoiseBytes(std::size_t size) {

@@ -86,7 +86,8 @@ void FaultsTest::binaryDocumentsInTheLists() {
   TestSite site;
   site.WriteSettings(kEnglish);
   // A document whose name is not UTF-8, holding NUL bytes and references that are not
-  // UTF-8 either: the lists show replacement characters, the scan uses the bytes.
+  // UTF-8 either: the scan uses the bytes; the lists show the name on disk with
+  // replacement characters, the references decoded in the document's code page.
   site.c.WriteFile("web/\xff.html", "\x00src=\xff\xfe.gif src=a\x00z.gif\r\nsrc=\xc3\x28.gif>"s);
   site.c.WriteFile("web/\xff\xfe.gif", "GIF\x00"s);
   const auto window = site.OpenWindow();
@@ -95,10 +96,10 @@ void FaultsTest::binaryDocumentsInTheLists() {
   const auto shown = [](const std::string& bytes) {
     return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())).toStdString();
   };
-  QCOMPARE(Lines(*window), (Names{shown("\xff.html :  36 bytes"), shown("\xff\xfe.gif :  4 bytes"),
-                                  shown("a\x00z.gif - absent"s), shown("\xc3\x28.gif - absent"),
-                                  "Processed:  2 files", "Absent:  2 files", "Total:  4 files",
-                                  "Total size:  40 bytes"}));
+  QCOMPARE(Lines(*window),
+           (Names{shown("\xff.html :  36 bytes"), "ÿþ.gif :  4 bytes",
+                  shown("a\x00z.gif - absent"s), "Ã(.gif - absent", "Processed:  2 files",
+                  "Absent:  2 files", "Total:  4 files", "Total size:  40 bytes"}));
   QVERIFY(Consistent(*window, site.fs));
   QCOMPARE(QApplication::focusWidget(), window->controls().ex);
 }

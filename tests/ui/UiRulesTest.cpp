@@ -75,16 +75,6 @@ TEST(DirectoryCandidates, ParentsThenTheShownDrivesRoot) {
   EXPECT_EQ(DirectoryCandidates("web", "c:"), (V{"web", "c:\\"}));
 }
 
-TEST(DriveLetters, NamesAndCompares) {
-  EXPECT_TRUE(NamesDrive("c:"));
-  EXPECT_TRUE(NamesDrive("D:\\x"));
-  EXPECT_FALSE(NamesDrive("\\x"));
-  EXPECT_FALSE(NamesDrive("c"));
-  EXPECT_TRUE(SameDriveLetter("D:\\x", "d: [DATA]"));
-  EXPECT_FALSE(SameDriveLetter("D:\\x", "c:"));
-  EXPECT_FALSE(SameDriveLetter("", ""));
-}
-
 TEST(InterfaceTextsFor, OnlyTheTwoLanguagesWholeAndWithCase) {
   ASSERT_NE(InterfaceTextsFor("Russian"), nullptr);
   ASSERT_NE(InterfaceTextsFor("English"), nullptr);

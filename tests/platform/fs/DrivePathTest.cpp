@@ -64,6 +64,38 @@ TEST(FormatDrivePathTest, UpperCaseLetterAndSeparatorOnlyAtRoot) {
   EXPECT_EQ(FormatDrivePath('d', {"Web", "Фото"}), "D:\\Web\\Фото");
 }
 
+TEST(DriveLetterTest, NamesComparesAndCases) {
+  EXPECT_TRUE(NamesDrive("c:"));
+  EXPECT_TRUE(NamesDrive("D:\\x"));
+  EXPECT_FALSE(NamesDrive("\\x"));
+  EXPECT_FALSE(NamesDrive("c"));
+  EXPECT_FALSE(NamesDrive("1:"));
+  EXPECT_TRUE(IsBareDrive("d:"));
+  EXPECT_FALSE(IsBareDrive("d:\\"));
+  EXPECT_TRUE(SameDriveLetter("D:\\x", "d: [DATA]"));
+  EXPECT_FALSE(SameDriveLetter("D:\\x", "c:"));
+  EXPECT_FALSE(SameDriveLetter("", ""));
+  EXPECT_EQ(LowerDriveLetter('Q'), 'q');
+  EXPECT_EQ(UpperDriveLetter('q'), 'Q');
+  EXPECT_EQ(LowerDriveLetter('\xc9'), '\xc9');  // a byte of a name, not a letter
+}
+
+TEST(JoinTest, OneSeparatorOfThePathsOwnKind) {
+  EXPECT_EQ(JoinDrivePath("C:\\", "!DorivazuzOze.txt"), "C:\\!DorivazuzOze.txt");
+  EXPECT_EQ(JoinDrivePath("C:\\app", "!DorivazuzOze.txt"), "C:\\app\\!DorivazuzOze.txt");
+  EXPECT_EQ(JoinDrivePath("C:/app/", "x"), "C:/app/x");
+  EXPECT_EQ(JoinHost("/home/u", ".config"), "/home/u/.config");
+  EXPECT_EQ(JoinHost("/", "home"), "/home");
+}
+
+TEST(DriveRootTest, RootAndComponents) {
+  EXPECT_EQ(DriveRootOf("C:\\Web\\site"), "C:\\");
+  EXPECT_EQ(DriveRootOf("c:\\"), "c:\\");
+  EXPECT_EQ(DriveRootOf("C:"), "");
+  EXPECT_EQ(DriveRootOf("Web\\site"), "");
+  EXPECT_EQ(SplitComponents("Web\\\\site/"), (std::vector<std::string_view>{"Web", "site"}));
+}
+
 TEST(HostPathTest, LongestRootWins) {
   const std::vector<std::string> roots{"/", "/media/usb", "/media/usb2"};
   struct Case {

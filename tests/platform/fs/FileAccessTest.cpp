@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -69,6 +70,75 @@ TEST_F(FileAccessTest, LengthsTable) {
       EXPECT_EQ(length.value, c.length) << c.name;
     }
   }
+}
+
+// Names as a Windows volume resolves them, each row in a tree of its own: what the search
+// finds, the length and the reading must agree on one ordinary file.
+TEST(NameCasesTest, SearchLengthAndOpeningAgreeAsOnWindows) {
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> files;  // path, bytes
+    std::vector<std::string> directories;
+    std::vector<std::string> hidden;  // files marked hidden by their Windows attributes
+    std::string name;
+    std::uint64_t length;  // 0: not found
+  };
+  const Case cases[] = {
+      // Case twins: the directory in which the rest exists, the file beside a directory.
+      {{{"images/b.gif", "bb"}}, {"Images"}, {}, "IMAGES/b.gif", 2},
+      {{{"Pics/a.gif", "1"}, {"pics/b.gif", "22"}}, {}, {}, "PICS\\b.gif", 2},
+      {{{"q.GIF", "q"}}, {"Q.GIF"}, {}, "q.gif", 1},
+      {{{"q.GIF", "q"}}, {"Q.GIF"}, {}, "Q.GIF", 1},
+      {{{"X.gif", "hidden"}, {"x.GIF", "v"}}, {}, {"X.gif"}, "x.gif", 1},
+      {{{"X.gif", "hidden"}, {"x.GIF", "v"}}, {}, {"X.gif"}, "X.gif", 1},
+      // Bytes that are not UTF-8 keep their letters' case rule.
+      {{{"photo\xe9.jpg", "ph"}}, {}, {}, "PHOTO\xe9.JPG", 2},
+      {{{"dir\xff/a.gif", "a"}}, {}, {}, "DIR\xff\\A.GIF", 1},
+      // Simple upper-case mapping: no full folding.
+      {{{"straße.gif", "s"}}, {}, {}, "STRASSE.GIF", 0},
+      {{{"straße.gif", "s"}}, {}, {}, "strasse.gif", 0},
+      {{{"file.txt", "f"}}, {}, {}, "\xef\xac\x81le.txt", 0},
+      {{{"k.gif", "k"}}, {}, {}, "\u212A.gif", 0},
+      // Trailing dots and blanks, as Windows drops them.
+      {{{"img/logo.gif", "logo"}}, {}, {}, "img/logo.gif.", 4},
+      {{{"img/logo.gif", "logo"}}, {}, {}, "img./logo.gif", 4},
+      {{{"img/logo.gif", "logo"}}, {}, {}, "IMG.\\LOGO.GIF. .", 4},
+      {{{"README", "r"}}, {}, {}, "README.", 1},
+      {{{"README", "r"}}, {}, {}, "readme ", 1},
+  };
+  for (const Case& c : cases) {
+    TempTree tree;
+    tree.MakeDirectory("site");
+    for (const std::string& directory : c.directories) tree.MakeDirectory("site/" + directory);
+    for (const auto& [path, bytes] : c.files) tree.WriteFile("site/" + path, bytes);
+    bool marked = true;
+    for (const std::string& path : c.hidden) {
+      marked = setxattr(tree.HostPath("site/" + path).c_str(), "user.DOSATTRIB", "0x2", 3, 0) == 0;
+    }
+    if (!marked) continue;  // a file system without user attributes
+    const auto fs = MakeFileSystem(tree, "site");
+    const FsResult<bool> found = fs->FindFile(c.name);
+    ASSERT_TRUE(found.ok()) << c.name;
+    EXPECT_EQ(found.value, c.length != 0) << c.name;
+    if (c.length == 0) continue;
+    EXPECT_EQ(fs->FileLength(c.name).value, c.length) << c.name;
+    FsResult<std::unique_ptr<InputFile>> file = fs->OpenForReading(c.name);
+    ASSERT_TRUE(file.ok()) << c.name;
+    std::string bytes(64, '\0');
+    bytes.resize(static_cast<std::size_t>(file.value->Read(bytes.data(), bytes.size())));
+    EXPECT_EQ(bytes.size(), c.length) << c.name;
+    EXPECT_NE(bytes, "hidden") << c.name;
+  }
+}
+
+TEST(NameCasesTest, DirectoryNamedWithTrailingDotsBecomesCurrent) {
+  TempTree tree;
+  tree.MakeDirectory("site/img");
+  tree.WriteFile("site/dotted.", "");
+  const auto fs = MakeFileSystem(tree, "site");
+  EXPECT_EQ(fs->ChangeDirectory("IMG. ."), FsError::None);
+  EXPECT_EQ(fs->CurrentDirectory(), "C:\\site\\img");
+  // A name on disk that really ends in a dot is still found by its exact spelling.
+  EXPECT_TRUE(fs->FindFile("..\\dotted.").value);
 }
 
 TEST_F(FileAccessTest, LengthIsSixtyFourBitAndNotRead) {

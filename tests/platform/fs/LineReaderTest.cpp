@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/InputFiles.h"
 #include "tests/support/PrintableName.h"
 
 #include <algorithm>
@@ -11,29 +12,7 @@
 namespace pagetally::fs {
 namespace {
 
-// Gives the text in chunks of at most `chunk` bytes per read, then optionally fails.
-class ChunkedFile final : public InputFile {
- public:
-  ChunkedFile(std::string text, std::size_t chunk, bool failAtEnd = false)
-      : text_(std::move(text)), chunk_(chunk), failAtEnd_(failAtEnd) {}
-
-  std::int64_t Read(char* buffer, std::size_t size) override {
-    ++reads;
-    if (pos_ == text_.size()) return failAtEnd_ ? -1 : 0;
-    const std::size_t n = std::min({size, chunk_, text_.size() - pos_});
-    std::copy_n(text_.data() + pos_, n, buffer);
-    pos_ += n;
-    return static_cast<std::int64_t>(n);
-  }
-
-  int reads = 0;
-
- private:
-  std::string text_;
-  std::size_t chunk_;
-  bool failAtEnd_;
-  std::size_t pos_ = 0;
-};
+using testsupport::MemoryInputFile;
 
 std::vector<std::string> ReadAll(InputFile& file, bool* failed = nullptr, LineRules rules = {}) {
   LineReader reader(file, rules);
@@ -68,7 +47,7 @@ TEST_P(LineRulesTest, CutsLines) {
   const LineCase& c = GetParam();
   for (std::size_t chunk :
        {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, LineReader::kBlockSize}) {
-    ChunkedFile file(c.text, chunk);
+    MemoryInputFile file(c.text, chunk);
     EXPECT_EQ(ReadAll(file, nullptr, c.rules), c.lines) << c.name << ", chunks of " << chunk;
   }
 }
@@ -94,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
 // is neither held nor taken for another line.
 TEST(LineReaderTest, LineCutAtTheLongestLengthAcrossBlocks) {
   const std::string text(5 * LineReader::kBlockSize, 'y');
-  ChunkedFile file(text + "\nz\r\n", LineReader::kBlockSize);
+  MemoryInputFile file(text + "\nz\r\n", LineReader::kBlockSize);
   const LineRules rules{.loneLfEndsLine = true, .maxLineLength = 100};
   EXPECT_EQ(ReadAll(file, nullptr, rules), (std::vector<std::string>{std::string(100, 'y'), "z"}));
 }
@@ -102,7 +81,7 @@ TEST(LineReaderTest, LineCutAtTheLongestLengthAcrossBlocks) {
 TEST(LineReaderTest, CrAtEndOfBlockPairsWithLfAtStartOfNext) {
   std::string text(LineReader::kBlockSize - 1, 'x');
   text += "\r\nlast";
-  ChunkedFile file(text, LineReader::kBlockSize);
+  MemoryInputFile file(text, LineReader::kBlockSize);
   const std::vector<std::string> lines = ReadAll(file);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].size(), LineReader::kBlockSize - 1);
@@ -111,31 +90,31 @@ TEST(LineReaderTest, CrAtEndOfBlockPairsWithLfAtStartOfNext) {
 
 TEST(LineReaderTest, LongLineSpansManyBlocks) {
   const std::string text(3 * LineReader::kBlockSize + 5, 'y');
-  ChunkedFile file(text + "\rz", LineReader::kBlockSize);
+  MemoryInputFile file(text + "\rz", LineReader::kBlockSize);
   EXPECT_EQ(ReadAll(file), (std::vector<std::string>{text, "z"}));
 }
 
 TEST(LineReaderTest, ReadsInBlocksNotBytes) {
-  ChunkedFile file(std::string(200000, 'a') + "\r\n", LineReader::kBlockSize);
+  MemoryInputFile file(std::string(200000, 'a') + "\r\n", LineReader::kBlockSize);
   ReadAll(file);
-  EXPECT_LE(file.reads, 5);
+  EXPECT_LE(file.reads(), 5);
 }
 
 TEST(LineReaderTest, ReadErrorIsNotEndOfFile) {
   bool failed = false;
-  ChunkedFile broken("ab\r\ncd", 3, /*failAtEnd=*/true);
+  MemoryInputFile broken("ab\r\ncd", 3, /*failAfter=*/6);
   // The complete first line is given; the second was cut short by the error.
   EXPECT_EQ(ReadAll(broken, &failed), (std::vector<std::string>{"ab"}));
   EXPECT_TRUE(failed);
 
-  ChunkedFile whole("ab\r\ncd", 3);
+  MemoryInputFile whole("ab\r\ncd", 3);
   EXPECT_EQ(ReadAll(whole, &failed), (std::vector<std::string>{"ab", "cd"}));
   EXPECT_FALSE(failed);
 }
 
 TEST(LineReaderTest, ErrorAfterTrailingCrStillEndsThatLine) {
   bool failed = false;
-  ChunkedFile file("ab\r", 3, /*failAtEnd=*/true);
+  MemoryInputFile file("ab\r", 3, /*failAfter=*/3);
   EXPECT_EQ(ReadAll(file, &failed), (std::vector<std::string>{"ab"}));
   EXPECT_TRUE(failed);
 }

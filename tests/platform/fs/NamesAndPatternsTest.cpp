@@ -2,6 +2,7 @@
 
 #include "tests/support/PrintableName.h"
 
+#include "platform/fs/CodePage.h"
 #include "platform/fs/DosAttributes.h"
 #include "platform/fs/NameFolding.h"
 #include "platform/fs/Wildcard.h"
@@ -92,6 +93,38 @@ TEST(NameFoldingTest, ListingOrderIgnoresCaseThenUsesBytes) {
   std::vector<std::string> names{"b", "Фото", "A", "a", "B", "фото", "c"};
   SortIgnoringCase(names);
   EXPECT_EQ(names, (std::vector<std::string>{"A", "a", "B", "b", "c", "Фото", "фото"}));
+}
+
+TEST(CodePageTest, LabelsOfOneByteCodePages) {
+  EXPECT_EQ(SingleByteCodePage("windows-1251"), "windows-1251");
+  EXPECT_EQ(SingleByteCodePage("KOI8-R"), "KOI8-R");
+  EXPECT_EQ(SingleByteCodePage("ISO-8859-1"), "windows-1252");
+  EXPECT_EQ(SingleByteCodePage("us-ascii"), "windows-1252");
+  for (const char* none : {"utf-8", "UTF-16", "shift_jis", "gb2312", "", "no-such-charset"}) {
+    EXPECT_EQ(SingleByteCodePage(none), "") << none;
+  }
+}
+
+TEST(CodePageTest, DecodesOnlyTheBytesThatAreNotUtf8) {
+  struct Case {
+    const char* text;
+    const char* codePage;
+    const char* decoded;
+  };
+  const Case cases[] = {
+      {"\xf4\xee\xf2\xee.jpg", "windows-1251", "фото.jpg"},
+      {"\xd4\xee\xf2\xee.JPG", "windows-1251", "Фото.JPG"},
+      {"fors\xf8k/a.gif", "windows-1252", "forsøk/a.gif"},
+      {"\xc6\xcf\xd4\xcf", "koi8-r", "фото"},
+      // Valid UTF-8 stays, the bytes around it are decoded.
+      {"фото/\xf4\xee\xf2\xee", "windows-1251", "фото/фото"},
+      {"caf\xe9", "utf-8", "caf\xe9"},
+      {"caf\xe9", "", "caf\xe9"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DecodeLegacyBytes(c.text, c.codePage), c.decoded)
+        << testsupport::PrintableName(c.text) << " in " << c.codePage;
+  }
 }
 
 TEST(DosAttributesTest, ParsesTheLeadingHexWordOfBothForms) {

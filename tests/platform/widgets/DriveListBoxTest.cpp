@@ -3,7 +3,7 @@
 
 #include "platform/widgets/DriveListBox.h"
 #include "platform/widgets/DriveText.h"
-#include "tests/platform/widgets/FakeFileSystem.h"
+#include "tests/platform/widgets/ChangingDrives.h"
 #include "tests/support/FaultyFileSystem.h"
 #include "tests/support/TempTree.h"
 
@@ -15,7 +15,7 @@ using pagetally::testsupport::MakeFileSystem;
 using pagetally::testsupport::TempTree;
 using pagetally::widgets::DriveListBox;
 using pagetally::widgets::DriveText;
-using pagetally::widgets::testing::FakeFileSystem;
+using pagetally::widgets::testing::ChangingDrives;
 
 Q_DECLARE_METATYPE(std::string)
 
@@ -199,7 +199,7 @@ class DriveListBoxTest : public QObject {
 
   // The in-memory drives let drives come and go and labels change under the list.
   void refreshKeepsTheDriveOrFallsBackToTheCurrentOne() {
-    FakeFileSystem fs;
+    ChangingDrives fs;
     DriveListBox box(fs);
     QVERIFY(box.SetDrive("d:"));
     QSignalSpy spy(&box, &DriveListBox::Change);

@@ -1,6 +1,6 @@
 #pragma once
 
-// A file system held in memory, for what the real one cannot easily show: drives that
+// Drives held in memory, for what the real file system cannot easily show: drives that
 // come and go, labels that change, a drive without a medium. Only the drive operations
 // the drive list uses are real; everything else reports NotFound.
 
@@ -12,7 +12,7 @@
 
 namespace pagetally::widgets::testing {
 
-class FakeFileSystem : public fs::FileSystem {
+class ChangingDrives : public fs::FileSystem {
  public:
   std::vector<fs::Drive> drives{{'c', ""}, {'d', "USBSTICK"}};
   char current = 'c';

@@ -1,6 +1,6 @@
-#include "tests/scan/FakeFileSystem.h"
+#include "tests/scan/MemoryDrive.h"
 
-#include "tests/scan/MemoryInputFile.h"
+#include "tests/support/InputFiles.h"
 
 namespace pagetally::scan::testing {
 namespace {
@@ -24,11 +24,11 @@ bool HasWildcard(std::string_view name) {
 
 }  // namespace
 
-FakeFileSystem::FakeFileSystem() {
+MemoryDrive::MemoryDrive() {
   directories_.insert(Join({}));
 }
 
-std::vector<std::string> FakeFileSystem::Resolve(std::string_view name) const {
+std::vector<std::string> MemoryDrive::Resolve(std::string_view name) const {
   std::vector<std::string> components;
   if (name.size() >= 2 && (name[1] == ':')) {
     name.remove_prefix(2);
@@ -51,13 +51,13 @@ std::vector<std::string> FakeFileSystem::Resolve(std::string_view name) const {
   return components;
 }
 
-std::string FakeFileSystem::Join(const std::vector<std::string>& components) {
+std::string MemoryDrive::Join(const std::vector<std::string>& components) {
   std::string path = "C:";
   for (const std::string& c : components) path += "\\" + c;
   return components.empty() ? "C:\\" : path;
 }
 
-void FakeFileSystem::AddFile(std::string_view path, std::string bytes) {
+void MemoryDrive::AddFile(std::string_view path, std::string bytes) {
   std::vector<std::string> components = Resolve(path);
   files_[Join(components)].bytes = std::move(bytes);
   while (!components.empty()) {
@@ -66,45 +66,45 @@ void FakeFileSystem::AddFile(std::string_view path, std::string bytes) {
   }
 }
 
-void FakeFileSystem::AddDirectory(std::string_view path) {
+void MemoryDrive::AddDirectory(std::string_view path) {
   std::vector<std::string> components = Resolve(path);
   while (directories_.insert(Join(components)).second && !components.empty()) {
     components.pop_back();
   }
 }
 
-void FakeFileSystem::Remove(std::string_view path) {
+void MemoryDrive::Remove(std::string_view path) {
   files_.erase(Join(Resolve(path)));
 }
-void FakeFileSystem::SetLength(std::string_view path, std::uint64_t length) {
+void MemoryDrive::SetLength(std::string_view path, std::uint64_t length) {
   files_.at(Join(Resolve(path))).length = length;
 }
-void FakeFileSystem::FailOpen(std::string_view path) {
+void MemoryDrive::FailOpen(std::string_view path) {
   files_.at(Join(Resolve(path))).failOpen = true;
 }
-void FakeFileSystem::FailLength(std::string_view path) {
+void MemoryDrive::FailLength(std::string_view path) {
   files_.at(Join(Resolve(path))).failLength = true;
 }
-void FakeFileSystem::FailReadAfter(std::string_view path, std::size_t bytes) {
+void MemoryDrive::FailReadAfter(std::string_view path, std::size_t bytes) {
   files_.at(Join(Resolve(path))).failReadAfter = bytes;
 }
-void FakeFileSystem::FailSearch(std::string_view path) {
+void MemoryDrive::FailSearch(std::string_view path) {
   failSearch_.insert(Join(Resolve(path)));
 }
-void FakeFileSystem::FailChangeDirectory(std::string_view path) {
+void MemoryDrive::FailChangeDirectory(std::string_view path) {
   failChange_.insert(Join(Resolve(path)));
 }
 
-fs::FsError FakeFileSystem::ChangeDrive(std::string_view text) {
+fs::FsError MemoryDrive::ChangeDrive(std::string_view text) {
   return !text.empty() && (text[0] == 'c' || text[0] == 'C') ? fs::FsError::None
                                                              : fs::FsError::NotFound;
 }
 
-std::string FakeFileSystem::CurrentDirectory(char) const {
+std::string MemoryDrive::CurrentDirectory(char) const {
   return Join(current_);
 }
 
-fs::FsError FakeFileSystem::ChangeDirectory(std::string_view path) {
+fs::FsError MemoryDrive::ChangeDirectory(std::string_view path) {
   changes_.emplace_back(path);
   std::vector<std::string> components = Resolve(path);
   const std::string joined = Join(components);
@@ -114,13 +114,13 @@ fs::FsError FakeFileSystem::ChangeDirectory(std::string_view path) {
   return fs::FsError::None;
 }
 
-fs::FsResult<std::string> FakeFileSystem::FullDirectoryPath(std::string_view path) const {
+fs::FsResult<std::string> MemoryDrive::FullDirectoryPath(std::string_view path) const {
   const std::string joined = Join(Resolve(path));
   if (!directories_.contains(joined)) return fs::FsError::NotFound;
   return joined;
 }
 
-fs::FsResult<bool> FakeFileSystem::FindFile(std::string_view nameOrPattern) const {
+fs::FsResult<bool> MemoryDrive::FindFile(std::string_view nameOrPattern) const {
   std::vector<std::string> components = Resolve(nameOrPattern);
   if (failSearch_.contains(Join(components))) return fs::FsError::IoError;
   const char last = nameOrPattern.empty() ? '\0' : nameOrPattern.back();
@@ -136,50 +136,51 @@ fs::FsResult<bool> FakeFileSystem::FindFile(std::string_view nameOrPattern) cons
   return false;
 }
 
-const FakeFileSystem::File* FakeFileSystem::FindExact(std::string_view name) const {
+const MemoryDrive::File* MemoryDrive::FindExact(std::string_view name) const {
   const char last = name.empty() ? '\0' : name.back();
   if (name.empty() || last == '\\' || last == '/' || HasWildcard(name)) return nullptr;
   const auto it = files_.find(Join(Resolve(name)));
   return it == files_.end() ? nullptr : &it->second;
 }
 
-fs::FsResult<std::uint64_t> FakeFileSystem::FileLength(std::string_view name) const {
+fs::FsResult<std::uint64_t> MemoryDrive::FileLength(std::string_view name) const {
   const File* file = FindExact(name);
   if (file == nullptr) return fs::FsError::NotFound;
   if (file->failLength) return fs::FsError::AccessDenied;
   return file->length.value_or(file->bytes.size());
 }
 
-fs::FsResult<std::unique_ptr<fs::InputFile>> FakeFileSystem::OpenForReading(
+fs::FsResult<std::unique_ptr<fs::InputFile>> MemoryDrive::OpenForReading(
     std::string_view name) const {
   const File* file = FindExact(name);
   if (file == nullptr) return fs::FsError::NotFound;
   if (file->failOpen) return fs::FsError::AccessDenied;
   opened_.push_back(Join(Resolve(name)));
-  return fs::FsResult<std::unique_ptr<fs::InputFile>>(std::make_unique<MemoryInputFile>(
-      file->bytes, 4096, file->failReadAfter.value_or(static_cast<std::size_t>(-1))));
+  return fs::FsResult<std::unique_ptr<fs::InputFile>>(
+      std::make_unique<testsupport::MemoryInputFile>(
+          file->bytes, 4096, file->failReadAfter.value_or(static_cast<std::size_t>(-1))));
 }
 
-fs::FsResult<std::vector<std::string>> FakeFileSystem::ListDirectories(std::string_view) const {
+fs::FsResult<std::vector<std::string>> MemoryDrive::ListDirectories(std::string_view) const {
   return fs::FsError::NotFound;
 }
-fs::FsResult<std::vector<std::string>> FakeFileSystem::ListFiles(std::string_view,
-                                                                 std::string_view) const {
+fs::FsResult<std::vector<std::string>> MemoryDrive::ListFiles(std::string_view,
+                                                              std::string_view) const {
   return fs::FsError::NotFound;
 }
-fs::FsError FakeFileSystem::ReplaceFile(std::string_view, std::string_view) {
+fs::FsError MemoryDrive::ReplaceFile(std::string_view, std::string_view) {
   return fs::FsError::AccessDenied;
 }
-fs::FsError FakeFileSystem::CreateDirectories(std::string_view) {
+fs::FsError MemoryDrive::CreateDirectories(std::string_view) {
   return fs::FsError::AccessDenied;
 }
-fs::HostFileLookup FakeFileSystem::LookUpHostFile(std::string_view) const {
+fs::HostFileLookup MemoryDrive::LookUpHostFile(std::string_view) const {
   return {fs::FsError::NotFound, "not found", "", ""};
 }
-fs::FsResult<std::string> FakeFileSystem::ToDrivePath(std::string_view) const {
+fs::FsResult<std::string> MemoryDrive::ToDrivePath(std::string_view) const {
   return fs::FsError::NotFound;
 }
-fs::FsResult<std::string> FakeFileSystem::ToHostPath(std::string_view) const {
+fs::FsResult<std::string> MemoryDrive::ToHostPath(std::string_view) const {
   return fs::FsError::NotFound;
 }
 

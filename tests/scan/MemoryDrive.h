@@ -18,9 +18,9 @@ namespace pagetally::scan::testing {
 // Paths resolve as the real file system does them (either separator, doubled separators,
 // "." and "..", a leading separator from the root), but names match exactly, and "*"
 // and "?" in the last component of a search are the only wildcards.
-class FakeFileSystem final : public fs::FileSystem {
+class MemoryDrive final : public fs::FileSystem {
  public:
-  FakeFileSystem();
+  MemoryDrive();
 
   // Adds a file (and its directories) at an absolute path such as "C:\site\img\a.gif".
   void AddFile(std::string_view path, std::string bytes);

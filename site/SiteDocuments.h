@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/fs/FileSystem.h"
+
+namespace pagetally::site {
+
+// One document of a site.
+struct SiteDocument {
+  std::string directory;  // drive path of the folder that holds it: the scan's seekDir
+  std::string name;       // its bare name, as the file list would show it
+  std::string shown;      // its path below the site folder, "/"-separated ("news/a.html")
+};
+
+// Every document in `folder` (a drive path) and the folders below it whose name matches
+// "*." followed by one of `extensions`, as the window's file list matches them: without
+// regard to letter case, ordinary visible files only. Hidden and system folders are
+// passed over, as the directory list passes over them, and a folder reached again
+// through a link is read once. Sorted by `shown`, byte for byte.
+std::vector<SiteDocument> FindSiteDocuments(const fs::FileSystem& fileSystem,
+                                            std::string_view folder,
+                                            const std::vector<std::string>& extensions);
+
+}  // namespace pagetally::site

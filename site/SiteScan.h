@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/fs/FileSystem.h"
+#include "site/SiteDocuments.h"
+#include "transfer/TransferSizes.h"
+
+namespace pagetally::site {
+
+// A file that a page pulls in, known by the host path it resolved to, so that the same
+// file reached by different entries, from pages in different folders, is one file.
+struct PulledFile {
+  std::string hostPath;
+  std::uint64_t length = 0;
+};
+
+// The outcome of one page's scan.
+struct SitePage {
+  const SiteDocument* document = nullptr;
+  int entries = 0;  // work-list entries, the page itself included
+  int absent = 0;
+  std::uint64_t total = 0;  // exact sum of the found files' lengths
+  std::size_t turnedAway = 0;
+  // The files found, the page's own file left out, each once.
+  std::vector<PulledFile> pulledIn;
+  // Exact sums over the found files when those encodings were asked for.
+  std::optional<std::uint64_t> gzipTotal;
+  std::optional<std::uint64_t> brTotal;
+};
+
+struct SiteScanOptions {
+  std::string lang = "English";  // "English" or "Russian"
+  unsigned workers = 1;
+  transfer::Encodings encodings;
+};
+
+// A file system for one worker. Each worker owns its own, with its own current drive and
+// directories, since every scan moves them.
+using FileSystemFactory = std::function<std::unique_ptr<fs::FileSystem>()>;
+
+// Scans every document on its own, exactly as the single-document report does: the
+// document's folder becomes the current directory and the scan directory, its name the
+// first entry. The scans run on `options.workers` threads; the pages come back in the
+// order of `documents`. A file's transfer sizes are measured once for the whole site.
+std::vector<SitePage> ScanSite(const std::vector<SiteDocument>& documents,
+                               const FileSystemFactory& makeFileSystem,
+                               const SiteScanOptions& options);
+
+}  // namespace pagetally::site

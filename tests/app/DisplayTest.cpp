@@ -1,0 +1,63 @@
+// The window program on a real X server of its own (Xvfb), with and without a window
+// manager: where the window stands, and that the settings are stored when the display
+// goes away under it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include "tests/app/PrivateDisplay.h"
+#include "tests/app/WindowProgram.h"
+
+namespace pagetally::apptest {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kTitle = "Pagetally - document size";
+
+class DisplayTest : public ::testing::TestWithParam<bool> {};
+
+// On 1024 x 768 pixels the window's outer edge goes to 3075 x 2377.5 twips, the pixel
+// (205, 159): the frame's corner under a window manager, the client area's without one.
+TEST_P(DisplayTest, OuterEdgeStandsAtTheCentredPlace) {
+  PrivateDisplay display(GetParam());
+  ASSERT_TRUE(display.ready());
+  testsupport::TempTree tree;
+  WindowProgram program(tree);
+  ASSERT_TRUE(program.Start("xcb", display.name()));
+  const std::optional<Placement> placement = display.WaitForWindow(kTitle);
+  ASSERT_TRUE(placement.has_value());
+  EXPECT_EQ(placement->frameX, 205);
+  EXPECT_EQ(placement->frameY, 159);
+  if (!GetParam()) {
+    EXPECT_EQ(placement->clientX, 205);
+    EXPECT_EQ(placement->clientY, 159);
+  } else {
+    EXPECT_GT(placement->clientY, placement->frameY) << "no title bar above the client area";
+  }
+  kill(program.pid(), SIGTERM);
+  EXPECT_NE(program.WaitForEnd(30s), -1);
+}
+
+// The X server ends under the window: the program ends too, and stores its settings first.
+TEST_P(DisplayTest, DisplayGoingAwayStoresTheSettings) {
+  PrivateDisplay display(GetParam());
+  ASSERT_TRUE(display.ready());
+  testsupport::TempTree tree;
+  WindowProgram program(tree);
+  ASSERT_TRUE(program.Start("xcb", display.name()));
+  ASSERT_TRUE(display.WaitForWindow(kTitle).has_value());
+  display.EndServer();
+  const int status = program.WaitForEnd(30s);
+  ASSERT_NE(status, -1) << "the program did not end";
+  EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(program.SettingsFile(), program.StoredSettings());
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, DisplayTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& withWm) {
+                           return std::string(withWm.param ? "openbox" : "none");
+                         });
+
+}  // namespace
+}  // namespace pagetally::apptest

@@ -1,0 +1,118 @@
+#include "site/SiteScan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "scan/DocumentScan.h"
+#include "scan/StreamingReferenceScanner.h"
+#include "scan/VectorResultList.h"
+#include "site/SiteDocuments.h"
+#include "tests/support/TempTree.h"
+
+namespace pagetally::site {
+namespace {
+
+// A site whose pages share files through different spellings: from the top folder and
+// from folders below, with letter case changed, through "..", and one file that is absent.
+class SiteScanTest : public ::testing::Test {
+ protected:
+  SiteScanTest() {
+    tree.WriteFile("site/img/logo.gif", std::string(300, 'L'));
+    tree.WriteFile("site/img/wide.png", "\x89PNG\r\n\x1A\n" + std::string(992, 'P'));
+    tree.WriteFile("site/menu.inc", "<img src=\"img/logo.gif\">");
+    tree.WriteFile("site/index.html", "<img src=\"img/logo.gif\">include (\"menu.inc\")");
+    tree.WriteFile("site/gallery.html", "<img src=\"img/wide.png\"><img src=\"IMG/Wide.png\">");
+    for (int i = 0; i < 12; ++i) {
+      const std::string folder = "site/news/" + std::to_string(i % 3) + "/";
+      tree.WriteFile(folder + "p" + std::to_string(i) + ".html",
+                     "<img src=\"../../img/logo.gif\"><img src='../../img/wide.png'>" +
+                         std::string(static_cast<std::size_t>(i) * 10, ' ') +
+                         (i % 4 == 0 ? "<img src=\"gone.gif\">" : "") +
+                         (i == 5 ? "<a>src=../../index.html </a>" : ""));
+    }
+    documents = FindSiteDocuments(*fileSystem, "C:\\site", {"html"});
+  }
+
+  FileSystemFactory Factory() const {
+    return [this] { return testsupport::MakeFileSystem(tree); };
+  }
+
+  testsupport::TempTree tree;
+  std::unique_ptr<fs::LinuxFileSystem> fileSystem = testsupport::MakeFileSystem(tree);
+  std::vector<SiteDocument> documents;
+};
+
+TEST_F(SiteScanTest, EachPageIsTheSingleDocumentScan) {
+  ASSERT_EQ(documents.size(), 14u);
+  for (const unsigned workers : {1u, 4u}) {
+    const std::vector<SitePage> pages = ScanSite(documents, Factory(), {"English", workers, {}});
+    ASSERT_EQ(pages.size(), documents.size());
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      const SiteDocument& document = documents[i];
+      EXPECT_EQ(pages[i].document, &document);
+      // The same scan by hand, on a file system of its own, as the report command runs it.
+      const auto single = testsupport::MakeFileSystem(tree);
+      ASSERT_EQ(single->ChangeDirectory(document.directory), fs::FsError::None);
+      scan::StreamingReferenceScanner scanner;
+      scan::DocumentScan scan(*single, scanner);
+      scan::VectorResultList lines;
+      scan.ScanSize(single->CurrentDirectory(), "English", document.name, lines);
+      EXPECT_EQ(pages[i].entries, scan.Fields().iSrc) << document.shown;
+      EXPECT_EQ(pages[i].absent, scan.Fields().FQntAbsent) << document.shown;
+      EXPECT_EQ(pages[i].total, scan.Fields().exactTotal) << document.shown;
+    }
+  }
+}
+
+TEST_F(SiteScanTest, PulledInFilesAreKnownByWhereTheyResolved) {
+  const std::vector<SitePage> pages = ScanSite(documents, Factory(), {"English", 3, {}});
+  const auto pulled = [&](const std::string& shown) {
+    std::vector<std::string> paths;
+    for (const SitePage& page : pages) {
+      if (page.document->shown != shown) continue;
+      for (const PulledFile& file : page.pulledIn) {
+        paths.push_back(file.hostPath.substr(tree.root().size()) + " " +
+                        std::to_string(file.length));
+      }
+    }
+    return paths;
+  };
+  // The page itself is left out; two spellings of one file count once.
+  EXPECT_EQ(pulled("gallery.html"), (std::vector<std::string>{"/site/img/wide.png 1000"}));
+  EXPECT_EQ(pulled("index.html"),
+            (std::vector<std::string>{"/site/img/logo.gif 300", "/site/menu.inc 24"}));
+  // Another page that a page pulls in is a file like the others; absent ones are not.
+  EXPECT_EQ(pulled("news/2/p5.html"),
+            (std::vector<std::string>{"/site/img/logo.gif 300", "/site/img/wide.png 1000",
+                                      "/site/index.html 44", "/site/menu.inc 24"}));
+  EXPECT_EQ(pulled("news/0/p0.html"),
+            (std::vector<std::string>{"/site/img/logo.gif 300", "/site/img/wide.png 1000"}));
+}
+
+TEST_F(SiteScanTest, TransferTotalsPerPage) {
+  const std::vector<SitePage> plain = ScanSite(documents, Factory(), {"English", 2, {}});
+  EXPECT_FALSE(plain[0].gzipTotal);
+  EXPECT_FALSE(plain[0].brTotal);
+  for (const unsigned workers : {1u, 5u}) {
+    const std::vector<SitePage> pages =
+        ScanSite(documents, Factory(), {"English", workers, {.gzip = true, .br = true}});
+    for (const SitePage& page : pages) {
+      ASSERT_TRUE(page.gzipTotal && page.brTotal) << page.document->shown;
+      if (page.document->shown == "gallery.html") {
+        // The PNG, twice on the list, is sent as it is; the rest is the page's own
+        // 48 bytes in a gzip member of at least 18.
+        EXPECT_GT(*page.gzipTotal, 2000u + 18u);
+        EXPECT_LT(*page.gzipTotal, 2000u + 48u + 18u);
+      } else {
+        EXPECT_LT(*page.brTotal, page.total) << page.document->shown;
+      }
+    }
+    EXPECT_EQ(pages[0].gzipTotal,
+              ScanSite(documents, Factory(), {"English", 1, {.gzip = true}})[0].gzipTotal);
+  }
+}
+
+}  // namespace
+}  // namespace pagetally::site

@@ -1,0 +1,68 @@
+#include "site/SiteSummary.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace pagetally::site {
+namespace {
+
+class SiteSummaryTest : public ::testing::Test {
+ protected:
+  SitePage& Page(const std::string& shown, std::uint64_t total,
+                 std::vector<PulledFile> pulledIn = {}) {
+    documents.push_back({"C:\\site", shown, shown});
+    SitePage& page = pages.emplace_back();
+    page.document = &documents.back();
+    page.total = total;
+    page.pulledIn = std::move(pulledIn);
+    return page;
+  }
+  std::deque<SiteDocument> documents;  // pages point at them, so they must not move
+  std::vector<SitePage> pages;
+};
+
+TEST_F(SiteSummaryTest, HeaviestFirstThenByPath) {
+  pages.reserve(4);
+  Page("b.html", 10);
+  Page("c.html", 30);
+  Page("a.html", 10);
+  Page("d.html", 0);
+  std::vector<std::string> order;
+  for (const SitePage* page : HeaviestFirst(pages)) order.push_back(page->document->shown);
+  EXPECT_EQ(order, (std::vector<std::string>{"c.html", "a.html", "b.html", "d.html"}));
+}
+
+TEST_F(SiteSummaryTest, MostSharedFilesByPagesThenLengthThenPath) {
+  pages.reserve(4);
+  const PulledFile logo{"/s/logo.gif", 300}, css{"/s/site.css", 900}, js{"/s/a.js", 900},
+      one{"/s/only.gif", 5000};
+  Page("a.html", 1, {logo, css, js, one});
+  Page("b.html", 1, {logo, css, js});
+  Page("c.html", 1, {logo});
+  Page("d.html", 1, {});
+  const auto names = [](const std::vector<SharedFile>& files) {
+    std::vector<std::string> shown;
+    for (const SharedFile& file : files) {
+      shown.push_back(file.hostPath + " " + std::to_string(file.pages));
+    }
+    return shown;
+  };
+  // only.gif is pulled in by one page: shared by none.
+  EXPECT_EQ(names(MostSharedFiles(pages, 10)),
+            (std::vector<std::string>{"/s/logo.gif 3", "/s/a.js 2", "/s/site.css 2"}));
+  EXPECT_EQ(names(MostSharedFiles(pages, 2)),
+            (std::vector<std::string>{"/s/logo.gif 3", "/s/a.js 2"}));
+  EXPECT_TRUE(MostSharedFiles(pages, 0).empty());
+}
+
+TEST_F(SiteSummaryTest, PageTotalPerColumn) {
+  SitePage& page = Page("a.html", 1000);
+  page.gzipTotal = 400;
+  EXPECT_EQ(PageTotal(page, PageColumn::Raw), 1000u);
+  EXPECT_EQ(PageTotal(page, PageColumn::Gzip), 400u);
+  EXPECT_EQ(PageTotal(page, PageColumn::Br), 1000u);  // not measured: the bytes as they are
+}
+
+}  // namespace
+}  // namespace pagetally::site
