@@ -12,11 +12,26 @@ namespace pagetally::scan {
 // Passes each reference on and keeps a copy while the budget lasts.
 class ReadFiles::Recorder final : public ReferenceSink {
  public:
-  Recorder(ReferenceSink& next, std::size_t room) : next_(next), room_(room) {}
+  Recorder(ReferenceSink& next, std::size_t room)
+      : next_(next), room_(room), lines_(next.WantsLineNumbers()) {}
   void OnReference(std::string_view reference) override {
     next_.OnReference(reference);
+    Keep(reference, 0);
+  }
+  bool WantsLineNumbers() const override { return lines_; }
+  void OnReferenceOnLine(std::string_view reference, std::uint64_t line) override {
+    next_.OnReferenceOnLine(reference, line);
+    Keep(reference, line);
+  }
+  bool full() const { return full_; }
+  std::size_t used() const { return used_; }
+  Kept Take() { return std::move(kept_); }
+
+ private:
+  void Keep(std::string_view reference, std::uint64_t line) {
     if (full_) return;
-    const std::size_t cost = reference.size() + sizeof(std::size_t);
+    const std::size_t cost =
+        reference.size() + sizeof(std::size_t) + (lines_ ? sizeof(std::uint64_t) : 0);
     if (cost > room_ - used_) {
       full_ = true;
       kept_ = {};
@@ -25,14 +40,12 @@ class ReadFiles::Recorder final : public ReferenceSink {
     used_ += cost;
     kept_.bytes.append(reference);
     kept_.ends.push_back(kept_.bytes.size());
+    if (lines_) kept_.lines.push_back(line);
   }
-  bool full() const { return full_; }
-  std::size_t used() const { return used_; }
-  Kept Take() { return std::move(kept_); }
 
- private:
   ReferenceSink& next_;
   std::size_t room_;
+  bool lines_;
   std::size_t used_ = 0;
   bool full_ = false;
   Kept kept_;
@@ -50,12 +63,21 @@ std::size_t ReadFiles::IdentityHash::operator()(const fs::FileIdentity& id) cons
 std::string ReadFiles::Read(fs::InputFile& file, ReferenceScanner& scanner, ReferenceSink& sink) {
   const std::optional<fs::FileIdentity> before = file.Identity();
   if (before) {
-    if (const auto found = kept_.find(*before); found != kept_.end()) {
+    const auto found = kept_.find(*before);
+    // Kept without line numbers, the references are no use to a sink that wants them.
+    if (found != kept_.end() &&
+        (!sink.WantsLineNumbers() || found->second.lines.size() == found->second.ends.size())) {
       const Kept& kept = found->second;
       std::size_t begin = 0;
-      for (const std::size_t end : kept.ends) {
-        sink.OnReference(std::string_view(kept.bytes).substr(begin, end - begin));
-        begin = end;
+      for (std::size_t i = 0; i < kept.ends.size(); ++i) {
+        const std::string_view reference =
+            std::string_view(kept.bytes).substr(begin, kept.ends[i] - begin);
+        if (sink.WantsLineNumbers()) {
+          sink.OnReferenceOnLine(reference, kept.lines[i]);
+        } else {
+          sink.OnReference(reference);
+        }
+        begin = kept.ends[i];
       }
       return kept.declaredCharset;
     }
@@ -68,7 +90,7 @@ std::string ReadFiles::Read(fs::InputFile& file, ReferenceScanner& scanner, Refe
     used_ += recorder.used();
     Kept kept = recorder.Take();
     kept.declaredCharset = declared;
-    kept_.emplace(*before, std::move(kept));
+    kept_.insert_or_assign(*before, std::move(kept));
   }
   return declared;
 }

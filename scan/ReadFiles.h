@@ -33,8 +33,9 @@ class ReadFiles {
 
  private:
   struct Kept {
-    std::string bytes;              // the references one after another
-    std::vector<std::size_t> ends;  // where each ends in `bytes`
+    std::string bytes;                 // the references one after another
+    std::vector<std::size_t> ends;     // where each ends in `bytes`
+    std::vector<std::uint64_t> lines;  // the line of each, when the sink wanted them
     std::string declaredCharset;
   };
   struct IdentityHash {

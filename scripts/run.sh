@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and opens the Pagetally window.
+# Installs what is missing, builds the window program, and opens it in the directory this
+# was run from (where a first run starts browsing).
 set -euo pipefail
-cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
-cmake --preset dev >/dev/null
-cmake --build --preset dev
-if [ -x build/dev/bin/pagetally ]; then
-  exec build/dev/bin/pagetally "$@"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "pagetally: the window needs a display: run this in a desktop session, or under xvfb-run" >&2
+  exit 1
 fi
-echo "Built. The window program is not part of this build yet; try the headless report:"
-echo "  build/dev/bin/pagetally-report path/to/index.html [--lang English|Russian] [--budget BYTES]"
+repo=$(cd "$(dirname "$0")/.." && pwd)
+(
+  cd "$repo"
+  bash scripts/install-deps.sh
+  cmake --preset dev >/dev/null
+  cmake --build --preset dev --target pagetally
+)
+exec "$repo/build/dev/bin/pagetally" "$@"

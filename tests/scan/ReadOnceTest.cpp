@@ -16,10 +16,12 @@
 #include "platform/fs/PosixInputFile.h"
 #include "scan/DocumentScan.h"
 #include "scan/LiteralReferenceScanner.h"
+#include "scan/ReadFiles.h"
 #include "scan/StreamingReferenceScanner.h"
 #include "scan/VectorResultList.h"
 #include "tests/scan/ScannerCases.h"
 #include "tests/support/ForwardingFileSystem.h"
+#include "tests/support/InputFiles.h"
 #include "tests/support/TempTree.h"
 
 namespace pagetally::scan {
@@ -252,6 +254,66 @@ TEST(ReadOnce, ATebibyteSparseFileIsReadOnlyWhereItHoldsData) {
             (std::vector<std::string>{"first.gif", "open" + std::string(cap - 4, '\0'),
                                       "middle.gif", "last.gif"}));
   EXPECT_LT(bytesRead, std::uint64_t{16} << 20);
+}
+
+// Bytes in memory with a fixed identity.
+class IdentifiedFile final : public fs::InputFile {
+ public:
+  IdentifiedFile(std::string bytes, std::uint64_t inode)
+      : inner_(std::move(bytes)), inode_(inode) {}
+  std::int64_t Read(char* buffer, std::size_t size) override { return inner_.Read(buffer, size); }
+  std::optional<fs::FileIdentity> Identity() const override {
+    return fs::FileIdentity{1, inode_, 0, 0, 0};
+  }
+  std::size_t consumed() const { return inner_.consumed(); }
+
+ private:
+  testsupport::MemoryInputFile inner_;
+  std::uint64_t inode_;
+};
+
+class LineRecorder final : public ReferenceSink {
+ public:
+  explicit LineRecorder(bool wantLines) : wantLines_(wantLines) {}
+  void OnReference(std::string_view reference) override { seen.emplace_back(reference, 0); }
+  bool WantsLineNumbers() const override { return wantLines_; }
+  void OnReferenceOnLine(std::string_view reference, std::uint64_t line) override {
+    seen.emplace_back(reference, line);
+  }
+  std::vector<std::pair<std::string, std::uint64_t>> seen;
+
+ private:
+  bool wantLines_;
+};
+
+TEST(ReadOnce, AFileReadAgainGivesItsReferencesLineNumbersAndCharsetAgain) {
+  const std::string bytes =
+      "<meta charset=\"koi8-r\">\r\n<img src=\"a.gif\">\r<img src=\"b.gif\">\r\nsrc=c";
+  for (const bool wantLines : {false, true}) {
+    ReadFiles readFiles;
+    StreamingReferenceScanner scanner;
+    IdentifiedFile first(bytes, 7);
+    LineRecorder firstSink(wantLines);
+    EXPECT_EQ(readFiles.Read(first, scanner, firstSink), "koi8-r");
+    IdentifiedFile again(bytes, 7);
+    LineRecorder againSink(wantLines);
+    EXPECT_EQ(readFiles.Read(again, scanner, againSink), "koi8-r");
+    EXPECT_EQ(again.consumed(), 0u) << wantLines;
+    EXPECT_EQ(againSink.seen, firstSink.seen) << wantLines;
+    ASSERT_EQ(firstSink.seen.size(), 3u);
+    EXPECT_EQ(firstSink.seen[2].second, wantLines ? 4u : 0u);
+  }
+  // References kept without line numbers are read afresh for a sink that wants them.
+  ReadFiles readFiles;
+  StreamingReferenceScanner scanner;
+  IdentifiedFile first(bytes, 7);
+  LineRecorder plain(false);
+  readFiles.Read(first, scanner, plain);
+  IdentifiedFile again(bytes, 7);
+  LineRecorder withLines(true);
+  readFiles.Read(again, scanner, withLines);
+  EXPECT_EQ(again.consumed(), bytes.size());
+  EXPECT_EQ(withLines.seen[1].second, 3u);
 }
 
 }  // namespace
