@@ -10,20 +10,43 @@
 
 namespace pagetally::cli {
 
+// How the report is written: the report lines as the window shows them, or the same
+// facts per entry for machines (JSON, CSV) and for people reading a pipeline's comments
+// (a Markdown table).
+enum class ReportFormat { Text, Json, Csv, Markdown };
+
+// Findings that make the run fail with exit status 1.
+struct FailOn {
+  bool absent = false;  // an entry absent or unusable
+  bool audit = false;   // a portability finding
+  bool budget = false;  // the total over --budget (which --budget alone fails as well)
+  bool operator==(const FailOn&) const = default;
+};
+
 // The command line of pagetally-report:
 //   pagetally-report DOCUMENT [--lang English|Russian] [--budget BYTES]
 //                    [--compressed gzip,br] [--budget-on raw|gzip|br]
+//                    [--refs classic|extended]
+//                    [--format text|json|csv|markdown] [--why NAME] [--audit]
+//                    [--fail-on absent,audit,budget]
 //   pagetally-report --site DIR [--ext html,htm,php] [--jobs N] [the options above]
 //   pagetally-report --help
 struct ReportArguments {
   // Which total --budget is compared with.
   enum class BudgetColumn { Raw, Gzip, Br };
+  // Which rules find references: the five tokens, or today's forms as well.
+  enum class Refs { Classic, Extended };
 
   std::string document;                 // host path, absolute or relative to the working dir
   std::optional<std::string> lang;      // "English" or "Russian"; none: the user's language
   std::optional<std::uint64_t> budget;  // bytes the total may reach without exit code 1
   transfer::Encodings compressed;       // the transfer-size columns to add
   BudgetColumn budgetOn = BudgetColumn::Raw;
+  Refs refs = Refs::Classic;
+  ReportFormat format = ReportFormat::Text;
+  std::optional<std::string> why;  // an entry whose chain of references is printed instead
+  bool audit = false;              // portability findings beside the report
+  FailOn failOn;
   // --site DIR: every document of `extensions` in DIR and below, in place of `document`.
   std::optional<std::string> site;
   std::vector<std::string> extensions{"html", "htm", "php"};

@@ -1,10 +1,11 @@
 // The whole scan of a document that the fuzzer writes, over a small real tree that holds
-// subdirectories, references up and down, a FIFO, a link to a device and a loop of links,
+// subdirectories, references up and down, a FIFO, a link to a device, a link into /proc
+// and a loop of links,
 // with chosen faults injected (a refused directory, a file that vanishes after the search,
 // a drive without its medium). Whatever the document holds:
 //   - every existence test runs with the scan directory current, and the scan directory is
 //     current again at the end;
-//   - at most one file is open at a time;
+//   - at most one file is open at a time, and never the one in /proc;
 //   - the work list holds 1 to 1000 distinct entries, none longer than a walked entry's
 //     directory part and the longest reference, every one counted once, and the report has
 //     a line per entry and the summary;
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -94,12 +96,22 @@ struct Tree {
     d.WriteFile("x.gif", "src=D:x.gif");
     mkfifo(c.HostPath("site/pipe.gif").c_str(), 0644);
     symlink("/dev/zero", c.HostPath("site/zero.gif").c_str());
+    symlink("/proc/self/status", c.HostPath("site/kernel.gif").c_str());
     symlink("loop2", c.HostPath("site/loop1").c_str());
     symlink("loop1", c.HostPath("site/loop2").c_str());
   }
 };
 
 Tree* tree = nullptr;
+
+// Whether the last component of `entry` may name site/kernel.gif: letter case aside, and
+// with the trailing dots and blanks that a name may lose.
+bool NamesKernelView(std::string_view entry) {
+  std::string name(entry.substr(entry.find_last_of("\\/") + 1));
+  while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name == "kernel.gif";
+}
 
 struct Outcome {
   std::vector<std::string> entries;
@@ -132,6 +144,12 @@ Outcome Scan(fs::FileSystem& fileSystem, scan::ReferenceScanner& scanner) {
     Fail("an entry stored twice");
   }
   outcome.lines = results.Lines();
+  for (std::size_t i = 0; i < outcome.entries.size() && i < outcome.lines.size(); ++i) {
+    if (NamesKernelView(outcome.entries[i]) &&
+        outcome.lines[i] != outcome.entries[i] + " - absent") {
+      Fail("a file of a pseudo file system was measured");
+    }
+  }
   const std::size_t summary = scan.Fields().turnedAway > 0 ? 5 : 4;
   if (outcome.lines.size() != outcome.entries.size() + summary) Fail("report line count");
   if (results.TopIndex() !=

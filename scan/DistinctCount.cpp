@@ -36,6 +36,10 @@ void DistinctCount::Add(std::uint64_t fingerprint) {
   // Half full at most, so that a probe stays short and always ends at an empty slot; at
   // the limit the table has its final size.
   if (count_ < limit_ && 2 * (count_ + 1) > slots_.size()) Grow();
+  if (slots_.empty()) {  // the limit was reached by the fingerprint 0 alone
+    exceeded_ = true;
+    return;
+  }
   const std::size_t mask = slots_.size() - 1;
   std::size_t slot = Mix(fingerprint) & mask;
   while (slots_[slot] != 0) {

@@ -7,11 +7,11 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-svg-dev
   libicu-dev libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libbrotli-dev gzip brotli
+  zlib1g-dev libbrotli-dev gzip brotli libgumbo-dev
   xvfb xauth xdotool scrot openbox libxcb1-dev
   clang libfuzzer-14-dev libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev groff-base
-  python3
+  python3 python3-jsonschema
 )
 if [ "${PAGETALLY_DEPS_EXTRA:-}" != "" ]; then
   read -r -a extra <<<"$PAGETALLY_DEPS_EXTRA"

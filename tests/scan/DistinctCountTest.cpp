@@ -24,6 +24,7 @@ TEST(DistinctCount, ExactUpToTheLimitThenExceeded) {
       {3, {0, 5, 6, 0, 7}, 3, true},
       {0, {}, 0, false},
       {0, {0}, 0, true},
+      {1, {0, 5}, 1, true},  // the limit reached before the table was first made
       // Fingerprints that differ only in their high bits land apart once mixed.
       {4, {1ULL << 40, 2ULL << 40, 3ULL << 40, 1ULL << 40}, 3, false},
   };
