@@ -9,6 +9,7 @@
 
 #include "tests/platform/widgets/MouseGestures.h"
 #include "tests/ui/TestSite.h"
+#include "ui/AddressValues.h"
 
 namespace pagetally::uitest {
 namespace {
