@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-svg-dev
+  qt6-base-dev qt6-base-dev-tools libqt6svg6
   libicu-dev libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libbrotli-dev gzip brotli libgumbo-dev
   xvfb xauth xdotool scrot openbox libxcb1-dev
