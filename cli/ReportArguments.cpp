@@ -48,6 +48,42 @@ std::optional<ReportArguments::BudgetColumn> ParseBudgetColumn(std::string_view 
   return std::nullopt;
 }
 
+std::optional<ReportFormat> ParseFormat(std::string_view text) {
+  if (text == "text") return ReportFormat::Text;
+  if (text == "json") return ReportFormat::Json;
+  if (text == "csv") return ReportFormat::Csv;
+  if (text == "markdown") return ReportFormat::Markdown;
+  return std::nullopt;
+}
+
+// "absent,budget": any subset of the three names, each at most once in effect.
+std::optional<FailOn> ParseFailOn(std::string_view text) {
+  FailOn failOn;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = text.find(',', start);
+    const std::string_view name = text.substr(start, comma - start);
+    if (name == "absent") {
+      failOn.absent = true;
+    } else if (name == "audit") {
+      failOn.audit = true;
+    } else if (name == "budget") {
+      failOn.budget = true;
+    } else {
+      return std::nullopt;
+    }
+    if (comma == std::string_view::npos) return failOn;
+    start = comma + 1;
+  }
+}
+
+// Options that take a value; every other option stands alone.
+bool TakesValue(std::string_view name) {
+  return name == "--lang" || name == "--budget" || name == "--compressed" ||
+         name == "--budget-on" || name == "--site" || name == "--ext" || name == "--jobs" ||
+         name == "--format" || name == "--why" || name == "--fail-on";
+}
+
 // Extensions without their dot, comma-separated: "html,htm". None when one is empty or
 // holds a character that a file pattern would take otherwise.
 std::optional<std::vector<std::string>> ParseExtensions(std::string_view text) {
@@ -68,9 +104,8 @@ std::optional<std::vector<std::string>> ParseExtensions(std::string_view text) {
 }  // namespace
 
 std::string_view ReportUsage() {
-  return "Usage: pagetally-report DOCUMENT [--lang English|Russian] [--budget BYTES]\n"
-         "                        [--compressed gzip,br] [--budget-on raw|gzip|br]\n"
-         "       pagetally-report --site DIR [--ext html,htm,php] [--jobs N] [OPTIONS]\n"
+  return "Usage: pagetally-report DOCUMENT [OPTION...]\n"
+         "       pagetally-report --site DIR [--ext html,htm,php] [--jobs N] [OPTION...]\n"
          "Prints the size report of DOCUMENT and of every local file that it pulls in,\n"
          "one line per file, then the counts and the total size.\n"
          "  --lang LANG          language of the report (default: the user's locale)\n"
@@ -82,9 +117,17 @@ std::string_view ReportUsage() {
          "                       heaviest first; --budget then applies to each page\n"
          "  --ext LIST           the extensions of those documents (default html,htm,php)\n"
          "  --jobs N             pages scanned at once (default: one per core)\n"
+         "  --format FORMAT      text (the report lines, default), json, csv or markdown\n"
+         "  --why NAME           print the chain of references that brought in the entry\n"
+         "                       NAME (as the report writes it, or its path on disk)\n"
+         "  --audit              report names that work only where letter case, \"\\\",\n"
+         "                       trailing dots or a legacy code page are forgiven\n"
+         "  --fail-on LIST       exit with status 1 on absent entries, audit findings or\n"
+         "                       the budget: any of absent,audit,budget\n"
          "  --help               show this text\n"
-         "Exit status: 0 done, 1 over budget, 2 bad usage, a document that cannot be used,\n"
-         "or a report that cannot be written.\n";
+         "Exit status: 0 done, 1 a check of --budget or --fail-on failed, 2 bad usage, a\n"
+         "document that cannot be used, a --why NAME not in the report, or a report that\n"
+         "cannot be written.\n";
 }
 
 ParsedArguments ParseReportArguments(const std::vector<std::string_view>& args) {
@@ -116,10 +159,11 @@ ParsedArguments ParseReportArguments(const std::vector<std::string_view>& args) 
     }
     const std::size_t equals = arg.find('=');
     const std::string_view name = arg.substr(0, equals);
-    if (name != "--lang" && name != "--budget" && name != "--compressed" && name != "--budget-on" &&
-        name != "--site" && name != "--ext" && name != "--jobs") {
-      return fail("unknown option '" + std::string(arg) + "'");
+    if (arg == "--audit") {
+      out.audit = true;
+      continue;
     }
+    if (!TakesValue(name)) return fail("unknown option '" + std::string(arg) + "'");
     std::string_view value;
     if (equals != std::string_view::npos) {
       value = arg.substr(equals + 1);
@@ -163,6 +207,22 @@ ParsedArguments ParseReportArguments(const std::vector<std::string_view>& args) 
         return fail("--budget-on takes raw, gzip or br, not '" + std::string(value) + "'");
       }
       out.budgetOn = *column;
+    } else if (name == "--format") {
+      const std::optional<ReportFormat> format = ParseFormat(value);
+      if (!format) {
+        return fail("--format must be text, json, csv or markdown, not '" + std::string(value) +
+                    "'");
+      }
+      out.format = *format;
+    } else if (name == "--why") {
+      out.why = std::string(value);
+    } else if (name == "--fail-on") {
+      const std::optional<FailOn> failOn = ParseFailOn(value);
+      if (!failOn) {
+        return fail("--fail-on takes absent, audit and budget, separated by commas, not '" +
+                    std::string(value) + "'");
+      }
+      out.failOn = *failOn;
     } else {
       const ParsedBytes bytes = ParseBytes(value);
       if (bytes.tooLarge) {
@@ -177,11 +237,18 @@ ParsedArguments ParseReportArguments(const std::vector<std::string_view>& args) 
   }
   if (out.site) {
     if (haveDocument) return fail("--site weighs a folder; give no document with it");
+    // The per-entry facts belong to one document's report; the site report has pages.
+    if (out.format != ReportFormat::Text || out.why || out.audit || out.failOn.absent ||
+        out.failOn.audit) {
+      return fail(
+          "--format, --why, --audit and --fail-on absent,audit take one document, not --site");
+    }
   } else {
     if (haveExtensions) return fail("--ext needs --site");
     if (out.jobs) return fail("--jobs needs --site");
     if (!haveDocument || out.document.empty()) return fail("no document given");
   }
+  if (out.failOn.budget && !out.budget) return fail("--fail-on budget needs --budget BYTES");
   if (out.budgetOn == ReportArguments::BudgetColumn::Gzip && !out.compressed.gzip) {
     return fail("--budget-on gzip needs --compressed gzip");
   }

@@ -10,9 +10,24 @@
 
 namespace pagetally::cli {
 
+// How the report is written: the report lines as the window shows them, or the same
+// facts per entry for machines (JSON, CSV) and for people reading a pipeline's comments
+// (a Markdown table).
+enum class ReportFormat { Text, Json, Csv, Markdown };
+
+// Findings that make the run fail with exit status 1.
+struct FailOn {
+  bool absent = false;  // an entry absent or unusable
+  bool audit = false;   // a portability finding
+  bool budget = false;  // the total over --budget (which --budget alone fails as well)
+  bool operator==(const FailOn&) const = default;
+};
+
 // The command line of pagetally-report:
 //   pagetally-report DOCUMENT [--lang English|Russian] [--budget BYTES]
 //                    [--compressed gzip,br] [--budget-on raw|gzip|br]
+//                    [--format text|json|csv|markdown] [--why NAME] [--audit]
+//                    [--fail-on absent,audit,budget]
 //   pagetally-report --site DIR [--ext html,htm,php] [--jobs N] [the options above]
 //   pagetally-report --help
 struct ReportArguments {
@@ -24,6 +39,10 @@ struct ReportArguments {
   std::optional<std::uint64_t> budget;  // bytes the total may reach without exit code 1
   transfer::Encodings compressed;       // the transfer-size columns to add
   BudgetColumn budgetOn = BudgetColumn::Raw;
+  ReportFormat format = ReportFormat::Text;
+  std::optional<std::string> why;  // an entry whose chain of references is printed instead
+  bool audit = false;              // portability findings beside the report
+  FailOn failOn;
   // --site DIR: every document of `extensions` in DIR and below, in place of `document`.
   std::optional<std::string> site;
   std::vector<std::string> extensions{"html", "htm", "php"};

@@ -7,10 +7,15 @@
 #include "cli/CompressedColumns.h"
 #include "cli/DescriptorOutput.h"
 #include "cli/DocumentProblem.h"
+#include "cli/PortabilityAudit.h"
+#include "cli/ProgressLine.h"
+#include "cli/ReportFormats.h"
+#include "cli/ReportModel.h"
 #include "cli/SiteReport.h"
 #include "platform/fs/LinuxFileSystem.h"
 #include "platform/locale/UserLanguage.h"
 #include "scan/DocumentScan.h"
+#include "scan/ScanRecord.h"
 #include "scan/StreamingReferenceScanner.h"
 #include "scan/VectorResultList.h"
 
@@ -35,10 +40,51 @@ int FinishOutput(std::ostream& out, std::ostream& err, int status) {
                              (error != 0 ? std::strerror(error) : "write error"));
 }
 
+void WriteModel(const ReportModel& model, ReportFormat format, std::ostream& out) {
+  switch (format) {
+    case ReportFormat::Json:
+      WriteJsonReport(model, out);
+      break;
+    case ReportFormat::Csv:
+      WriteCsvReport(model, out);
+      break;
+    case ReportFormat::Markdown:
+      WriteMarkdownReport(model, out);
+      break;
+    case ReportFormat::Text:
+      if (model.why) {
+        WriteChainText(model, out);
+      } else {
+        WriteAuditText(model, out);
+      }
+      break;
+  }
+}
+
+// Whether a check that the command line asks for failed.
+bool ChecksFail(const ReportArguments& arguments, const scan::ScanFields& scan,
+                const std::optional<CompressedColumns>& columns, const ReportModel& model) {
+  if (arguments.budget) {
+    // The exact totals: the single-precision one stops counting small files past 2^24 bytes.
+    using Column = ReportArguments::BudgetColumn;
+    const std::uint64_t checked = arguments.budgetOn == Column::Gzip ? columns->gzipTotal
+                                  : arguments.budgetOn == Column::Br ? columns->brTotal
+                                                                     : scan.exactTotal;
+    if (checked > *arguments.budget) return true;
+  }
+  if (arguments.failOn.absent && scan.FQntAbsent > 0) return true;
+  if (arguments.failOn.audit) {
+    for (const ReportEntry& e : model.entries) {
+      if (e.audit && !e.audit->empty()) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std::ostream& out,
-              std::ostream& err) {
+              std::ostream& err, bool showProgress) {
   // The directory as it stands on disk, links resolved, so that it lands on the drive
   // that holds it; the name stays as given, as the file list would show it.
   const fs::HostFileLookup found = fileSystem.LookUpHostFile(arguments.document);
@@ -64,16 +110,38 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
 
   scan::StreamingReferenceScanner scanner;
   scan::DocumentScan scan(fileSystem, scanner);
+  scan::ScanRecord record(fileSystem);
+  ProgressLine progress(err, showProgress);
+  ObserverList observers;
+  const bool audit = arguments.audit || arguments.failOn.audit;
+  // The plain report needs no record; it stays the scan that the window runs.
+  const bool needsRecord = arguments.format != ReportFormat::Text || arguments.why || audit;
+  if (needsRecord) observers.Add(record);
+  if (showProgress) observers.Add(progress);
+  if (!observers.empty()) scan.SetObserver(&observers);
   scan::VectorResultList results;
   scan.ScanSize(seekDir, lang, document, results);
+  progress.Finish();
   std::optional<CompressedColumns> columns;
   if (arguments.compressed.any()) {
     columns = MeasureCompressedColumns(scan, results.Lines(), seekDir, lang, fileSystem,
                                        arguments.compressed);
   }
-  const std::vector<std::string>& lines =
-      columns ? WithCompressedColumns(results.Lines(), *columns, lang) : results.Lines();
-  for (const std::string& line : lines) out << line << '\n';
+  ReportModel model;
+  if (needsRecord) model = BuildReportModel(scan.Fields(), record, seekDir);
+  if (audit) AuditPortability(model, fileSystem, seekDir);
+  if (arguments.why) {
+    const std::optional<ReportModel> chain = ChainTo(model, *arguments.why);
+    if (!chain) return UsageError(err, "'" + *arguments.why + "' is not in the report");
+    WriteModel(*chain, arguments.format, out);
+  } else {
+    if (arguments.format == ReportFormat::Text) {
+      const std::vector<std::string>& lines =
+          columns ? WithCompressedColumns(results.Lines(), *columns, lang) : results.Lines();
+      for (const std::string& line : lines) out << line << '\n';
+    }
+    if (needsRecord) WriteModel(model, arguments.format, out);
+  }
   out.flush();
 
   // The report shows the document absent; the command says why, since its whole answer
@@ -82,16 +150,11 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
     return UsageError(err, "'" + arguments.document +
                                "' cannot be used: " + WhyDocumentIsUnusable(fileSystem, document));
   }
-  if (!arguments.budget) return kExitDone;
-  // The exact totals: the single-precision one stops counting small files past 2^24 bytes.
-  using Column = ReportArguments::BudgetColumn;
-  const std::uint64_t checked = arguments.budgetOn == Column::Gzip ? columns->gzipTotal
-                                : arguments.budgetOn == Column::Br ? columns->brTotal
-                                                                   : scan.Fields().exactTotal;
-  return checked > *arguments.budget ? kExitOverBudget : kExitDone;
+  return ChecksFail(arguments, scan.Fields(), columns, model) ? kExitOverBudget : kExitDone;
 }
 
-int ReportMain(const std::vector<std::string_view>& args, std::ostream& out, std::ostream& err) {
+int ReportMain(const std::vector<std::string_view>& args, std::ostream& out, std::ostream& err,
+               bool progressOnTerminal) {
   const ParsedArguments parsed = ParseReportArguments(args);
   if (!parsed.ok()) return UsageError(err, parsed.error + " (see --help)");
   if (parsed.arguments.help) {
@@ -104,7 +167,8 @@ int ReportMain(const std::vector<std::string_view>& args, std::ostream& out, std
     return FinishOutput(out, err,
                         RunSiteReport(parsed.arguments, *fileSystem, perWorker, out, err));
   }
-  return FinishOutput(out, err, RunReport(parsed.arguments, *fileSystem, out, err));
+  return FinishOutput(out, err,
+                      RunReport(parsed.arguments, *fileSystem, out, err, progressOnTerminal));
 }
 
 }  // namespace pagetally::cli

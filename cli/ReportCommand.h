@@ -10,7 +10,7 @@
 namespace pagetally::cli {
 
 inline constexpr int kExitDone = 0;
-inline constexpr int kExitOverBudget = 1;
+inline constexpr int kExitOverBudget = 1;  // any check of --budget or --fail-on
 inline constexpr int kExitUsage = 2;
 
 // Runs the scan of `arguments.document` on `fileSystem` as a click on it in the window
@@ -19,13 +19,15 @@ inline constexpr int kExitUsage = 2;
 // the exit status; a document that is missing, unreachable or no ordinary file, or a
 // directory that cannot be made current, is reported on `err` with kExitUsage, and so is
 // a document that the scan could not use, after its report. The budget is compared with
-// the exact total of the lengths.
+// the exact total of the lengths. With `showProgress`, `err` is a terminal that shows what
+// a long scan is reading.
 int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std::ostream& out,
-              std::ostream& err);
+              std::ostream& err, bool showProgress = false);
 
 // The whole command: parses `args` (without the program name), prints the help or a usage
 // error, and runs the report on this host's file system. Output that does not reach `out`
 // in full is reported on `err` with kExitUsage.
-int ReportMain(const std::vector<std::string_view>& args, std::ostream& out, std::ostream& err);
+int ReportMain(const std::vector<std::string_view>& args, std::ostream& out, std::ostream& err,
+               bool progressOnTerminal = false);
 
 }  // namespace pagetally::cli

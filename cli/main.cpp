@@ -14,5 +14,5 @@ int main(int argc, char** argv) {
   // gets its bytes exactly.
   pagetally::cli::DescriptorOutput standardOutput(STDOUT_FILENO, isatty(STDOUT_FILENO) == 1);
   std::ostream out(&standardOutput);
-  return pagetally::cli::ReportMain(args, out, std::cerr);
+  return pagetally::cli::ReportMain(args, out, std::cerr, isatty(STDERR_FILENO) == 1);
 }

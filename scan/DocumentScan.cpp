@@ -18,7 +18,11 @@ namespace pagetally::scan {
 class DocumentScan::Collector final : public ReferenceSink {
  public:
   explicit Collector(DocumentScan& scan) : scan_(scan) {}
-  void OnReference(std::string_view reference) override {
+  void OnReference(std::string_view reference) override { OnReferenceOnLine(reference, 0); }
+  bool WantsLineNumbers() const override {
+    return scan_.observer_ != nullptr && scan_.observer_->WantsLineNumbers();
+  }
+  void OnReferenceOnLine(std::string_view reference, std::uint64_t line) override {
     if (reference.size() > kCutReferenceLength) {
       if (reference.size() <= kLongReferenceBytes - scan_.longReferenceBytes_) {
         scan_.longReferenceBytes_ += reference.size();
@@ -28,7 +32,9 @@ class DocumentScan::Collector final : public ReferenceSink {
     }
     std::string candidate = scan_.fullFilePath;
     candidate.append(reference);
-    scan_.Append(std::move(candidate));
+    if (scan_.Append(std::move(candidate)) && scan_.observer_ != nullptr) {
+      scan_.observer_->OnEntryAdded(scan_.iSrc, scan_.iAll, line);
+    }
   }
 
  private:
@@ -109,19 +115,34 @@ void DocumentScan::Seed(std::string_view document) {
   turnedAwayPastLimit = false;
   longReferenceBytes_ = 0;
   awayFromSeekDir_ = false;
+  if (observer_ != nullptr) observer_->OnSeeded(document);
 }
 
-void DocumentScan::Append(std::string candidate) {
-  if (stored_.contains(candidate)) return;
+bool DocumentScan::Append(std::string candidate) {
+  if (stored_.contains(candidate)) return false;
   if (iSrc == kWorkListCapacity) {
     turnedAwayHashes_.Add(std::hash<std::string>{}(candidate));
     turnedAway = turnedAwayHashes_.count();
     turnedAwayPastLimit = turnedAwayHashes_.exceeded();
-    return;
+    return false;
   }
   ++iSrc;
   srcList[iSrc] = std::move(candidate);
   stored_.insert(srcList[iSrc]);
+  return true;
+}
+
+void DocumentScan::Tell(WalkedEntry::Outcome outcome, fs::FsError error,
+                        std::uint64_t length) const {
+  if (observer_ == nullptr) return;
+  WalkedEntry walked;
+  walked.slot = iAll;
+  walked.entry = srcList[iAll];
+  walked.outcome = outcome;
+  walked.error = error;
+  walked.fileName = fileName;
+  walked.length = length;
+  observer_->OnEntryWalked(walked);
 }
 
 std::optional<std::string_view> DocumentScan::FoundName(int slot) {
@@ -157,22 +178,35 @@ void DocumentScan::Walk(std::string_view seekDir, std::string_view lang) {
   // iSrc grows while the walk runs; each test sees the count of that moment.
   while (iAll < iSrc) {
     ++iAll;
-    if (!AtSeekDir(seekDir)) continue;
+    if (!AtSeekDir(seekDir)) {
+      Tell(WalkedEntry::Outcome::DirectoryFailed);
+      continue;
+    }
     const std::optional<std::string_view> name = FoundName(iAll);
-    if (!name) continue;
+    if (!name) {
+      Tell(WalkedEntry::Outcome::NotFound);
+      continue;
+    }
     const InEntryDirectory inDirectory(*this, seekDir, *name);
-    if (!inDirectory) continue;
+    if (!inDirectory) {
+      Tell(WalkedEntry::Outcome::DirectoryFailed);
+      continue;
+    }
     KeepEntryPrefix(seekDir, iAll, *name);
-    if (UsableFile file = OpenUsable(); file.file) {
-      const int firstFound = iSrc + 1;
-      HeadRecordingFile recording(*file.file);
-      scanner_.Scan(recording, collector);
-      walked_.set(static_cast<std::size_t>(iAll));
-      const std::string codePage = CodePageForNames(DeclaredCharset(recording.head()), lang);
-      for (int found = firstFound; found <= iSrc; ++found) {
-        codePageOf_[found] = codePage;
-        referrerOf_[found] = iAll;
-      }
+    UsableFile file = OpenUsable();
+    if (!file.file) {
+      Tell(WalkedEntry::Outcome::FileFailed, file.error);
+      continue;
+    }
+    Tell(WalkedEntry::Outcome::Read, fs::FsError::None, file.length);
+    const int firstFound = iSrc + 1;
+    HeadRecordingFile recording(*file.file);
+    scanner_.Scan(recording, collector);
+    walked_.set(static_cast<std::size_t>(iAll));
+    const std::string codePage = CodePageForNames(DeclaredCharset(recording.head()), lang);
+    for (int found = firstFound; found <= iSrc; ++found) {
+      codePageOf_[found] = codePage;
+      referrerOf_[found] = iAll;
     }
   }
 }
@@ -181,9 +215,9 @@ DocumentScan::UsableFile DocumentScan::OpenUsable() const {
   // Only a file that can be both read and measured is walked, and the report counts only
   // walked files, so that every entry whose references were followed is counted, and no other.
   fs::FsResult<std::unique_ptr<fs::InputFile>> opened = fs_.OpenForReading(fileName);
-  if (!opened) return {};
+  if (!opened) return {nullptr, 0, opened.error};
   const fs::FsResult<std::uint64_t> length = fs_.FileLength(fileName);
-  if (!length) return {};
+  if (!length) return {nullptr, 0, length.error};
   return {std::move(opened.value), length.value};
 }
 
@@ -211,6 +245,7 @@ void DocumentScan::Report(std::string_view seekDir, std::string_view lang, Resul
   for (iAll = 1; iAll <= last; ++iAll) {
     const std::string& entry = srcList[iAll];
     const std::optional<std::uint64_t> length = Measure(seekDir, iAll);
+    if (observer_ != nullptr) observer_->OnEntryReported(iAll, length);
     // A name that is not UTF-8 was written in its document's code page; a list that
     // shows text shows it decoded so.
     const auto add = [&](std::string line) {

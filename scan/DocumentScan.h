@@ -14,6 +14,7 @@
 #include "scan/DistinctCount.h"
 #include "scan/ReferenceScanner.h"
 #include "scan/ResultList.h"
+#include "scan/ScanObserver.h"
 
 namespace pagetally::scan {
 
@@ -80,6 +81,9 @@ class DocumentScan : private ScanFields {
   void ScanSize(std::string_view seekDir, std::string_view lang, std::string_view document,
                 ResultList& results);
 
+  // Tells `observer` (null: nobody) what the next scans find beside their report.
+  void SetObserver(ScanObserver* observer) { observer_ = observer; }
+
   // Whether `entry` names a file that the scan will use: not empty, not all spaces, and
   // the file search, from the current directory, finds at least one file for it. A search
   // that fails to answer counts as finding none.
@@ -98,6 +102,7 @@ class DocumentScan : private ScanFields {
   struct UsableFile {
     std::unique_ptr<fs::InputFile> file;  // null when the file cannot be used
     std::uint64_t length = 0;
+    fs::FsError error = fs::FsError::None;  // why it cannot be used
   };
 
   void Seed(std::string_view document);
@@ -111,7 +116,10 @@ class DocumentScan : private ScanFields {
   // from the entry as it stands.
   void KeepEntryPrefix(std::string_view seekDir, int slot, std::string_view name);
   void Report(std::string_view seekDir, std::string_view lang, ResultList& results);
-  void Append(std::string candidate);
+  // Returns whether the candidate became a new entry.
+  bool Append(std::string candidate);
+  void Tell(WalkedEntry::Outcome outcome, fs::FsError error = fs::FsError::None,
+            std::uint64_t length = 0) const;
   // Opens and measures fileName in the current directory.
   UsableFile OpenUsable() const;
   // Length of the file of the entry in `slot`, or none when the entry is absent or its
@@ -147,6 +155,7 @@ class DocumentScan : private ScanFields {
   std::array<std::string, kWorkListCapacity + 1> foundPrefix_;
   std::array<std::size_t, kWorkListCapacity + 1> rawPrefixLength_{};
   std::string legacyName_;  // the last decoded name that FoundName gave
+  ScanObserver* observer_ = nullptr;
 };
 
 }  // namespace pagetally::scan

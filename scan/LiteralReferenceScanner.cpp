@@ -20,7 +20,7 @@ bool StandsAt(std::string_view temp, std::size_t p, std::string_view text) {
 
 // The reference that starts after a token, at position `p`.
 void TakeReference(std::string_view temp, std::size_t p, std::size_t maxReference,
-                   ReferenceSink& sink) {
+                   ReferenceSink& sink, std::uint64_t line) {
   const std::size_t n = temp.size();
   std::size_t i3 = p;
   if (!(p <= n && IsOpening(temp[p - 1]))) i3 = p - 1;
@@ -29,13 +29,18 @@ void TakeReference(std::string_view temp, std::size_t p, std::size_t maxReferenc
   std::size_t i4 = i3 + 1;
   while (i4 <= n && i4 - i3 - 1 < maxReference && !IsDelimiter(temp[i4 - 1])) ++i4;
   if (StandsAt(temp, i3 + 1, kAddressPrefix)) return;
-  sink.OnReference(temp.substr(i3, i4 - i3 - 1));
+  const std::string_view reference = temp.substr(i3, i4 - i3 - 1);
+  if (sink.WantsLineNumbers()) {
+    sink.OnReferenceOnLine(reference, line);
+  } else {
+    sink.OnReference(reference);
+  }
 }
 
 }  // namespace
 
 void LiteralReferenceScanner::ScanLine(std::string_view temp, ReferenceSink& sink,
-                                       std::size_t maxReference) {
+                                       std::size_t maxReference, std::uint64_t line) {
   const std::size_t n = temp.size();
   for (std::size_t i2 = 1; i2 <= n; ++i2) {
     bool LtSGo = false;
@@ -45,7 +50,7 @@ void LiteralReferenceScanner::ScanLine(std::string_view temp, ReferenceSink& sin
         LtSGo = true;
       }
     }
-    if (LtSGo) TakeReference(temp, i2, maxReference, sink);
+    if (LtSGo) TakeReference(temp, i2, maxReference, sink, line);
   }
 }
 
@@ -54,7 +59,8 @@ bool LiteralReferenceScanner::Scan(fs::InputFile& file, ReferenceSink& sink) {
   std::string temp;
   // A line that a failed read cut short is not given: its last reference could be cut
   // short with it and name a file that the document never mentions.
-  while (lines.Next(temp)) ScanLine(temp, sink, maxReference_);
+  std::uint64_t line = 0;
+  while (lines.Next(temp)) ScanLine(temp, sink, maxReference_, ++line);
   return !lines.Failed();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "scan/ReferenceScanner.h"
@@ -22,9 +23,10 @@ class LiteralReferenceScanner final : public ReferenceScanner {
 
   bool Scan(fs::InputFile& file, ReferenceSink& sink) override;
 
-  // Scans one line (without its line end) and reports its references in order.
+  // Scans one line (without its line end), the `line`-th of its file, and reports its
+  // references in order.
   static void ScanLine(std::string_view temp, ReferenceSink& sink,
-                       std::size_t maxReference = kMaxReferenceLength);
+                       std::size_t maxReference = kMaxReferenceLength, std::uint64_t line = 1);
 
  private:
   std::size_t maxReference_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "platform/fs/FileSystem.h"
@@ -19,6 +20,17 @@ class ReferenceSink {
   // `reference` is the text between its opening and its delimiter, at most
   // kMaxReferenceLength bytes, never starting with "http". It may be empty.
   virtual void OnReference(std::string_view reference) = 0;
+
+  // A sink that wants to know where each reference stands says so; the scanner then calls
+  // OnReferenceOnLine instead of OnReference. Counting lines costs a pass over every byte,
+  // which a plain report does not pay.
+  virtual bool WantsLineNumbers() const { return false; }
+  // `line` is the 1-based line that holds the reference's token, lines ending at CR LF or
+  // at a lone CR (a lone LF is part of its line).
+  virtual void OnReferenceOnLine(std::string_view reference, std::uint64_t line) {
+    static_cast<void>(line);
+    OnReference(reference);
+  }
 };
 
 // Reads a file to its end and reports every reference that the five tokens introduce.

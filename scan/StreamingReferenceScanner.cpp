@@ -58,7 +58,8 @@ class Run {
         chunk_(static_cast<std::int64_t>(chunk)),
         limit_(static_cast<std::int64_t>(maxReference)),
         held_(held),
-        open_(openStarts) {
+        open_(openStarts),
+        countLines_(sink.WantsLineNumbers()) {
     if (file_.CanLend()) {
       lending_ = true;
     } else {
@@ -147,6 +148,20 @@ class Run {
       heldBase_ = start;
     }
     open_.push_back(start);
+    if (countLines_) {
+      // No line end lies between a token and its reference's start.
+      CountLinesTo(start);
+      openLines_.push_back(lineEnds_ + 1);
+    }
+  }
+
+  // Counts the line ends before `offset`. Offsets only grow, and every byte is counted
+  // before the buffer or the window lets it go. Each CR ends a line, the LF of a CR LF
+  // being part of it.
+  void CountLinesTo(std::int64_t offset) {
+    if (offset <= countedTo_) return;
+    lineEnds_ += static_cast<std::uint64_t>(std::count(At(countedTo_), At(offset), '\r'));
+    countedTo_ = offset;
   }
 
   // Moves the collection point up to `to`, closing the open references at a delimiter or at
@@ -166,7 +181,7 @@ class Run {
       if (d != last) {
         CloseAll(at_);
       } else if (at_ == full) {
-        Emit(open_[openHead_], at_);
+        Emit(openHead_, at_);
         ++openHead_;
         DropUnused();
       }
@@ -174,23 +189,31 @@ class Run {
   }
 
   void CloseAll(std::int64_t endOffset) {
-    for (; openHead_ < open_.size(); ++openHead_) Emit(open_[openHead_], endOffset);
+    for (; openHead_ < open_.size(); ++openHead_) Emit(openHead_, endOffset);
     open_.clear();
+    openLines_.clear();
     openHead_ = 0;
     held_.clear();
   }
 
   // The bytes of open references stay in the buffer until it moves on; only then are they
   // copied out, so a reference that ends in the chunk where it began is never copied.
-  void Emit(std::int64_t start, std::int64_t endOffset) {
+  void Emit(std::size_t index, std::int64_t endOffset) {
+    const std::int64_t start = open_[index];
     const auto length = static_cast<std::size_t>(endOffset - start);
+    std::string_view reference;
     if (held_.empty()) {
-      sink_.OnReference(std::string_view(At(start), length));
-      return;
+      reference = std::string_view(At(start), length);
+    } else {
+      Spill();
+      reference =
+          std::string_view(held_).substr(static_cast<std::size_t>(start - heldBase_), length);
     }
-    Spill();
-    sink_.OnReference(
-        std::string_view(held_).substr(static_cast<std::size_t>(start - heldBase_), length));
+    if (countLines_) {
+      sink_.OnReferenceOnLine(reference, openLines_[index]);
+    } else {
+      sink_.OnReference(reference);
+    }
   }
 
   // Copies the open references' bytes that are still only in the buffer to held_.
@@ -218,6 +241,10 @@ class Run {
       return;
     }
     open_.erase(open_.begin(), open_.begin() + static_cast<std::ptrdiff_t>(openHead_));
+    if (countLines_) {
+      openLines_.erase(openLines_.begin(),
+                       openLines_.begin() + static_cast<std::ptrdiff_t>(openHead_));
+    }
     openHead_ = 0;
   }
 
@@ -225,6 +252,7 @@ class Run {
   bool Refill() {
     if (!open_.empty()) Spill();
     const std::int64_t keepFrom = std::max(base_, std::min(at_, scan_) - kBehind);
+    if (countLines_) CountLinesTo(keepFrom);
     const auto skip = static_cast<std::size_t>(keepFrom - base_);
     const auto kept = static_cast<std::size_t>(end_ - keepFrom);
     std::memmove(buffer_.data(), buffer_.data() + skip, kept);
@@ -249,6 +277,7 @@ class Run {
   bool NextWindow() {
     if (!open_.empty()) Spill();
     const std::int64_t from = std::max<std::int64_t>(0, std::min(at_, scan_) - kBehind);
+    if (countLines_) CountLinesTo(from);
     fs::FileWindow window;
     if (!file_.Lend(static_cast<std::uint64_t>(from), window)) return false;
     data_ = window.data;
@@ -282,12 +311,16 @@ class Run {
   const std::int64_t chunk_;
   const std::int64_t limit_;  // the reference cap
   std::string& held_;         // open references' bytes from heldBase_ on, once the buffer moved
-  std::vector<std::int64_t>& open_;  // starts of the open references, oldest first
-  std::size_t openHead_ = 0;         // open_[0, openHead_) are already emitted
-  std::int64_t base_ = 0;            // offset of data_[0]
-  std::int64_t end_ = 0;             // file offset one past the last byte read
-  std::int64_t heldBase_ = 0;        // file offset of held_[0]
-  std::int64_t pass_ = 0;            // where the current pass may start a token
+  std::vector<std::int64_t>& open_;       // starts of the open references, oldest first
+  std::size_t openHead_ = 0;              // open_[0, openHead_) are already emitted
+  const bool countLines_;                 // whether the sink takes line numbers
+  std::vector<std::uint64_t> openLines_;  // the line of each open reference, as open_
+  std::int64_t countedTo_ = 0;            // line ends are counted up to this offset
+  std::uint64_t lineEnds_ = 0;
+  std::int64_t base_ = 0;      // offset of data_[0]
+  std::int64_t end_ = 0;       // file offset one past the last byte read
+  std::int64_t heldBase_ = 0;  // file offset of held_[0]
+  std::int64_t pass_ = 0;      // where the current pass may start a token
   // Where the candidate search goes on; no token ends before the third byte, and the search
   // reads the two bytes before its start.
   std::int64_t scan_ = 2;

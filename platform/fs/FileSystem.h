@@ -112,6 +112,10 @@ class FileSystem {
   // Opens the ordinary file that `name` denotes (no wildcards) for reading. Never blocks
   // on a FIFO or device: those are refused. The file is never null when the result is ok.
   virtual FsResult<std::unique_ptr<InputFile>> OpenForReading(std::string_view name) const = 0;
+  // The drive path, spelt as on disk, of the file that OpenForReading opens for `name`:
+  // where a name that matched without regard to case (or by another rule of the search)
+  // really leads.
+  virtual FsResult<std::string> ResolveFilePath(std::string_view name) const = 0;
 
   // Names of the visible subdirectories of `directory`, sorted without regard to case.
   virtual FsResult<std::vector<std::string>> ListDirectories(std::string_view directory) const = 0;

@@ -294,6 +294,12 @@ FsResult<std::unique_ptr<InputFile>> LinuxFileSystem::OpenForReading(std::string
   return PosixInputFile::Open(host.value);
 }
 
+FsResult<std::string> LinuxFileSystem::ResolveFilePath(std::string_view name) const {
+  FsResult<std::string> host = ResolveSingleFile(name);
+  if (!host) return host.error;
+  return ToDrivePath(host.value);
+}
+
 FsResult<std::vector<std::string>> LinuxFileSystem::ListDirectories(
     std::string_view directory) const {
   FsResult<HostLocation> location = ResolveDirectory(directory);

@@ -39,6 +39,46 @@ TEST(ParseReportArguments, Accepted) {
   }
 }
 
+TEST(ParseReportArguments, PipelineOptions) {
+  struct Case {
+    std::vector<std::string_view> args;
+    ReportFormat format;
+    std::optional<std::string> why;
+    bool audit;
+    FailOn failOn;
+  };
+  const Case cases[] = {
+      {{"a.html"}, ReportFormat::Text, std::nullopt, false, {}},
+      {{"a.html", "--format", "json"}, ReportFormat::Json, std::nullopt, false, {}},
+      {{"--format=csv", "a.html"}, ReportFormat::Csv, std::nullopt, false, {}},
+      {{"a.html", "--format", "markdown", "--format", "text"},
+       ReportFormat::Text,
+       std::nullopt,
+       false,
+       {}},
+      {{"a.html", "--format=markdown"}, ReportFormat::Markdown, std::nullopt, false, {}},
+      {{"a.html", "--why", "img/a.gif"}, ReportFormat::Text, "img/a.gif", false, {}},
+      {{"a.html", "--why=--audit"}, ReportFormat::Text, "--audit", false, {}},
+      {{"--audit", "a.html"}, ReportFormat::Text, std::nullopt, true, {}},
+      {{"a.html", "--fail-on", "absent"}, ReportFormat::Text, std::nullopt, false, {true}},
+      {{"a.html", "--fail-on=audit,absent"}, ReportFormat::Text, std::nullopt, false, {true, true}},
+      {{"a.html", "--budget", "9", "--fail-on", "budget,budget"},
+       ReportFormat::Text,
+       std::nullopt,
+       false,
+       {false, false, true}},
+  };
+  for (const auto& c : cases) {
+    const ParsedArguments parsed = ParseReportArguments(c.args);
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    EXPECT_EQ(parsed.arguments.document, "a.html");
+    EXPECT_EQ(parsed.arguments.format, c.format) << c.args.back();
+    EXPECT_EQ(parsed.arguments.why, c.why) << c.args.back();
+    EXPECT_EQ(parsed.arguments.audit, c.audit) << c.args.back();
+    EXPECT_EQ(parsed.arguments.failOn, c.failOn) << c.args.back();
+  }
+}
+
 TEST(ParseReportArguments, CompressedColumnsAndTheBudgetColumn) {
   using Column = ReportArguments::BudgetColumn;
   struct Case {
@@ -132,7 +172,20 @@ TEST(ParseReportArguments, Refused) {
       {{"a.html", "--budget-on", "gzip"}, "--budget-on gzip needs --compressed gzip"},
       {{"a.html", "--compressed", "gzip", "--budget-on", "br"},
        "--budget-on br needs --compressed br"},
+      {{"a.html", "--format", "JSON"}, "--format must be text, json, csv or markdown, not 'JSON'"},
+      {{"a.html", "--format"}, "--format needs a value"},
+      {{"a.html", "--why"}, "--why needs a value"},
+      {{"a.html", "--audit=yes"}, "unknown option '--audit=yes'"},
+      {{"a.html", "--fail-on", "absent,"},
+       "--fail-on takes absent, audit and budget, separated by commas, not 'absent,'"},
+      {{"a.html", "--fail-on", "size"},
+       "--fail-on takes absent, audit and budget, separated by commas, not 'size'"},
+      {{"a.html", "--fail-on", "budget"}, "--fail-on budget needs --budget BYTES"},
       {{"a.html", "--site", "public"}, "--site weighs a folder; give no document with it"},
+      {{"--site", "p", "--format", "json"},
+       "--format, --why, --audit and --fail-on absent,audit take one document, not --site"},
+      {{"--site", "p", "--audit"},
+       "--format, --why, --audit and --fail-on absent,audit take one document, not --site"},
       {{"--site="}, "--site needs a folder"},
       {{"a.html", "--ext", "html"}, "--ext needs --site"},
       {{"a.html", "--jobs", "2"}, "--jobs needs --site"},

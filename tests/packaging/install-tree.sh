@@ -11,7 +11,8 @@ with_window=$3
 install_into "$build"
 cd "$PREFIX"
 
-expected=(bin/pagetally-report share/man/man1/pagetally-report.1.gz)
+expected=(bin/pagetally-report share/man/man1/pagetally-report.1.gz
+  share/doc/pagetally/report.schema.json)
 if [ "$with_window" = 1 ]; then
   expected+=(
     bin/pagetally

@@ -161,6 +161,11 @@ fs::FsResult<std::unique_ptr<fs::InputFile>> MemoryDrive::OpenForReading(
           file->bytes, 4096, file->failReadAfter.value_or(static_cast<std::size_t>(-1))));
 }
 
+fs::FsResult<std::string> MemoryDrive::ResolveFilePath(std::string_view name) const {
+  if (FindExact(name) == nullptr) return fs::FsError::NotFound;
+  return Join(Resolve(name));
+}
+
 fs::FsResult<std::vector<std::string>> MemoryDrive::ListDirectories(std::string_view) const {
   return fs::FsError::NotFound;
 }

@@ -48,6 +48,7 @@ class MemoryDrive final : public fs::FileSystem {
   fs::FsResult<bool> FindFile(std::string_view nameOrPattern) const override;
   fs::FsResult<std::uint64_t> FileLength(std::string_view name) const override;
   fs::FsResult<std::unique_ptr<fs::InputFile>> OpenForReading(std::string_view name) const override;
+  fs::FsResult<std::string> ResolveFilePath(std::string_view name) const override;
   fs::FsResult<std::vector<std::string>> ListDirectories(std::string_view) const override;
   fs::FsResult<std::vector<std::string>> ListFiles(std::string_view,
                                                    std::string_view) const override;

@@ -95,6 +95,12 @@ FsResult<std::unique_ptr<fs::InputFile>> FaultyFileSystem::OpenForReading(
   return inner_.OpenForReading(name);
 }
 
+FsResult<std::string> FaultyFileSystem::ResolveFilePath(std::string_view name) const {
+  if (const FsError fault = Fault("ResolveFilePath", name); fault != FsError::None) return fault;
+  if (IsVanished(name)) return FsError::NotFound;
+  return inner_.ResolveFilePath(name);
+}
+
 FsResult<std::vector<std::string>> FaultyFileSystem::ListDirectories(
     std::string_view directory) const {
   if (const FsError fault = Fault("ListDirectories", directory); fault != FsError::None) {

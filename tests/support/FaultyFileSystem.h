@@ -43,6 +43,7 @@ class FaultyFileSystem final : public ForwardingFileSystem {
   fs::FsResult<bool> FindFile(std::string_view nameOrPattern) const override;
   fs::FsResult<std::uint64_t> FileLength(std::string_view name) const override;
   fs::FsResult<std::unique_ptr<fs::InputFile>> OpenForReading(std::string_view name) const override;
+  fs::FsResult<std::string> ResolveFilePath(std::string_view name) const override;
 
   fs::FsResult<std::vector<std::string>> ListDirectories(std::string_view directory) const override;
   fs::FsResult<std::vector<std::string>> ListFiles(std::string_view directory,

@@ -39,6 +39,9 @@ class ForwardingFileSystem : public fs::FileSystem {
       std::string_view name) const override {
     return inner_.OpenForReading(name);
   }
+  fs::FsResult<std::string> ResolveFilePath(std::string_view name) const override {
+    return inner_.ResolveFilePath(name);
+  }
   fs::FsResult<std::vector<std::string>> ListDirectories(
       std::string_view directory) const override {
     return inner_.ListDirectories(directory);

@@ -72,6 +72,28 @@ TEST_F(FileAccessTest, LengthsTable) {
   }
 }
 
+TEST_F(FileAccessTest, ResolvedPathIsSpeltAsOnDisk) {
+  tree.WriteFile("site/img/Logo.Gif", "g");
+  struct Case {
+    const char* name;
+    const char* path;  // empty: the error
+    FsError error;
+  };
+  const Case cases[] = {
+      {"index.html", "C:\\site\\index.html", FsError::None},
+      {"IMG/logo.GIF", "C:\\site\\img\\Logo.Gif", FsError::None},
+      {"img\\..\\Index.Html", "C:\\site\\index.html", FsError::None},
+      {"\\SITE\\img\\logo.gif", "C:\\site\\img\\Logo.Gif", FsError::None},
+      {"missing.gif", "", FsError::NotFound},
+      {"img/*.gif", "", FsError::InvalidName},
+  };
+  for (const Case& c : cases) {
+    const FsResult<std::string> path = fs->ResolveFilePath(c.name);
+    EXPECT_EQ(path.error, c.error) << c.name;
+    EXPECT_EQ(path.value, c.path) << c.name;
+  }
+}
+
 // Names as a Windows volume resolves them, each row in a tree of its own: what the search
 // finds, the length and the reading must agree on one ordinary file.
 TEST(NameCasesTest, SearchLengthAndOpeningAgreeAsOnWindows) {

@@ -42,6 +42,9 @@ class ChangingDrives : public fs::FileSystem {
   fs::FsResult<std::unique_ptr<fs::InputFile>> OpenForReading(std::string_view) const override {
     return fs::FsError::NotFound;
   }
+  fs::FsResult<std::string> ResolveFilePath(std::string_view) const override {
+    return fs::FsError::NotFound;
+  }
   fs::FsResult<std::vector<std::string>> ListDirectories(std::string_view) const override {
     return fs::FsError::NotFound;
   }

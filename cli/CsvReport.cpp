@@ -1,0 +1,65 @@
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/ReportFormats.h"
+
+namespace pagetally::cli {
+namespace {
+
+std::string Field(std::string_view bytes) {
+  if (bytes.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(bytes);
+  std::string quoted = "\"";
+  for (const char c : bytes) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  quoted += '"';
+  return quoted;
+}
+
+std::string Joined(const std::vector<std::string>& parts) {
+  std::string joined;
+  for (const std::string& part : parts) joined += (joined.empty() ? "" : ";") + part;
+  return joined;
+}
+
+void Row(const std::vector<std::string>& fields, std::ostream& out) {
+  for (std::size_t i = 0; i < fields.size(); ++i) out << (i ? "," : "") << Field(fields[i]);
+  out << "\r\n";
+}
+
+}  // namespace
+
+void WriteCsvReport(const ReportModel& model, std::ostream& out) {
+  std::vector<std::string> header = {"index", "entry",  "reference", "referrer", "line",
+                                     "state", "reason", "size",      "path"};
+  if (model.audited) header.insert(header.end(), {"findings", "write", "twins"});
+  Row(header, out);
+  for (const ReportEntry& e : model.entries) {
+    const bool found = e.state == scan::EntryState::Found;
+    std::vector<std::string> fields = {
+        std::to_string(e.index),
+        e.entry,
+        e.reference,
+        e.referrer > 0 ? std::to_string(e.referrer) : "",
+        e.referrer > 0 ? std::to_string(e.line) : "",
+        std::string(scan::StateKey(e.state)),
+        std::string(scan::ReasonKey(e.reason)),
+        found ? std::to_string(e.size) : "",
+        found ? e.path : "",
+    };
+    if (model.audited) {
+      std::vector<std::string> findings;
+      if (e.audit) {
+        for (const AuditFinding f : e.audit->findings) findings.emplace_back(FindingKey(f));
+      }
+      fields.push_back(Joined(findings));
+      fields.push_back(e.audit ? e.audit->write : "");
+      fields.push_back(e.audit ? Joined(e.audit->twins) : "");
+    }
+    Row(fields, out);
+  }
+}
+
+}  // namespace pagetally::cli

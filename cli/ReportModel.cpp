@@ -1,0 +1,104 @@
+#include "cli/ReportModel.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/fs/DrivePath.h"
+#include "scan/EntrySplit.h"
+#include "scan/NumberText.h"
+
+namespace pagetally::cli {
+
+std::string_view FindingKey(AuditFinding finding) {
+  switch (finding) {
+    case AuditFinding::LetterCase:
+      return "case";
+    case AuditFinding::Backslash:
+      return "backslash";
+    case AuditFinding::TrailingDots:
+      return "trailing-dot";
+    case AuditFinding::CodePage:
+      return "code-page";
+  }
+  return "";
+}
+
+std::string RelativeDrivePath(std::string_view from, std::string_view to) {
+  const auto drive = [](std::string_view path) {
+    return path.empty() ? 0 : std::tolower(static_cast<unsigned char>(path.front()));
+  };
+  const auto rest = [](std::string_view path) { return path.size() > 2 ? path.substr(2) : ""; };
+  if (drive(from) != drive(to)) {
+    std::string whole(to);
+    std::replace(whole.begin(), whole.end(), '\\', '/');
+    return whole;
+  }
+  const std::vector<std::string_view> base = fs::SplitComponents(rest(from));
+  const std::vector<std::string_view> target = fs::SplitComponents(rest(to));
+  std::size_t common = 0;
+  while (common < base.size() && common < target.size() && base[common] == target[common]) {
+    ++common;
+  }
+  std::string relative;
+  for (std::size_t i = common; i < base.size(); ++i) relative += "../";
+  for (std::size_t i = common; i < target.size(); ++i) {
+    relative.append(target[i]);
+    if (i + 1 < target.size()) relative += '/';
+  }
+  return relative;
+}
+
+ReportModel BuildReportModel(const scan::ScanFields& scan, const scan::ScanRecord& record,
+                             std::string_view seekDir) {
+  ReportModel model;
+  for (int slot = 1; slot <= scan.iSrc; ++slot) {
+    const scan::EntryFacts& facts = record.Facts(slot);
+    ReportEntry entry;
+    entry.index = slot;
+    entry.entry = scan.srcList[slot];
+    entry.reference = entry.entry;
+    if (facts.referrer > 0) {
+      // The candidate was the referrer's directory part followed by the reference.
+      const std::size_t prefix =
+          scan::SplitEntryText(seekDir, scan.srcList[facts.referrer]).fullFilePath.size();
+      entry.reference = entry.entry.substr(std::min(prefix, entry.entry.size()));
+    }
+    if (!facts.resolvedPath.empty()) entry.path = RelativeDrivePath(seekDir, facts.resolvedPath);
+    entry.state = facts.state;
+    entry.reason = facts.reason;
+    entry.size = facts.size;
+    entry.referrer = facts.referrer;
+    entry.line = facts.line;
+    model.entries.push_back(std::move(entry));
+  }
+  model.processed = scan.FQnt;
+  model.absent = scan.FQntAbsent;
+  model.totalBytes = scan.exactTotal;
+  model.totalText = scan::TotalText(scan.FLen).substr(1);
+  model.turnedAway = scan.turnedAway;
+  return model;
+}
+
+std::optional<ReportModel> ChainTo(const ReportModel& model, std::string_view name) {
+  std::string asPath(name);
+  std::replace(asPath.begin(), asPath.end(), '\\', '/');
+  const auto byEntry = std::find_if(model.entries.begin(), model.entries.end(),
+                                    [&](const ReportEntry& e) { return e.entry == name; });
+  const auto byPath =
+      std::find_if(model.entries.begin(), model.entries.end(),
+                   [&](const ReportEntry& e) { return !e.path.empty() && e.path == asPath; });
+  auto found = byEntry != model.entries.end() ? byEntry : byPath;
+  if (found == model.entries.end()) return std::nullopt;
+  ReportModel chain;
+  chain.audited = model.audited;
+  chain.why = std::string(name);
+  // Each referrer stands before the entry that it added, so the walk back ends at entry 1.
+  for (int index = found->index; index > 0;
+       index = model.entries[static_cast<std::size_t>(index - 1)].referrer) {
+    chain.entries.push_back(model.entries[static_cast<std::size_t>(index - 1)]);
+  }
+  std::reverse(chain.entries.begin(), chain.entries.end());
+  return chain;
+}
+
+}  // namespace pagetally::cli

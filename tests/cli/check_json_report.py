@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+"""pagetally-report --format json against docs/report.schema.json, on sites made here.
+
+Every document must validate against the schema (python3-jsonschema, Draft 7), and must
+agree with the disk it describes: each found entry's path names a file of its size, each
+text with a "...Bytes" key decodes back to its exact bytes, each reference stands on the
+line of its referrer that the report gives, and the counts add up.
+"""
+import argparse
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+import jsonschema
+
+
+def lines_of(data):
+    """The document line rule: CR LF or a lone CR ends a line, a lone LF does not."""
+    return data.replace(b"\r\n", b"\r").split(b"\r")
+
+
+def exact(obj, key):
+    if key + "Bytes" in obj:
+        return bytes.fromhex(obj[key + "Bytes"])
+    return obj[key].encode("utf-8")
+
+
+def check(report, site, args, validator):
+    result = subprocess.run([report, "--format", "json", "--lang", "English"] + args,
+                            cwd=site, capture_output=True, check=False)
+    if result.returncode not in (0, 1):
+        raise AssertionError(f"{args}: exit {result.returncode}: {result.stderr!r}")
+    doc = json.loads(result.stdout.decode("utf-8"))
+    validator.validate(doc)
+    entries = doc["entries"]
+    by_index = {e["index"]: e for e in entries}
+    for e in entries:
+        entry = exact(e, "entry")
+        reference = exact(e, "reference")
+        assert entry.endswith(reference), e
+        if e["referrer"] is not None:
+            referrer = by_index[e["referrer"]]
+            assert referrer["state"] == "found", e
+            with open(os.path.join(os.fsencode(site), exact(referrer, "path")), "rb") as f:
+                line = lines_of(f.read())[e["line"] - 1]
+            assert reference in line, (e, line)
+        if e["state"] == "found":
+            assert os.path.getsize(os.path.join(os.fsencode(site), exact(e, "path"))) == e["size"], e
+    if "why" not in doc:
+        found = [e for e in entries if e["state"] == "found"]
+        assert doc["processed"] == len(found)
+        assert doc["absent"] == len(entries) - len(found)
+        assert doc["total"] == len(entries)
+        assert doc["totalBytes"] == sum(e["size"] for e in found)
+    return doc
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--report", required=True)
+    parser.add_argument("--schema", required=True)
+    options = parser.parse_args()
+    with open(options.schema, encoding="utf-8") as f:
+        schema = json.load(f)
+    jsonschema.Draft7Validator.check_schema(schema)
+    validator = jsonschema.Draft7Validator(schema)
+
+    with tempfile.TemporaryDirectory() as root:
+        site = os.path.join(root, "site")
+        write(os.path.join(site, "index.html"),
+              b'<img src="IMG/Logo.gif">\r\n<a src=pages\\a.html>\r'
+              b"src=missing.gif \n src=img src=pipe src=.hidden\r"
+              b"src='f\xf8rs.gif' src=t.gif src=big.bin src=*.gif src=\x1b\x7f")
+        write(os.path.join(site, "img", "logo.gif"), b"G" * 300)
+        write(os.path.join(site, "pages", "a.html"), b"\r\r<img src=\"../img/logo.gif\">")
+        write(os.path.join(site, b"f\xf8rs.gif".decode("utf-8", "surrogateescape")), b"8bit")
+        write(os.path.join(site, "t.gif"), b"t")
+        write(os.path.join(site, "T.gif"), b"T")
+        write(os.path.join(site, ".hidden"), b"h")
+        os.mkfifo(os.path.join(site, "pipe"))
+        with open(os.path.join(site, "big.bin"), "wb") as f:
+            f.truncate(3 << 30)  # sparse: a total in exponent form
+        doc = check(options.report, site, ["index.html"], validator)
+        assert doc["totalText"].endswith("E+09"), doc["totalText"]
+        states = {e["entry"]: (e["state"], e.get("reason")) for e in doc["entries"]}
+        assert states["img"] == ("unusable", "directory"), states
+        assert states["pipe"] == ("unusable", "device"), states
+        assert states[".hidden"] == ("unusable", "hidden"), states
+        assert states["*.gif"] == ("unusable", "wildcard"), states
+        audited = check(options.report, site, ["index.html", "--audit"], validator)
+        assert any(e["audit"]["findings"] for e in audited["entries"])
+        assert any(e["audit"]["twins"] for e in audited["entries"])
+        chain = check(options.report, site, ["index.html", "--why", "pages\\../img/logo.gif"],
+                      validator)
+        assert [e["index"] for e in chain["entries"]][0] == 1 and len(chain["entries"]) == 3
+
+        # A list that fills up: 1,200 distinct references, 1,000 entries, the rest counted.
+        full = os.path.join(root, "full")
+        write(os.path.join(full, "index.html"),
+              b"".join(b"src=f%d.gif\r\n" % i for i in range(1200)))
+        doc = check(options.report, full, ["index.html"], validator)
+        assert len(doc["entries"]) == 1000 and doc["turnedAway"] == 201, doc["turnedAway"]
+    print("json report: every document valid against the schema and true to the disk")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
