@@ -81,7 +81,7 @@ std::optional<FailOn> ParseFailOn(std::string_view text) {
 bool TakesValue(std::string_view name) {
   return name == "--lang" || name == "--budget" || name == "--compressed" ||
          name == "--budget-on" || name == "--site" || name == "--ext" || name == "--jobs" ||
-         name == "--format" || name == "--why" || name == "--fail-on";
+         name == "--format" || name == "--why" || name == "--fail-on" || name == "--refs";
 }
 
 // Extensions without their dot, comma-separated: "html,htm". None when one is empty or
@@ -113,6 +113,8 @@ std::string_view ReportUsage() {
          "  --compressed LIST    add each file's size after gzip -9 and Brotli q11\n"
          "                       (gzip, br or gzip,br) and the totals of each\n"
          "  --budget-on COLUMN   the total that --budget checks: raw (default), gzip, br\n"
+         "  --refs extended      also follow <link href>, srcset, <source>, poster, CSS\n"
+         "                       url() and @import, script imports; label each entry\n"
          "  --site DIR           weigh every document in DIR and below, one line a page,\n"
          "                       heaviest first; --budget then applies to each page\n"
          "  --ext LIST           the extensions of those documents (default html,htm,php)\n"
@@ -183,6 +185,14 @@ ParsedArguments ParseReportArguments(const std::vector<std::string_view>& args) 
         return fail("--compressed takes gzip, br or gzip,br, not '" + std::string(value) + "'");
       }
       out.compressed = *encodings;
+    } else if (name == "--refs") {
+      if (value == "classic") {
+        out.refs = ReportArguments::Refs::Classic;
+      } else if (value == "extended") {
+        out.refs = ReportArguments::Refs::Extended;
+      } else {
+        return fail("--refs takes classic or extended, not '" + std::string(value) + "'");
+      }
     } else if (name == "--site") {
       if (value.empty()) return fail("--site needs a folder");
       out.site = std::string(value);

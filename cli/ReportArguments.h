@@ -26,6 +26,7 @@ struct FailOn {
 // The command line of pagetally-report:
 //   pagetally-report DOCUMENT [--lang English|Russian] [--budget BYTES]
 //                    [--compressed gzip,br] [--budget-on raw|gzip|br]
+//                    [--refs classic|extended]
 //                    [--format text|json|csv|markdown] [--why NAME] [--audit]
 //                    [--fail-on absent,audit,budget]
 //   pagetally-report --site DIR [--ext html,htm,php] [--jobs N] [the options above]
@@ -33,12 +34,15 @@ struct FailOn {
 struct ReportArguments {
   // Which total --budget is compared with.
   enum class BudgetColumn { Raw, Gzip, Br };
+  // Which rules find references: the five tokens, or today's forms as well.
+  enum class Refs { Classic, Extended };
 
   std::string document;                 // host path, absolute or relative to the working dir
   std::optional<std::string> lang;      // "English" or "Russian"; none: the user's language
   std::optional<std::uint64_t> budget;  // bytes the total may reach without exit code 1
   transfer::Encodings compressed;       // the transfer-size columns to add
   BudgetColumn budgetOn = BudgetColumn::Raw;
+  Refs refs = Refs::Classic;
   ReportFormat format = ReportFormat::Text;
   std::optional<std::string> why;  // an entry whose chain of references is printed instead
   bool audit = false;              // portability findings beside the report

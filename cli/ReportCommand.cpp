@@ -7,6 +7,7 @@
 #include "cli/CompressedColumns.h"
 #include "cli/DescriptorOutput.h"
 #include "cli/DocumentProblem.h"
+#include "cli/ExtendedReport.h"
 #include "cli/PortabilityAudit.h"
 #include "cli/ProgressLine.h"
 #include "cli/ReportFormats.h"
@@ -108,8 +109,12 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
   const std::string seekDir = fileSystem.CurrentDirectory();
   const std::string lang = arguments.lang.value_or(locale::UserLanguage());
 
+  const bool extended = arguments.refs == ReportArguments::Refs::Extended;
   scan::StreamingReferenceScanner scanner;
-  scan::DocumentScan scan(fileSystem, scanner);
+  refs::ExtendedReferenceScanner extendedScanner(scanner);
+  scan::DocumentScan scan(
+      fileSystem, extended ? static_cast<scan::ReferenceScanner&>(extendedScanner) : scanner);
+  extendedScanner.Attach(scan.Fields());
   scan::ScanRecord record(fileSystem);
   ProgressLine progress(err, showProgress);
   ObserverList observers;
@@ -136,8 +141,12 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
     WriteModel(*chain, arguments.format, out);
   } else {
     if (arguments.format == ReportFormat::Text) {
-      const std::vector<std::string>& lines =
+      std::vector<std::string> lines =
           columns ? WithCompressedColumns(results.Lines(), *columns, lang) : results.Lines();
+      if (extended) {
+        lines = WithRuleLabels(lines, scan.Fields(), extendedScanner, lang,
+                               ClassicTotal(fileSystem, seekDir, document));
+      }
       for (const std::string& line : lines) out << line << '\n';
     }
     if (needsRecord) WriteModel(model, arguments.format, out);

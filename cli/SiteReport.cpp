@@ -131,6 +131,7 @@ int RunSiteReport(const ReportArguments& arguments, fs::FileSystem& fileSystem,
   options.lang = arguments.lang.value_or(locale::UserLanguage());
   options.workers = arguments.jobs.value_or(site::DefaultWorkerCount());
   options.encodings = arguments.compressed;
+  options.extendedRules = arguments.refs == ReportArguments::Refs::Extended;
   const std::vector<site::SitePage> pages = site::ScanSite(documents, makeFileSystem, options);
 
   const SiteTexts& words = SiteTextsFor(options.lang);

@@ -5,9 +5,9 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-svg-dev
+  qt6-base-dev qt6-base-dev-tools libqt6svg6
   libicu-dev libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libbrotli-dev gzip brotli
+  zlib1g-dev libbrotli-dev gzip brotli libgumbo-dev
   xvfb xauth xdotool scrot openbox libxcb1-dev
   clang libfuzzer-14-dev libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev groff-base

@@ -8,8 +8,8 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh >&2
 
 build=build/release
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPAGETALLY_BUILD_TESTS=OFF >&2
-cmake --build "$build" >&2
+cmake --preset release >&2
+cmake --build --preset release >&2
 # A package left from an earlier version must not be taken for this one.
 rm -f "$build"/pagetally_*.deb
 (cd "$build" && cpack -G DEB >&2)

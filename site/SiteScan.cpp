@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "refs/ExtendedReferenceScanner.h"
 #include "scan/DocumentScan.h"
 #include "scan/EntrySplit.h"
 #include "scan/ReportedEntries.h"
@@ -41,7 +42,14 @@ class Worker {
  public:
   Worker(std::unique_ptr<fs::FileSystem> fileSystem, const SiteScanOptions& options,
          TransferCache& cache)
-      : fs_(std::move(fileSystem)), scan_(*fs_, scanner_), options_(options), cache_(cache) {}
+      : fs_(std::move(fileSystem)),
+        extended_(scanner_),
+        scan_(*fs_,
+              options.extendedRules ? static_cast<scan::ReferenceScanner&>(extended_) : scanner_),
+        options_(options),
+        cache_(cache) {
+    extended_.Attach(scan_.Fields());
+  }
 
   SitePage Scan(const SiteDocument& document) {
     SitePage page;
@@ -52,6 +60,7 @@ class Worker {
       return page;
     }
     const std::string seekDir = fs_->CurrentDirectory();
+    extended_.Reset();
     scan_.ScanSize(seekDir, options_.lang, document.name, results_);
     const scan::ScanFields& fields = scan_.Fields();
     page.entries = fields.iSrc;
@@ -107,6 +116,7 @@ class Worker {
 
   std::unique_ptr<fs::FileSystem> fs_;
   scan::StreamingReferenceScanner scanner_;
+  refs::ExtendedReferenceScanner extended_;
   scan::DocumentScan scan_;
   scan::VectorResultList results_;
   const SiteScanOptions& options_;

@@ -38,6 +38,7 @@ struct SiteScanOptions {
   std::string lang = "English";  // "English" or "Russian"
   unsigned workers = 1;
   transfer::Encodings encodings;
+  bool extendedRules = false;  // follow today's reference forms as well (--refs extended)
 };
 
 // A file system for one worker. Each worker owns its own, with its own current drive and

@@ -1,5 +1,7 @@
 #include "ui/Addresses.h"
 
+#include "ui/AddressValues.h"
+
 namespace pagetally::ui {
 
 const char* HomeUrl() {

@@ -23,6 +23,7 @@ LIBRARY_HEADERS = [
     ("ICU", re.compile(r"unicode/")),
     ("zlib", re.compile(r"zlib\.h$")),
     ("brotli", re.compile(r"brotli/")),
+    ("gumbo", re.compile(r"gumbo\.h$")),
     ("POSIX", re.compile(r"(unistd|fcntl|dirent|signal|poll|termios)\.h$|sys/")),
 ]
 UNMAPPED_ROOTS = ("tests/", "bench/", "fuzz/", "build/", ".git/")

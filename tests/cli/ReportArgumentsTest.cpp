@@ -127,6 +127,14 @@ TEST(ParseReportArguments, SiteFolderExtensionsAndJobs) {
   }
 }
 
+TEST(ParseReportArguments, ReferenceRules) {
+  using Refs = ReportArguments::Refs;
+  EXPECT_EQ(ParseReportArguments({"a.html"}).arguments.refs, Refs::Classic);
+  EXPECT_EQ(ParseReportArguments({"a.html", "--refs", "extended"}).arguments.refs, Refs::Extended);
+  EXPECT_EQ(ParseReportArguments({"--refs=extended", "--refs=classic", "a.html"}).arguments.refs,
+            Refs::Classic);
+}
+
 TEST(ParseReportArguments, Help) {
   for (const auto& args : {std::vector<std::string_view>{"--help"},
                            std::vector<std::string_view>{"a.html", "-h", "--bogus"}}) {
@@ -182,6 +190,8 @@ TEST(ParseReportArguments, Refused) {
        "--fail-on takes absent, audit and budget, separated by commas, not 'size'"},
       {{"a.html", "--fail-on", "budget"}, "--fail-on budget needs --budget BYTES"},
       {{"a.html", "--site", "public"}, "--site weighs a folder; give no document with it"},
+      {{"a.html", "--refs", "modern"}, "--refs takes classic or extended, not 'modern'"},
+      {{"a.html", "--refs"}, "--refs needs a value"},
       {{"--site", "p", "--format", "json"},
        "--format, --why, --audit and --fail-on absent,audit take one document, not --site"},
       {{"--site", "p", "--audit"},

@@ -107,6 +107,26 @@ TEST_F(SiteReportTest, CompressedTotalsPerPageAndABudgetOnOne) {
             "   news/b.HTM :  63 bytes\n");
 }
 
+TEST_F(SiteReportTest, ExtendedRulesPerPage) {
+  tree.WriteFile("site/news/a.html",
+                 "<link rel=stylesheet href=\"../css/news.css\"><img src=\"../img/logo.gif\">");
+  tree.WriteFile("site/css/news.css", "p{background:url(../img/a.gif)}");
+  ReportArguments arguments;
+  arguments.refs = ReportArguments::Refs::Extended;
+  arguments.extensions = {"html"};
+  EXPECT_EQ(Run(arguments), kExitDone);
+  EXPECT_EQ(out.str(),
+            "news/a.html :  4 files, 0 absent, 452 bytes\n"
+            "index.html :  3 files, 0 absent, 395 bytes\n"
+            "Pages:  2\n"
+            "Heaviest pages:\n"
+            "   news/a.html :  452 bytes\n"
+            "   index.html :  395 bytes\n"
+            "Files most pages pull in:\n"
+            "   img/logo.gif :  2 pages, 300 bytes\n"
+            "   img/a.gif :  2 pages, 50 bytes\n");
+}
+
 TEST_F(SiteReportTest, AFolderWithoutDocuments) {
   tree.MakeDirectory("empty");
   ReportArguments arguments;

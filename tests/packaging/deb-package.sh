@@ -23,9 +23,9 @@ field() { dpkg-deb -f "$deb" "$1"; }
 case $(field Maintainer) in *"<$contact>") ;; *) fail "maintainer '$(field Maintainer)' lacks <$contact>" ;; esac
 depends=$(field Depends)
 wanted=(libc6 libstdc++6)
-[ "$with_window" = 1 ] && wanted+=(libqt6widgets6 libqt6core6)
+[ "$with_window" = 1 ] && wanted+=(libqt6widgets6 libqt6core6 libqt6svg6)
 for lib in "${wanted[@]}"; do
-  [[ ", $depends," == *", $lib "* ]] || fail "Depends lacks $lib: $depends"
+  [[ ", $depends," == *", $lib "* || ", $depends," == *", $lib,"* ]] || fail "Depends lacks $lib: $depends"
 done
 
 listing=$(dpkg-deb -c "$deb")

@@ -8,6 +8,7 @@
 #include <QTextEdit>
 
 #include "tests/ui/TestSite.h"
+#include "ui/AddressValues.h"
 
 namespace pagetally::uitest {
 namespace {

@@ -10,6 +10,7 @@
 #include "platform/widgets/FocusSink.h"
 #include "platform/widgets/ResultListBox.h"
 #include "tests/ui/TestSite.h"
+#include "ui/AddressValues.h"
 
 namespace pagetally::uitest {
 

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/fs/FileSystem.h"
+#include "refs/ExtendedReferenceScanner.h"
+#include "scan/DocumentScan.h"
+
+namespace pagetally::cli {
+
+// The exact total of the document's scan by the classic rules alone, as the default
+// report gives it; seekDir is current before and after.
+std::uint64_t ClassicTotal(fs::FileSystem& fileSystem, std::string_view seekDir,
+                           std::string_view document);
+
+// The report lines of a scan by the extended rules with the rule that found each entry
+// after its line ("[link href]"), and after the summary the classic and the extended
+// totals. `lines` may carry the compressed columns already.
+std::vector<std::string> WithRuleLabels(const std::vector<std::string>& lines,
+                                        const scan::ScanFields& fields,
+                                        const refs::ExtendedReferenceScanner& scanner,
+                                        std::string_view lang, std::uint64_t classicTotal);
+
+}  // namespace pagetally::cli

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pagetally::refs {
+
+// How a stylesheet names a file.
+enum class CssRule {
+  Url,       // url(...), quoted or not: backgrounds, fonts, cursors, ...
+  Import,    // @import "..." or @import url(...)
+  ImageSet,  // a string candidate of image-set(...)
+};
+
+struct CssReference {
+  std::string address;  // as written, escapes resolved
+  CssRule rule;
+};
+
+// The addresses that `css` names, in the order they stand. Comments are not read; a
+// string is an address only where @import or image-set(...) makes it one.
+std::vector<CssReference> CssReferences(std::string_view css);
+
+}  // namespace pagetally::refs

@@ -1,0 +1,124 @@
+#include "refs/ExtendedReferenceScanner.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "refs/HtmlReferences.h"
+#include "refs/LocalAddress.h"
+#include "refs/ReferenceRules.h"
+#include "refs/ScriptImports.h"
+
+namespace pagetally::refs {
+namespace {
+
+enum class FileKind { Other, Page, Stylesheet, Script };
+
+FileKind KindOf(std::string_view fileName) {
+  const std::size_t dot = fileName.rfind('.');
+  if (dot == std::string_view::npos) return FileKind::Other;
+  std::string extension;
+  for (const char c : fileName.substr(dot + 1)) {
+    extension += c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+  }
+  for (const char* page : {"html", "htm", "xhtml", "shtml", "php", "asp", "aspx", "jsp"}) {
+    if (extension == page) return FileKind::Page;
+  }
+  if (extension == "css") return FileKind::Stylesheet;
+  if (extension == "js" || extension == "mjs") return FileKind::Script;
+  return FileKind::Other;
+}
+
+// The bytes already read, then the rest of the file: the classic rules read the same
+// stream whether or not the extended ones needed it in memory first.
+class PrefixedFile final : public fs::InputFile {
+ public:
+  PrefixedFile(std::string_view prefix, fs::InputFile& rest) : prefix_(prefix), rest_(rest) {}
+  std::int64_t Read(char* buffer, std::size_t size) override {
+    if (at_ < prefix_.size()) {
+      const std::size_t count = std::min(size, prefix_.size() - at_);
+      std::memcpy(buffer, prefix_.data() + at_, count);
+      at_ += count;
+      return static_cast<std::int64_t>(count);
+    }
+    return rest_.Read(buffer, size);
+  }
+
+ private:
+  std::string_view prefix_;
+  fs::InputFile& rest_;
+  std::size_t at_ = 0;
+};
+
+// Passes the classic references on and records them as the classic rule's.
+class ClassicSink final : public scan::ReferenceSink {
+ public:
+  ClassicSink(scan::ReferenceSink& sink, std::function<void(std::string_view)> record)
+      : sink_(sink), record_(std::move(record)) {}
+  void OnReference(std::string_view reference) override {
+    record_(reference);
+    sink_.OnReference(reference);
+  }
+
+ private:
+  scan::ReferenceSink& sink_;
+  std::function<void(std::string_view)> record_;
+};
+
+}  // namespace
+
+void ExtendedReferenceScanner::Record(std::string_view reference, std::string_view rule) {
+  // Past the list's capacity of distinct candidates every new one is turned away, so
+  // none of them needs a rule, and a hostile file cannot grow the record without bound.
+  if (rules_.size() > static_cast<std::size_t>(scan::kWorkListCapacity)) return;
+  std::string candidate = fields_ ? fields_->fullFilePath : std::string();
+  candidate.append(reference);
+  rules_.try_emplace(std::move(candidate), rule);
+}
+
+std::string_view ExtendedReferenceScanner::RuleOf(const std::string& entry) const {
+  const auto it = rules_.find(entry);
+  // A reference that the scan had to cut stands in the list otherwise than it was found;
+  // only the classic rules find such runs of text.
+  return it == rules_.end() ? rule::kClassic : it->second;
+}
+
+bool ExtendedReferenceScanner::Scan(fs::InputFile& file, scan::ReferenceSink& sink) {
+  ClassicSink classic(sink,
+                      [this](std::string_view reference) { Record(reference, rule::kClassic); });
+  const FileKind kind = fields_ ? KindOf(fields_->fileName) : FileKind::Other;
+  if (kind == FileKind::Other) return classic_.Scan(file, classic);
+
+  std::string bytes;
+  std::vector<char> chunk(std::size_t{1} << 16);
+  bool readFailed = false;
+  while (bytes.size() <= kExtendedReadLimit) {
+    const std::int64_t count = file.Read(chunk.data(), chunk.size());
+    if (count < 0) readFailed = true;
+    if (count <= 0) break;
+    bytes.append(chunk.data(), static_cast<std::size_t>(count));
+  }
+  const bool whole = !readFailed && bytes.size() <= kExtendedReadLimit;
+  PrefixedFile again(bytes, file);
+  const bool classicRead = classic_.Scan(again, classic) && !readFailed;
+  if (!whole) return classicRead;
+
+  std::vector<RuleReference> found;
+  if (kind == FileKind::Page) found = HtmlReferences(bytes);
+  if (kind == FileKind::Stylesheet) found = StylesheetReferences(bytes);
+  if (kind == FileKind::Script) {
+    for (std::string& address : ScriptImports(bytes)) {
+      found.push_back({std::move(address), rule::kScriptImport});
+    }
+  }
+  for (const RuleReference& reference : found) {
+    const std::optional<std::string> local = LocalAddress(reference.address);
+    if (!local || local->size() > scan::kMaxReferenceLength) continue;
+    Record(*local, reference.rule);
+    sink.OnReference(*local);
+  }
+  return classicRead;
+}
+
+}  // namespace pagetally::refs

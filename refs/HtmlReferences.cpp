@@ -1,0 +1,236 @@
+#include "refs/HtmlReferences.h"
+
+#include <gumbo.h>
+
+#include "refs/CssReferences.h"
+#include "refs/ReferenceRules.h"
+#include "refs/ScriptImports.h"
+
+namespace pagetally::refs {
+namespace {
+
+bool IsAsciiSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+char AsciiLower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
+
+bool IsValidUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    std::size_t length = c < 0x80           ? 1
+                         : (c >> 5) == 0x6  ? 2
+                         : (c >> 4) == 0xE  ? 3
+                         : (c >> 3) == 0x1E ? 4
+                                            : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    }
+    if (length == 2 && c < 0xC2) return false;  // overlong
+    i += length;
+  }
+  return true;
+}
+
+// Each byte as the character of that number, so that any bytes pass through the parser,
+// which reads UTF-8, and come back unchanged through FromLatin1.
+std::string ToLatin1Utf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (const char byte : bytes) {
+    const auto c = static_cast<unsigned char>(byte);
+    if (c < 0x80) {
+      out += byte;
+    } else {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::string FromLatin1Utf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if ((c & 0xE0) == 0xC0 && c <= 0xC3 && i + 1 < text.size()) {
+      out += static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3F));
+    } else {
+      out += text[i];  // the parser's own characters, such as U+FFFD for a NUL
+    }
+  }
+  return out;
+}
+
+const char* Attribute(const GumboElement& element, const char* name) {
+  const GumboAttribute* attribute = gumbo_get_attribute(&element.attributes, name);
+  return attribute ? attribute->value : nullptr;
+}
+
+// Whether a <link> with this rel= loads a file into the page.
+bool LinkLoadsAFile(std::string_view rel) {
+  static constexpr std::string_view kLoading[] = {
+      "stylesheet", "icon",    "apple-touch-icon", "apple-touch-icon-precomposed",
+      "mask-icon",  "preload", "modulepreload",    "manifest"};
+  std::size_t at = 0;
+  while (at < rel.size()) {
+    while (at < rel.size() && IsAsciiSpace(rel[at])) ++at;
+    std::size_t end = at;
+    while (end < rel.size() && !IsAsciiSpace(rel[end])) ++end;
+    std::string word;
+    for (std::size_t i = at; i < end; ++i) word += AsciiLower(rel[i]);
+    for (const std::string_view loading : kLoading) {
+      if (word == loading) return true;
+    }
+    at = end;
+  }
+  return false;
+}
+
+std::string TextOf(const GumboNode& element) {
+  std::string text;
+  const GumboVector& children = element.v.element.children;
+  for (unsigned i = 0; i < children.length; ++i) {
+    const auto* child = static_cast<const GumboNode*>(children.data[i]);
+    if (child->type == GUMBO_NODE_TEXT || child->type == GUMBO_NODE_WHITESPACE ||
+        child->type == GUMBO_NODE_CDATA) {
+      text += child->v.text.text;
+    }
+  }
+  return text;
+}
+
+void AddCss(std::vector<RuleReference>& found, std::string_view css, std::string_view rule) {
+  for (CssReference& reference : CssReferences(css)) {
+    found.push_back({std::move(reference.address), rule});
+  }
+}
+
+class Collector {
+ public:
+  void Element(const GumboNode& node) {
+    const GumboElement& element = node.v.element;
+    if (const char* style = Attribute(element, "style"))
+      AddCss(found_, style, rule::kStyleAttribute);
+    switch (element.tag) {
+      case GUMBO_TAG_LINK: {
+        const char* rel = Attribute(element, "rel");
+        const char* href = Attribute(element, "href");
+        if (rel && href && LinkLoadsAFile(rel)) Add(href, rule::kLinkHref);
+        break;
+      }
+      case GUMBO_TAG_IMG:
+        AddSrcset(Attribute(element, "srcset"), rule::kSrcset);
+        break;
+      case GUMBO_TAG_SOURCE:
+        if (const char* src = Attribute(element, "src")) Add(src, rule::kSourceSrc);
+        AddSrcset(Attribute(element, "srcset"), rule::kSourceSrcset);
+        break;
+      case GUMBO_TAG_VIDEO:
+        if (const char* poster = Attribute(element, "poster")) Add(poster, rule::kPoster);
+        break;
+      case GUMBO_TAG_SCRIPT:
+        if (const char* src = Attribute(element, "src")) {
+          Add(src, rule::kScriptSrc);
+        } else {
+          for (std::string& address : ScriptImports(TextOf(node))) {
+            Add(std::move(address), rule::kScriptImport);
+          }
+        }
+        break;
+      case GUMBO_TAG_STYLE:
+        AddCss(found_, TextOf(node), rule::kStyleBlock);
+        break;
+      default:
+        break;
+    }
+  }
+
+  std::vector<RuleReference> Take() { return std::move(found_); }
+
+ private:
+  void Add(std::string address, std::string_view rule) {
+    found_.push_back({std::move(address), rule});
+  }
+  void AddSrcset(const char* srcset, std::string_view rule) {
+    if (!srcset) return;
+    for (std::string& address : SrcsetAddresses(srcset)) Add(std::move(address), rule);
+  }
+
+  std::vector<RuleReference> found_;
+};
+
+}  // namespace
+
+std::vector<std::string> SrcsetAddresses(std::string_view srcset) {
+  // The candidate splitting of the HTML standard: an address runs to the next blank; a
+  // comma that ends it ends the candidate, otherwise its descriptors run to the next comma
+  // outside parentheses.
+  std::vector<std::string> addresses;
+  std::size_t at = 0;
+  while (at < srcset.size()) {
+    while (at < srcset.size() && (IsAsciiSpace(srcset[at]) || srcset[at] == ',')) ++at;
+    if (at >= srcset.size()) break;
+    std::size_t end = at;
+    while (end < srcset.size() && !IsAsciiSpace(srcset[end])) ++end;
+    std::string_view address = srcset.substr(at, end - at);
+    at = end;
+    if (address.ends_with(',')) {
+      while (address.ends_with(',')) address.remove_suffix(1);
+    } else {
+      int depth = 0;
+      while (at < srcset.size() && (srcset[at] != ',' || depth > 0)) {
+        if (srcset[at] == '(') ++depth;
+        if (srcset[at] == ')' && depth > 0) --depth;
+        ++at;
+      }
+    }
+    if (!address.empty()) addresses.emplace_back(address);
+  }
+  return addresses;
+}
+
+std::vector<RuleReference> HtmlReferences(std::string_view html) {
+  const bool utf8 = IsValidUtf8(html);
+  const std::string widened = utf8 ? std::string() : ToLatin1Utf8(html);
+  const std::string_view input = utf8 ? html : std::string_view(widened);
+  GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, input.data(), input.size());
+  Collector collector;
+  // Depth first, in document order, without recursion: a page can nest elements deeper
+  // than a stack would like.
+  std::vector<const GumboNode*> pending{output->root};
+  while (!pending.empty()) {
+    const GumboNode* node = pending.back();
+    pending.pop_back();
+    if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE) continue;
+    collector.Element(*node);
+    const GumboVector& children = node->v.element.children;
+    for (unsigned i = children.length; i > 0; --i) {
+      pending.push_back(static_cast<const GumboNode*>(children.data[i - 1]));
+    }
+  }
+  gumbo_destroy_output(&kGumboDefaultOptions, output);
+  std::vector<RuleReference> found = collector.Take();
+  if (!utf8) {
+    for (RuleReference& reference : found) reference.address = FromLatin1Utf8(reference.address);
+  }
+  return found;
+}
+
+std::vector<RuleReference> StylesheetReferences(std::string_view css) {
+  std::vector<RuleReference> found;
+  for (CssReference& reference : CssReferences(css)) {
+    const std::string_view rule = reference.rule == CssRule::Import     ? rule::kCssImport
+                                  : reference.rule == CssRule::ImageSet ? rule::kCssImageSet
+                                                                        : rule::kCssUrl;
+    found.push_back({std::move(reference.address), rule});
+  }
+  return found;
+}
+
+}  // namespace pagetally::refs

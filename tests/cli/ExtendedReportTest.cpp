@@ -1,0 +1,158 @@
+// pagetally-report --refs extended: one small site per construct, each report compared
+// whole.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cli/ReportCommand.h"
+#include "tests/support/TempTree.h"
+
+namespace pagetally::cli {
+namespace {
+
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+struct Outcome {
+  int exitCode;
+  std::string out;
+};
+
+Outcome Report(const Files& files, ReportArguments arguments = {}) {
+  testsupport::TempTree tree;
+  for (const auto& [name, bytes] : files) tree.WriteFile("site/" + name, bytes);
+  const auto fileSystem = testsupport::MakeFileSystem(tree);
+  arguments.document = tree.HostPath("site/index.html");
+  if (!arguments.lang) arguments.lang = "English";
+  arguments.refs = ReportArguments::Refs::Extended;
+  std::ostringstream out;
+  std::ostringstream err;
+  const int exitCode = RunReport(arguments, *fileSystem, out, err);
+  EXPECT_EQ(err.str(), "");
+  return {exitCode, out.str()};
+}
+
+TEST(ExtendedReportTest, OneSitePerConstruct) {
+  struct Case {
+    const char* name;
+    Files files;
+    std::string report;
+  };
+  const Case cases[] = {
+      {"commented-out CSS",
+       {{"index.html", "<link rel=stylesheet href=\"css/site.css\">"},
+        {"css/site.css",
+         "/* body { background: url(../img/old.png) } */\n"
+         "body { background: url(../img/bg.png) }\n"},
+        {"img/old.png", "old"},
+        {"img/bg.png", "bg"}},
+       "index.html :  41 bytes [document]\n"
+       "css/site.css :  87 bytes [link href]\n"
+       "css/../img/bg.png :  2 bytes [css url()]\n"
+       "Processed:  3 files\nAbsent:  0 files\nTotal:  3 files\nTotal size:  130 bytes\n"
+       "Total size by the classic rules:  41 bytes\n"
+       "Total size by the extended rules:  130 bytes\n"},
+      {"layered backgrounds",
+       {{"index.html",
+         "<style>.hero{background:url(img/a.png) top,url('img/b.png'),"
+         "linear-gradient(red,blue)}</style>"},
+        {"img/a.png", "aaaa"},
+        {"img/b.png", "bbbbbbbb"}},
+       "index.html :  94 bytes [document]\n"
+       "img/a.png :  4 bytes [<style>]\n"
+       "img/b.png :  8 bytes [<style>]\n"
+       "Processed:  3 files\nAbsent:  0 files\nTotal:  3 files\nTotal size:  106 bytes\n"
+       "Total size by the classic rules:  94 bytes\n"
+       "Total size by the extended rules:  106 bytes\n"},
+      {"multi-candidate srcset",
+       {{"index.html",
+         "<img src=\"img/a.jpg\" srcset=\"img/a.jpg 1x, img/a@2x.jpg 2x,"
+         "img/a@3x.jpg 3x\">"},
+        {"img/a.jpg", std::string(100, '1')},
+        {"img/a@2x.jpg", std::string(200, '2')}},
+       "index.html :  76 bytes [document]\n"
+       "img/a.jpg :  100 bytes [classic]\n"
+       "img/a@2x.jpg :  200 bytes [srcset]\n"
+       "img/a@3x.jpg - absent [srcset]\n"
+       "Processed:  3 files\nAbsent:  1 files\nTotal:  4 files\nTotal size:  376 bytes\n"
+       "Total size by the classic rules:  176 bytes\n"
+       "Total size by the extended rules:  376 bytes\n"},
+      {"url() relative to the CSS file",
+       {{"index.html", "<link rel=\"stylesheet\" href=\"styles/deep/site.css?v=2\">"},
+        {"styles/deep/site.css",
+         "@import \"print.css\";\n"
+         "body{background:url(../../img/bg.gif)}\n"},
+        {"styles/deep/print.css", "p{background:url(dot.png)}"},
+        {"styles/deep/dot.png", "."},
+        {"img/bg.gif", "GIF"}},
+       "index.html :  55 bytes [document]\n"
+       "styles/deep/site.css :  60 bytes [link href]\n"
+       "styles/deep/print.css :  26 bytes [css @import]\n"
+       "styles/deep/../../img/bg.gif :  3 bytes [css url()]\n"
+       "styles/deep/dot.png :  1 bytes [css url()]\n"
+       "Processed:  5 files\nAbsent:  0 files\nTotal:  5 files\nTotal size:  145 bytes\n"
+       "Total size by the classic rules:  55 bytes\n"
+       "Total size by the extended rules:  145 bytes\n"},
+      {"style= attribute, poster and source",
+       {{"index.html",
+         "<div style=\"background-image:url(img/d.png)\"></div>"
+         "<video poster=\"img/p.jpg\"><source src=\"v.webm\" type=video/webm>"
+         "</video>"},
+        {"img/d.png", "d"},
+        {"img/p.jpg", "pp"},
+        {"v.webm", "vvv"}},
+       "index.html :  122 bytes [document]\n"
+       "v.webm :  3 bytes [classic]\n"
+       "img/d.png :  1 bytes [style=]\n"
+       "img/p.jpg :  2 bytes [poster]\n"
+       "Processed:  4 files\nAbsent:  0 files\nTotal:  4 files\nTotal size:  128 bytes\n"
+       "Total size by the classic rules:  125 bytes\n"
+       "Total size by the extended rules:  128 bytes\n"},
+      {"script imports, never <a href>, never a scheme",
+       {{"index.html",
+         "<a href=\"other.html\">x</a><link rel=icon href=\"https://x.org/f.ico\">"
+         "<script type=module>import {a} from \"./js/app.js\";</script>"},
+        {"other.html", "other"},
+        {"js/app.js", "import \"./util.js\";\nimport lib from \"lib\";\n"},
+        {"js/util.js", "u"}},
+       "index.html :  127 bytes [document]\n"
+       "./js/app.js :  43 bytes [script import]\n"
+       "./js/./util.js :  1 bytes [script import]\n"
+       "Processed:  3 files\nAbsent:  0 files\nTotal:  3 files\nTotal size:  171 bytes\n"
+       "Total size by the classic rules:  127 bytes\n"
+       "Total size by the extended rules:  171 bytes\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = Report(c.files);
+    EXPECT_EQ(run.exitCode, kExitDone) << c.name;
+    EXPECT_EQ(run.out, c.report) << c.name;
+  }
+}
+
+TEST(ExtendedReportTest, RussianWithCompressedColumnsAndABudget) {
+  const Files files = {{"index.html", "<link rel=stylesheet href=a.css>"},
+                       {"a.css", "b{background:url(p.png)}"},
+                       {"p.png", "\x89PNG\r\n\x1A\n"}};
+  ReportArguments arguments;
+  arguments.lang = "Russian";
+  arguments.compressed = {.gzip = true};
+  arguments.budget = 60;
+  const Outcome run = Report(files, arguments);
+  // gzip -9 -n makes 52 and 44 bytes of the page and the stylesheet.
+  EXPECT_EQ(run.out,
+            "index.html :  32 байт, gzip 52 [document]\n"
+            "a.css :  24 байт, gzip 44 [link href]\n"
+            "p.png :  8 байт, gzip 8 (PNG, уже сжат) [css url()]\n"
+            "Обработано:  3 файлов\nОтсутствует:  0 файлов\nВсего:  3 файлов\n"
+            "Общий размер:  64 байт\n"
+            "Общий размер gzip:  104 байт\n"
+            "Общий размер по классическим правилам:  32 байт\n"
+            "Общий размер по расширенным правилам:  64 байт\n");
+  // The budget checks the report's total, the extended one.
+  EXPECT_EQ(run.exitCode, kExitOverBudget);
+}
+
+}  // namespace
+}  // namespace pagetally::cli

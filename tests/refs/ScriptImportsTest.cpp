@@ -1,0 +1,39 @@
+#include "refs/ScriptImports.h"
+
+#include <gtest/gtest.h>
+
+namespace pagetally::refs {
+namespace {
+
+TEST(ScriptImportsTest, TableOfCases) {
+  struct Case {
+    std::string script;
+    std::vector<std::string> found;
+  };
+  const Case cases[] = {
+      {"import x from \"./a.js\";", {"./a.js"}},
+      {"import { a, b as c } from '../lib/b.mjs'", {"../lib/b.mjs"}},
+      {"import * as all from\n  \"./c.js\";", {"./c.js"}},
+      {"import './side.js';", {"./side.js"}},
+      {"const m = await import(\"./lazy.js\");", {"./lazy.js"}},
+      {"import(`./tpl.js`)", {"./tpl.js"}},
+      {"export { x } from './re.js'; export * from \"../all.js\";", {"./re.js", "../all.js"}},
+      {"export default 1;\nconst a = Array.from(\"./no.js\");", {}},
+      // Bare names are packages; absolute and scheme addresses are no plain relative paths.
+      {"import _ from 'lodash'; import a from '/abs.js'; import b from 'https://x/y.js';", {}},
+      // Computed specifiers name nothing that can be known.
+      {"import(\"./a\" + name + \".js\")", {}},
+      {"import(base)", {}},
+      // Comments and other strings are not read.
+      {"// import x from './line.js'\n/* import './block.js' */ import './real.js'", {"./real.js"}},
+      {"const s = \"import x from './in-string.js'\";", {}},
+      {"const t = `import './in-template.js'`;", {}},
+      // import.meta and members named import are no imports.
+      {"new URL('./asset.png', import.meta.url); loader.import('./not.js');", {}},
+      {"", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ScriptImports(c.script), c.found) << c.script;
+}
+
+}  // namespace
+}  // namespace pagetally::refs
