@@ -1,8 +1,9 @@
 // make-sites DIR [--media-mib N] [--big-mib N] [--turned-millions N]
 //
-// Writes the three benchmark sites under DIR, the same bytes on every run:
-//   media/index.html   a document whose pictures, media/img/p00.bin ..., hold N MiB of
+// Writes the four benchmark sites under DIR, the same bytes on every run:
+//   media/index.html   a document whose 16 pictures, media/img/p00.bin ..., hold N MiB of
 //                      random bytes in all (1024 by default);
+//   media4/index.html  the same with 4 pictures of N / 4 MiB each, other random bytes;
 //   linked/d0000.html  the first of 1000 small documents that reference each other, and a
 //                      few shared pictures, so that the work list fills;
 //   big/big.html       one file of N MiB (2048 by default) without a carriage return,
@@ -66,13 +67,13 @@ class Output {
 
 constexpr std::size_t kMiB = 1024 * 1024;
 
-void MakeMedia(const std::filesystem::path& dir, std::size_t mib) {
+void MakeMedia(const std::filesystem::path& dir, std::size_t mib, std::size_t files,
+               std::uint64_t seed) {
   std::filesystem::create_directories(dir / "img");
-  const std::size_t files = 16;
   const std::size_t bytesPerFile = mib * kMiB / files;
   Output index(dir / "index.html");
   index.Write("<html><head><title>Media</title></head>\r\n<body background=\"img/p00.bin\">\r\n");
-  Random random(1);
+  Random random(seed);
   std::vector<char> block(kMiB);
   for (std::size_t f = 0; f < files; ++f) {
     char name[32];
@@ -198,7 +199,8 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  MakeMedia(dir / "media", mediaMib);
+  MakeMedia(dir / "media", mediaMib, 16, 1);
+  MakeMedia(dir / "media4", mediaMib, 4, 4);
   MakeLinked(dir / "linked");
   MakeBig(dir / "big", bigMib);
   MakeTurnedAway(dir / "turned", turnedMillions);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# One benchmark run: builds the bench preset, writes the three generated sites into a
+# One benchmark run: builds the bench preset, writes the four generated sites into a
 # temporary directory, times pagetally-report on each against cat and single-threaded
-# ripgrep over the same files (page cache warm, medians of several runs), measures peak
+# ripgrep over the same files (page cache warm, run in turn, medians of ratios), measures peak
 # memory, checks that the streaming and literal scanners agree on every file, runs the
 # scanner micro-benchmarks, and removes the sites again.
 #
@@ -17,10 +17,10 @@ cmake --build --preset bench >/dev/null
 bin=$PWD/build/bench/bin
 
 parent=${PAGETALLY_BENCH_TMP:-${TMPDIR:-/tmp}}
-need_kib=$((3800 * 1024))
+need_kib=$((4900 * 1024))
 free_kib=$(df -Pk "$parent" | awk 'NR == 2 { print $4 }')
 if [ "$free_kib" -lt "$need_kib" ]; then
-  echo "bench: $parent has $((free_kib / 1024)) MiB free; the sites need about 3.8 GiB" >&2
+  echo "bench: $parent has $((free_kib / 1024)) MiB free; the sites need about 4.8 GiB" >&2
   exit 1
 fi
 data=$(mktemp -d "$parent/pagetally-bench.XXXXXX")
@@ -32,18 +32,26 @@ echo "== generating sites in $data"
 
 tokens=(-e src= -e SRC= -e background= -e BACKGROUND= -e 'include (')
 
+# seconds COMMAND...: the wall time of one run, output discarded.
+seconds() {
+  local t0 t1
+  t0=$EPOCHREALTIME
+  "$@" >/dev/null 2>&1 || true # rg exits 1 when nothing matches
+  t1=$EPOCHREALTIME
+  awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.6f", b - a }'
+}
+
 # median_seconds RUNS COMMAND...: the median wall time of RUNS runs, output discarded.
 median_seconds() {
-  local runs=$1 i t0 t1
+  local runs=$1 i
   shift
   local times=()
-  for ((i = 0; i < runs; i++)); do
-    t0=$EPOCHREALTIME
-    "$@" >/dev/null 2>&1 || true # rg exits 1 when nothing matches
-    t1=$EPOCHREALTIME
-    times+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.6f", b - a }')")
-  done
-  printf '%s\n' "${times[@]}" | sort -g |
+  for ((i = 0; i < runs; i++)); do times+=("$(seconds "$@")"); done
+  median "${times[@]}"
+}
+
+median() {
+  printf '%s\n' "$@" | sort -g |
     awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
@@ -53,11 +61,12 @@ peak_mib() {
     awk -F': ' '/Maximum resident set size/ { printf "%.1f", $2 / 1024 }'
 }
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 verdict() { awk -v v="$1" -v t="$2" 'BEGIN { print (v <= t) ? "ok" : "MISSED" }'; }
 
-results=()
-# bench_site NAME RUNS DOCUMENT FILE...: FILE... are the files that the report reads.
+# bench_site NAME RUNS DOCUMENT FILE...: FILE... are the files that the report reads. The
+# three commands run in turn, RUNS rounds of cat, rg and the report, so that a slow moment of
+# the machine falls on all of them; each ratio is the median of the rounds' own ratios.
 bench_site() {
   local name=$1 runs=$2 document=$3
   shift 3
@@ -66,33 +75,44 @@ bench_site() {
   bytes=$(cat "${files[@]}" | wc -c)
   cat "${files[@]}" >/dev/null # warm the page cache
   echo
-  echo "== $name: ${#files[@]} files, $((bytes / 1024 / 1024)) MiB, $runs runs each"
+  echo "== $name: ${#files[@]} files, $((bytes / 1024 / 1024)) MiB, $runs rounds"
   # Only the summary: a chance token in random bytes names a file of random bytes.
   "$bin/pagetally-report" --lang English "$document" |
     grep -aE '^(Processed|Absent|Total|Total size|List full, not followed): ' |
     sed 's/^/   report: /'
-  local t_cat t_rg t_rep m_cat m_rg m_rep
-  t_cat=$(median_seconds "$runs" cat "${files[@]}")
-  t_rg=$(median_seconds "$runs" rg -j1 -a -c -F "${tokens[@]}" "${files[@]}")
-  t_rep=$(median_seconds "$runs" "$bin/pagetally-report" --lang English "$document")
+  local i t_cat t_rg t_rep
+  local cats=() rgs=() reps=() per_cat=() per_rg=()
+  for ((i = 0; i < runs; i++)); do
+    t_cat=$(seconds cat "${files[@]}")
+    t_rg=$(seconds rg -j1 --mmap -a -c -F "${tokens[@]}" "${files[@]}")
+    t_rep=$(seconds "$bin/pagetally-report" --lang English "$document")
+    cats+=("$t_cat") rgs+=("$t_rg") reps+=("$t_rep")
+    per_cat+=("$(ratio "$t_rep" "$t_cat")") per_rg+=("$(ratio "$t_rep" "$t_rg")")
+  done
+  local m_cat m_rg m_rep
   m_cat=$(peak_mib cat "${files[@]}")
-  m_rg=$(peak_mib rg -j1 -a -c -F "${tokens[@]}" "${files[@]}")
+  m_rg=$(peak_mib rg -j1 --mmap -a -c -F "${tokens[@]}" "${files[@]}")
   m_rep=$(peak_mib "$bin/pagetally-report" --lang English "$document")
   printf '   %-18s %10s %10s\n' "" "median s" "peak MiB"
-  printf '   %-18s %10.4f %10s\n' "cat" "$t_cat" "$m_cat" "rg -j1" "$t_rg" "$m_rg" \
-    "pagetally-report" "$t_rep" "$m_rep"
-  printf '   report / cat = %s, report / rg = %s\n' "$(ratio "$t_rep" "$t_cat")" \
-    "$(ratio "$t_rep" "$t_rg")"
-  eval "${name}_rep=$t_rep ${name}_cat=$t_cat ${name}_rg=$t_rg ${name}_mem=$m_rep"
+  printf '   %-18s %10.4f %10s\n' "cat" "$(median "${cats[@]}")" "$m_cat" \
+    "rg -j1 (mmap)" "$(median "${rgs[@]}")" "$m_rg" \
+    "pagetally-report" "$(median "${reps[@]}")" "$m_rep"
+  local r_cat r_rg
+  r_cat=$(median "${per_cat[@]}")
+  r_rg=$(median "${per_rg[@]}")
+  printf '   report / cat = %s, report / rg = %s (medians of the rounds)\n' "$r_cat" "$r_rg"
+  eval "${name}_cat=$r_cat ${name}_rg=$r_rg ${name}_mem=$m_rep"
 }
 
 media_files=("$data/media/index.html" "$data"/media/img/*)
+media4_files=("$data/media4/index.html" "$data"/media4/img/*)
 linked_files=("$data"/linked/*.html "$data"/linked/img/*)
 big_files=("$data/big/big.html" "$data"/big/small*.gif)
 
-bench_site media 5 "$data/media/index.html" "${media_files[@]}"
+bench_site media 9 "$data/media/index.html" "${media_files[@]}"
+bench_site media4 9 "$data/media4/index.html" "${media4_files[@]}"
 bench_site linked 15 "$data/linked/d0000.html" "${linked_files[@]}"
-bench_site big 3 "$data/big/big.html" "${big_files[@]}"
+bench_site big 7 "$data/big/big.html" "${big_files[@]}"
 
 echo
 # Memory only: the list fills at once, and the count of the rest must stay bounded.
@@ -106,7 +126,8 @@ printf '   pagetally-report %10.4f s %10s MiB\n' "$turned_s" "$turned_mem"
 echo
 echo "== streaming and literal scanners on every file"
 agree=ok
-"$bin/scanner-agree" "${media_files[@]}" "${linked_files[@]}" "${big_files[@]}" || agree=MISSED
+"$bin/scanner-agree" "${media_files[@]}" "${media4_files[@]}" "${linked_files[@]}" "${big_files[@]}" ||
+  agree=MISSED
 
 echo
 echo "== scanner alone, in memory (Google Benchmark)"
@@ -114,16 +135,15 @@ echo "== scanner alone, in memory (Google Benchmark)"
 
 echo
 echo "== targets"
-r=$(ratio "$media_rep" "$media_rg")
-printf '   %-44s %6s  <= 1.0   %s\n' "media: report / rg -j1" "$r" "$(verdict "$r" 1.0)"
-r=$(ratio "$media_rep" "$media_cat")
-printf '   %-44s %6s  <= 2.0   %s\n' "media: report / cat" "$r" "$(verdict "$r" 2.0)"
-r=$(ratio "$linked_rep" "$linked_cat")
-printf '   %-44s %6s  <= 3.0   %s\n' "linked: report / cat" "$r" "$(verdict "$r" 3.0)"
-printf '   %-44s %6s  <= 64    %s\n' "big single line: report peak MiB" "$big_mem" \
-  "$(verdict "$big_mem" 64)"
-printf '   %-44s %6s  <= 64    %s\n' "30 M turned away: report peak MiB" "$turned_mem" \
-  "$(verdict "$turned_mem" 64)"
+target() { printf '   %-44s %6s  <= %-5s %s\n' "$1" "$2" "$3" "$(verdict "$2" "$3")"; }
+target "media: report / rg -j1 (mmap)" "$media_rg" 1.0
+target "media: report / cat" "$media_cat" 1.1
+target "media, four files: report / rg -j1 (mmap)" "$media4_rg" 1.0
+target "media, four files: report / cat" "$media4_cat" 1.1
+target "linked: report / cat" "$linked_cat" 3.0
+target "big single line: report / cat" "$big_cat" 1.1
+target "big single line: report peak MiB" "$big_mem" 64
+target "30 M turned away: report peak MiB" "$turned_mem" 64
 printf '   %-44s %6s           %s\n' "streaming and literal agree" "" "$agree"
 
 PAGETALLY_BENCH_BUILT=1 bash bench/site.sh

@@ -7,7 +7,9 @@
 // hands out, bit 7 stretch mode), a seed byte for the read sizes, then the document. In
 // stretch mode the document begins with a fill byte and two bytes that choose a length
 // (kFills), and the fill stands that many times between the first and second half of the
-// rest, so that small inputs reach references and lines past every length limit.
+// rest, so that small inputs reach references and lines past every length limit. A fill
+// of zero bytes is a hole that the streaming scanner may skip. The streaming scanner also
+// scans the same bytes lent in windows (the seed's top bits choose the window size).
 
 #include <array>
 #include <cstddef>
@@ -30,6 +32,8 @@ using namespace pagetally;
 constexpr std::array<std::size_t, 16> kChunkSizes = {1,  2,  3,  4,   5,   7,    11,    16,
                                                      63, 64, 65, 100, 255, 4096, 65536, 262144};
 constexpr std::array<std::size_t, 8> kMostPerRead = {0, 1, 2, 3, 7, 64, 1000, 70000};
+// Windows of a lent file: just above the least that lets the scanner move on, and larger.
+constexpr std::array<std::size_t, 8> kWindows = {100, 101, 128, 200, 333, 4096, 65536, 1 << 20};
 // Both scanners cut references at this cap, far below the program's own, so that fills
 // reach it at a fuzzer's pace.
 constexpr std::size_t kCap = 32768;
@@ -100,5 +104,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
   }
+  Recorder lent;
+  {
+    fuzz::StretchedFile file(head, fill, fillCount, tail);
+    std::string whole(static_cast<std::size_t>(file.size()), '\0');
+    if (file.Read(whole.data(), whole.size()) != static_cast<std::int64_t>(whole.size())) {
+      Fail("stretched file is short", 0);
+    }
+    fuzz::LentFile windows(std::move(whole), kWindows[(seed >> 5) & 7]);
+    if (!scanner.Scan(windows, lent)) Fail("streaming scan failed on a lent file", 0);
+  }
+  if (lent.references != literal.references) Fail("lent windows differ from literal", 0);
   return 0;
 }

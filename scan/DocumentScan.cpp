@@ -115,6 +115,7 @@ void DocumentScan::Seed(std::string_view document) {
   turnedAwayPastLimit = false;
   longReferenceBytes_ = 0;
   awayFromSeekDir_ = false;
+  readFiles_.Clear();
   if (observer_ != nullptr) observer_->OnSeeded(document);
 }
 
@@ -200,10 +201,9 @@ void DocumentScan::Walk(std::string_view seekDir, std::string_view lang) {
     }
     Tell(WalkedEntry::Outcome::Read, fs::FsError::None, file.length);
     const int firstFound = iSrc + 1;
-    HeadRecordingFile recording(*file.file);
-    scanner_.Scan(recording, collector);
+    const std::string declared = readFiles_.Read(*file.file, scanner_, collector);
     walked_.set(static_cast<std::size_t>(iAll));
-    const std::string codePage = CodePageForNames(DeclaredCharset(recording.head()), lang);
+    const std::string codePage = CodePageForNames(declared, lang);
     for (int found = firstFound; found <= iSrc; ++found) {
       codePageOf_[found] = codePage;
       referrerOf_[found] = iAll;

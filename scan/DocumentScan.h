@@ -12,6 +12,7 @@
 
 #include "platform/fs/FileSystem.h"
 #include "scan/DistinctCount.h"
+#include "scan/ReadFiles.h"
 #include "scan/ReferenceScanner.h"
 #include "scan/ResultList.h"
 #include "scan/ScanObserver.h"
@@ -142,6 +143,8 @@ class DocumentScan : private ScanFields {
   DistinctCount turnedAwayHashes_{kTurnedAwayCountLimit};
   // The slots whose files this scan's walk opened, measured and read.
   std::bitset<kWorkListCapacity + 1> walked_;
+  // The references of the files this scan has read, so that each file is read once.
+  ReadFiles readFiles_;
   // Whether the last return to seekDir failed (seekDir removed or refused meanwhile), so
   // that another directory may still be current.
   bool awayFromSeekDir_ = false;

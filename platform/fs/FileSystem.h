@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,17 @@ struct FileWindow {
   std::uint64_t end = 0;
 };
 
+// What tells a file's bytes apart while nobody changes the file: two open files with equal
+// identities hold the same bytes.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint64_t size = 0;
+  std::int64_t changeSeconds = 0;  // the last change of the file's bytes or attributes
+  std::int64_t changeNanoseconds = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
 // A file opened for sequential reading, either through Read or, where CanLend says so,
 // through Lend; one file is read one way only.
 class InputFile {
@@ -55,6 +67,9 @@ class InputFile {
   // Reads up to `size` bytes into `buffer`. Returns the count read, 0 at end of file,
   // or -1 when the read failed.
   virtual std::int64_t Read(char* buffer, std::size_t size) = 0;
+
+  // The file's identity as of now; none when the file cannot tell.
+  virtual std::optional<FileIdentity> Identity() const { return std::nullopt; }
 
   // Whether Lend can give this file's bytes without copying them (a mapping of a large file).
   virtual bool CanLend() const { return false; }

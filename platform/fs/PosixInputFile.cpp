@@ -24,6 +24,15 @@ std::int64_t PosixInputFile::Read(char* buffer, std::size_t size) {
   }
 }
 
+std::optional<FileIdentity> PosixInputFile::Identity() const {
+  struct stat info;
+  if (fstat(fd_, &info) != 0) return std::nullopt;
+  return FileIdentity{
+      static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+      static_cast<std::uint64_t>(info.st_size), static_cast<std::int64_t>(info.st_ctim.tv_sec),
+      static_cast<std::int64_t>(info.st_ctim.tv_nsec)};
+}
+
 std::uint64_t PosixInputFile::SkipHole() {
   if (!sparse_) return 0;
   const off_t at = lseek(fd_, 0, SEEK_CUR);

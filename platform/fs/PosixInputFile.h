@@ -19,6 +19,7 @@ class PosixInputFile : public InputFile {
 
   std::int64_t Read(char* buffer, std::size_t size) override;
   std::uint64_t SkipHole() override;
+  std::optional<FileIdentity> Identity() const override;
 
   // Opens an ordinary file for reading. The open never waits on a FIFO or a device (it
   // is non-blocking) and anything but an ordinary file is refused before it is read. A

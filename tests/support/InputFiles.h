@@ -50,7 +50,8 @@ class MemoryInputFile final : public fs::InputFile {
 };
 
 // `head`, then `fillCount` copies of `fill`, then `tail`, never held whole: long lines and
-// long references from a few bytes. The views must outlive the file.
+// long references from a few bytes. The views must outlive the file. A fill of zero bytes
+// is a hole, which SkipHole skips.
 class StretchedFile final : public fs::InputFile {
  public:
   StretchedFile(std::string_view head, char fill, std::uint64_t fillCount, std::string_view tail)
@@ -77,6 +78,14 @@ class StretchedFile final : public fs::InputFile {
     return static_cast<std::int64_t>(count);
   }
 
+  std::uint64_t SkipHole() override {
+    const std::uint64_t fillEnd = head_.size() + fillCount_;
+    if (fill_ != 0 || served_ < head_.size() || served_ >= fillEnd) return 0;
+    const std::uint64_t skipped = fillEnd - served_;
+    served_ = fillEnd;
+    return skipped;
+  }
+
  private:
   std::string_view head_;
   char fill_;
@@ -96,6 +105,7 @@ class RaggedReads final : public fs::InputFile {
     if (most_ != 0) size = std::min<std::size_t>(size, 1 + Next() % most_);
     return inner_.Read(buffer, size);
   }
+  std::uint64_t SkipHole() override { return inner_.SkipHole(); }
 
  private:
   std::uint32_t Next() {  // xorshift32: cheap, and the same sizes for the same seed
