@@ -211,9 +211,12 @@ TEST(ReportAuditTest, FindingsAfterTheReportLines) {
             "index.html:3: img./logo.gif.: trailing-dot: write img/logo.gif\n"
             "index.html:4: f\xf8rs\xf8k/a.gif: code-page: write f\xc3\xb8rs\xc3\xb8k/a.gif\n"
             "index.html:5: t.gif: case twins on disk: T.gif, t.gif\n");
-  // The same findings fail the run when asked.
+  // The same findings fail the run when asked, and show without --audit as well.
+  arguments.audit = false;
   arguments.failOn.audit = true;
-  EXPECT_EQ(RunReport(arguments, *fileSystem, out, err), kExitOverBudget);
+  std::ostringstream failed;
+  EXPECT_EQ(RunReport(arguments, *fileSystem, failed, err), kExitOverBudget);
+  EXPECT_EQ(failed.str(), report);
 }
 
 TEST_F(ReportFormatsTest, ExitStatusIsTheSameInEveryFormat) {
