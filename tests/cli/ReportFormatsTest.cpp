@@ -179,6 +179,25 @@ TEST_F(ReportFormatsTest, WhyPrintsTheChainOfReferences) {
   }
 }
 
+// Names that Markdown would read as markup stay text inside a table cell.
+TEST(ReportMarkdownTest, PipesAndBackticksStayInTheirCell) {
+  testsupport::TempTree tree;
+  tree.WriteFile("site/index.html", "src=a|b`c.gif src=`x");
+  tree.WriteFile("site/a|b`c.gif", "1");
+  const auto fileSystem = testsupport::MakeFileSystem(tree);
+  ReportArguments arguments;
+  arguments.document = tree.HostPath("site/index.html");
+  arguments.format = ReportFormat::Markdown;
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(RunReport(arguments, *fileSystem, out, err), kExitDone) << err.str();
+  const std::string table = out.str();
+  EXPECT_NE(table.find("| 2 | ``a\\|b`c.gif`` | ``a\\|b`c.gif`` | found | 1 | 1 | 1 |\n"),
+            std::string::npos)
+      << table;
+  EXPECT_NE(table.find("| 3 | `` `x `` |  | absent |  | 1 | 1 |\n"), std::string::npos) << table;
+}
+
 // The audit end to end, through the name search: each finding from a reference that only
 // a Windows volume resolves, after the report lines.
 TEST(ReportAuditTest, FindingsAfterTheReportLines) {
