@@ -133,6 +133,53 @@ echo
 echo "== scanner alone, in memory (Google Benchmark)"
 "$bin/scanner_bench" --benchmark_min_time=0.5 2>&1 | grep -v 'Library was built as DEBUG'
 
+# paired_ratio PAIRS COMMAND_A -- COMMAND_B: runs A and B in turn PAIRS times and prints
+# the median of the ratios time(A) / time(B), then the medians of A and of B.
+paired_ratio() {
+  local pairs=$1 i t0 t1 t2
+  shift
+  local a=() b=()
+  while [ "$1" != "--" ]; do a+=("$1"); shift; done
+  shift
+  b=("$@")
+  local rows=()
+  for ((i = 0; i < pairs; i++)); do
+    t0=$EPOCHREALTIME
+    "${a[@]}" >/dev/null 2>&1 || true
+    t1=$EPOCHREALTIME
+    "${b[@]}" >/dev/null 2>&1 || true
+    t2=$EPOCHREALTIME
+    rows+=("$(awk -v a="$t0" -v b="$t1" -v c="$t2" 'BEGIN { printf "%.6f %.6f %.6f", (b - a) / (c - b), b - a, c - b }')")
+  done
+  local col
+  for col in 1 2 3; do
+    printf '%s\n' "${rows[@]}" | awk -v c="$col" '{ print $c }' | sort -g |
+      awk '{ v[NR] = $1 } END { printf "%s ", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+  done
+  echo
+}
+
+echo
+echo "== large folder: 1000 references (half in another case, half missing), 200000 files"
+folder=$data/folder
+"$bin/make-large-folder" "$folder"
+find "$folder" -maxdepth 1 | wc -l >/dev/null # warm the directory cache
+count_files() { find "$1" -maxdepth 1 | wc -l; }
+"$bin/pagetally-report" --lang English "$folder/index.html" |
+  grep -aE '^(Processed|Absent|Total|List full, not followed): ' | sed 's/^/   report: /'
+read -r folder_ratio folder_rep folder_find < <(paired_ratio 7 \
+  "$bin/pagetally-report" --lang English "$folder/index.html" -- count_files "$folder")
+fill_html=$("$bin/file-list-fill" "$folder" '*.html' 7 2>/dev/null)
+fill_all=$("$bin/file-list-fill" "$folder" '*.*' 3 2>/dev/null)
+printf '   %-36s %10s\n' "" "median s"
+printf '   %-36s %10.4f\n' "find DIR -maxdepth 1 | wc -l" "$folder_find" \
+  "pagetally-report" "$folder_rep" "file list, *.html (${fill_html#* } listed)" "${fill_html% *}" \
+  "file list, *.* (${fill_all#* } listed)" "${fill_all% *}"
+fill_ratio=$(ratio "${fill_html% *}" "$folder_find")
+fill_all_ratio=$(ratio "${fill_all% *}" "$folder_find")
+printf '   report / find = %.2f (median of paired runs), file list / find = %s, *.*: %s\n' \
+  "$folder_ratio" "$fill_ratio" "$fill_all_ratio"
+
 echo
 echo "== targets"
 target() { printf '   %-44s %6s  <= %-5s %s\n' "$1" "$2" "$3" "$(verdict "$2" "$3")"; }
@@ -145,5 +192,9 @@ target "big single line: report / cat" "$big_cat" 1.1
 target "big single line: report peak MiB" "$big_mem" 64
 target "30 M turned away: report peak MiB" "$turned_mem" 64
 printf '   %-44s %6s           %s\n' "streaming and literal agree" "" "$agree"
+r=$(awk -v v="$folder_ratio" 'BEGIN { printf "%.2f", v }')
+printf '   %-44s %6s  <= 2.0   %s\n' "large folder: report / find" "$r" "$(verdict "$r" 2.0)"
+printf '   %-44s %6s  <= 2.0   %s\n' "large folder: file list (*.html) / find" "$fill_ratio" \
+  "$(verdict "$fill_ratio" 2.0)"
 
 PAGETALLY_BENCH_BUILT=1 bash bench/site.sh

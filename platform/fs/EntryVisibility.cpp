@@ -17,4 +17,9 @@ bool IsShownEntry(const std::string& hostDirectory, std::string_view name, Entry
   return kindMatches && !IsHiddenOrSystem(path);
 }
 
+bool IsShownRegularFile(const std::string& hostDirectory, std::string_view name) {
+  if (name.empty() || name.front() == '.') return false;
+  return !IsHiddenOrSystem(JoinHost(hostDirectory, name));
+}
+
 }  // namespace pagetally::fs

@@ -13,4 +13,7 @@ enum class EntryKind { File, Directory };
 
 bool IsShownEntry(const std::string& hostDirectory, std::string_view name, EntryKind kind);
 
+// IsShownEntry for a file whose directory entry already says it is a regular file.
+bool IsShownRegularFile(const std::string& hostDirectory, std::string_view name);
+
 }  // namespace pagetally::fs

@@ -27,9 +27,12 @@ FsResult<std::vector<std::string>> MatchingFiles(FolderIndexCache& indexes,
   }
   FsResult<const FolderIndex*> index = indexes.Get(hostDirectory);
   if (!index) return index.error;
-  for (std::string_view name : index.value->Matches(Pattern(pattern))) {
-    if (!IsShownEntry(hostDirectory, name, EntryKind::File)) continue;
-    found.emplace_back(name);
+  for (const FolderIndex::Listed& listed : index.value->Matches(Pattern(pattern))) {
+    const bool shown = listed.regularFile
+                           ? IsShownRegularFile(hostDirectory, listed.name)
+                           : IsShownEntry(hostDirectory, listed.name, EntryKind::File);
+    if (!shown) continue;
+    found.emplace_back(listed.name);
     if (firstOnly) break;
   }
   return found;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "platform/fs/HostDirectory.h"
 #include "platform/fs/NameFolding.h"
@@ -17,13 +18,30 @@ namespace {
 
 constexpr std::uint32_t kEnd = std::numeric_limits<std::uint32_t>::max();
 
+struct DirCloser {
+  void operator()(DIR* dir) const { closedir(dir); }
+};
+
 }  // namespace
 
 FsResult<FolderIndex> FolderIndex::Read(const std::string& hostDirectory) {
-  FsResult<std::vector<std::string>> names = ReadDirectoryNames(hostDirectory);
-  if (!names) return names.error;
   FolderIndex index;
-  index.names_ = std::move(names.value);
+  {
+    std::unique_ptr<DIR, DirCloser> dir(opendir(hostDirectory.c_str()));
+    if (!dir) return ErrorFromErrno(errno);
+    for (;;) {
+      errno = 0;
+      const dirent* entry = readdir(dir.get());
+      if (entry == nullptr) {
+        if (errno != 0) return ErrorFromErrno(errno);
+        break;
+      }
+      if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+      index.names_.emplace_back(entry->d_name);
+      // Most file systems say a name's kind here, which spares a listing a stat per file.
+      index.regular_.push_back(entry->d_type == DT_REG);
+    }
+  }
   if (index.names_.size() >= kEnd) return FsError::IoError;
   index.next_.assign(index.names_.size(), kEnd);
   index.byKey_.reserve(index.names_.size());
@@ -53,11 +71,13 @@ std::vector<std::string_view> FolderIndex::Matches(std::string_view name) const 
   return found;
 }
 
-std::vector<std::string_view> FolderIndex::Matches(const Pattern& pattern) const {
-  std::vector<std::string_view> found;
+std::vector<FolderIndex::Listed> FolderIndex::Matches(const Pattern& pattern) const {
+  std::vector<Listed> found;
   for (const auto& [key, first] : byKey_) {
     if (!pattern.MatchesKey(key)) continue;
-    for (std::uint32_t i = first; i != kEnd; i = next_[i]) found.emplace_back(names_[i]);
+    for (std::uint32_t i = first; i != kEnd; i = next_[i]) {
+      found.push_back(Listed{names_[i], regular_[i]});
+    }
   }
   return found;
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/fs/FsError.h"
@@ -27,27 +29,40 @@ class FolderIndex {
   // there, then the others in byte order.
   std::vector<std::string_view> Matches(std::string_view name) const;
 
+  struct Listed {
+    std::string_view name;
+    bool regularFile;  // known from the directory itself to be a regular file (no link)
+  };
   // The names on disk that `pattern` selects, in no particular order.
-  std::vector<std::string_view> Matches(const Pattern& pattern) const;
+  std::vector<Listed> Matches(const Pattern& pattern) const;
 
   std::size_t size() const { return names_.size(); }
 
  private:
   std::vector<std::string> names_;
+  std::vector<bool> regular_;  // per name: the directory says regular file
   // Compared form -> the first of its names (in byte order); next_ links the others.
   std::unordered_map<std::string, std::uint32_t> byKey_;
   std::vector<std::uint32_t> next_;
 };
 
-// The folder indexes of one scan or one call, by host directory.
+// The folder indexes of one scan or one call, by host directory, and the files that were
+// found shown (FileSystem.h: what the search finds) meanwhile, so that the search, the
+// opening and the measuring of one name look at it once.
 class FolderIndexCache {
  public:
   // The index of `hostDirectory`, read on first use. The reference stays valid as long
   // as the cache does.
   FsResult<const FolderIndex*> Get(const std::string& hostDirectory);
 
+  bool IsKnownShownFile(const std::string& hostPath) const {
+    return shownFiles_.contains(hostPath);
+  }
+  void NoteShownFile(std::string hostPath) { shownFiles_.insert(std::move(hostPath)); }
+
  private:
   std::unordered_map<std::string, std::unique_ptr<FolderIndex>> folders_;
+  std::unordered_set<std::string> shownFiles_;
 };
 
 }  // namespace pagetally::fs

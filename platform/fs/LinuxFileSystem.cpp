@@ -212,17 +212,12 @@ FsResult<bool> LinuxFileSystem::FindFile(std::string_view nameOrPattern) const {
   }
   const std::size_t folders = path.components.size() - 1;
   const std::string& last = path.components.back();
-  // A shown file spelt as on disk: once it is there, its directory is too.
-  if (!HasWildcards(last)) {
-    if (const std::string directory = DirectHostPath(path, folders);
-        !directory.empty() && IsShownEntry(directory, last, EntryKind::File)) {
-      return true;
-    }
-  }
-  FsResult<std::string> root = DriveHostRoot(path);
-  if (!root) return root.error;
   FolderIndexCache local;
   FolderIndexCache& indexes = Indexes(local);
+  // A shown file spelt as on disk: once it is there, its directory is too.
+  if (!HasWildcards(last) && IsShownFileAsSpelt(path, indexes)) return true;
+  FsResult<std::string> root = DriveHostRoot(path);
+  if (!root) return root.error;
   const FsResult<HostLocation> found =
       FindDirectory(indexes, root.value, FirstComponents(path, folders), false,
                     [&](const HostLocation& directory) -> FsResult<bool> {
@@ -236,6 +231,17 @@ FsResult<bool> LinuxFileSystem::FindFile(std::string_view nameOrPattern) const {
   return true;
 }
 
+bool LinuxFileSystem::IsShownFileAsSpelt(const ParsedPath& path, FolderIndexCache& indexes) const {
+  const std::string directory = DirectHostPath(path, path.components.size() - 1);
+  if (directory.empty()) return false;
+  std::string file = JoinHost(directory, path.components.back());
+  // The search, the opening and the measuring of one entry ask the same question.
+  if (indexes.IsKnownShownFile(file)) return true;
+  if (!IsShownEntry(directory, path.components.back(), EntryKind::File)) return false;
+  indexes.NoteShownFile(std::move(file));
+  return true;
+}
+
 FsResult<std::string> LinuxFileSystem::ResolveSingleFile(std::string_view name) const {
   FsResult<ParsedPath> parsed = Parse(name);
   if (!parsed) return parsed.error;
@@ -244,15 +250,12 @@ FsResult<std::string> LinuxFileSystem::ResolveSingleFile(std::string_view name) 
   if (path.components.empty() || path.endsWithSeparator) return FsError::NotAFile;
   const std::size_t folders = path.components.size() - 1;
   const std::string& last = path.components.back();
-  // A shown file spelt as on disk is the file that the search found.
-  if (const std::string directory = DirectHostPath(path, folders);
-      !directory.empty() && IsShownEntry(directory, last, EntryKind::File)) {
-    return JoinHost(directory, last);
-  }
-  FsResult<std::string> root = DriveHostRoot(path);
-  if (!root) return root.error;
   FolderIndexCache local;
   FolderIndexCache& indexes = Indexes(local);
+  // A shown file spelt as on disk is the file that the search found.
+  if (IsShownFileAsSpelt(path, indexes)) return DirectHostPath(path, path.components.size());
+  FsResult<std::string> root = DriveHostRoot(path);
+  if (!root) return root.error;
   // The file that the search counts wins over a case twin that it does not show; a name
   // that only denotes something else (a directory, a hidden file) still denotes it, so
   // that it can be told apart from a missing one.

@@ -85,6 +85,8 @@ class LinuxFileSystem final : public FileSystem {
   // The host path of the one file that `name` denotes: the shown file that the search
   // counts where there is one, else any entry of that name.
   FsResult<std::string> ResolveSingleFile(std::string_view name) const;
+  // Whether `path` (a file name without wildcards) spelt as it stands is a shown file.
+  bool IsShownFileAsSpelt(const ParsedPath& path, FolderIndexCache& indexes) const;
   // The folder indexes for one call: the open session's, else `local`.
   FolderIndexCache& Indexes(FolderIndexCache& local) const;
   // The drive letter and components of a host path on one of the drives.

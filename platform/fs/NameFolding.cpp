@@ -67,7 +67,12 @@ bool IsValidUtf8(std::string_view text) {
 std::string CompareKey(std::string_view name) {
   return MapCharacters(name, [](UChar32 c) {
     if (c < 0x80) return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c;
-    return u_toupper(c);
+    // A volume's table maps UTF-16 units, so letters beyond the BMP keep their case, and
+    // holds only the mappings that lead back again: the dotless i, the long s, the final
+    // sigma, the micro sign and the title-case digraphs keep theirs too.
+    if (c > 0xFFFF) return c;
+    const UChar32 upper = u_toupper(c);
+    return upper != c && u_tolower(upper) != c ? c : upper;
   });
 }
 

@@ -3,8 +3,10 @@
 // Letter case as the file system ignores it. Names are UTF-8 bytes on disk, and two names
 // are the same name when they agree character by character after each character's simple
 // upper-case mapping, as a Windows volume compares them: "STRASSE" is not "straße", the
-// ligature "ﬁ" is not "fi", the Kelvin sign is not "k". Bytes that are not part of valid
-// UTF-8 compare as they are, while the valid characters around them still ignore case.
+// ligature "ﬁ" is not "fi", the Kelvin sign is not "k". As in the volume's table, only
+// mappings that lead back to the letter count (the dotless i is not "I", the final sigma
+// is not "Σ"), and letters beyond the BMP keep their case. Bytes that are not part of
+// valid UTF-8 compare as they are, while the valid characters around them still ignore case.
 
 #include <string>
 #include <string_view>
@@ -12,8 +14,8 @@
 
 namespace pagetally::fs {
 
-// The compared form of `name`: each valid character replaced by its simple upper-case
-// mapping, every other byte kept. Two names are the same name exactly when their compared
+// The compared form of `name`: each valid character replaced by its upper-case mapping as
+// above, every other byte kept. Two names are the same name exactly when their compared
 // forms are equal bytes, so the form can key a map.
 std::string CompareKey(std::string_view name);
 

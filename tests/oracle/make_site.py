@@ -20,7 +20,7 @@ DIRS = ["img", "IMG", "pages", "pages/sub", "pages/sub/deep", "css", "Карти
         "Img2/x"]
 STEMS = ["index", "logo", "a", "b", "Back", "menu", "картинка", "Фон", "ёлка", "été",
          "httpd", "HTTPlogo", "top", "x1", "two words", "straße", "STRASSE", "ﬁle", "file",
-         "\u212Aelvin", "kelvin", "ΣΊΣΥΦΟΣ"]
+         "\u212Aelvin", "kelvin", "ΣΊΣΥΦΟΣ", "σοφός", "ΣΟΦΌΣ", "\u00B5m", "ıi"]
 # Code pages of 8-bit sites: the Python codec and the charset labels that declare it.
 CODE_PAGES = [("cp1251", ["windows-1251", "WINDOWS-1251"]),
               ("cp1252", ["windows-1252", "ISO-8859-1"]), ("koi8_r", ["koi8-r"])]

@@ -6,7 +6,8 @@ that hold no token, and the duplicate test uses a set beside the list).
 
 File system, as a model can do it simply: drive C: is the host root "/", both
 separators separate, "." and ".." are resolved lexically. Names compare by each
-character's simple upper-case mapping (bytes that are not UTF-8 as they are). A
+character's simple upper-case mapping where it leads back to the character, within the
+BMP (bytes that are not UTF-8 as they are). A
 component is looked up as given and then with its trailing dots and blanks dropped
 (every one from the last component, one dot from a directory component); of the names
 that compare equal, the exact spelling comes first and then the others in byte order,
@@ -46,11 +47,15 @@ TEXTS = {
 # ---------------------------------------------------------------- file system
 
 def _upper(c):
-    """The simple upper-case mapping of one character. Python only has the full mapping;
-    where that gives several characters (ß -> SS) the simple one is the character itself
-    for every letter that the generator writes."""
+    """One character's upper case as a Windows volume's table has it: the simple
+    mapping, where it leads back to the character (the final sigma and the dotless i keep
+    their case), and nothing beyond the BMP. Python only has the full mapping; where that
+    gives several characters (ß -> SS) the simple one is the character itself for every
+    letter that the generator writes."""
     u = c.upper()
-    return u if len(u) == 1 else c
+    if len(u) != 1 or ord(c) > 0xFFFF or u.lower() != c:
+        return c
+    return u
 
 
 def _key(name):

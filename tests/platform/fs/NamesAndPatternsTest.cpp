@@ -64,7 +64,7 @@ TEST(NameFoldingTest, ComparesByEachCharactersSimpleUpperCase) {
   const Case cases[] = {
       {"Фото.jpg", "фото.JPG", true},
       {"ÉLAN", "élan", true},
-      {"ΣΊΣΥΦΟΣ", "σίσυφος", true},
+      {"ΆΛΦΑ", "άλφα", true},
       {"фото", "фото2", false},
       {"e", "é", false},
       // Full case folding would join these; a Windows volume keeps them apart.
@@ -72,6 +72,14 @@ TEST(NameFoldingTest, ComparesByEachCharactersSimpleUpperCase) {
       {"ﬁle.txt", "file.txt", false},
       {"\u212A", "k", false},
       {"\u212A", "K", false},
+      // Only mappings that lead back count, and nothing beyond the BMP, as on a volume.
+      {"\u0131.gif", "I.GIF", false},
+      {"\u03C3\u03C2", "\u03A3\u03A3", false},
+      {"\u03C3", "\u03A3", true},
+      {"\u00B5m", "\u039CM", false},
+      {"\u01C6", "\u01C4", true},
+      {"\u01C5", "\u01C4", false},
+      {"\U00010428", "\U00010400", false},
       // Bytes that are not UTF-8 compare as they are; the letters around them still ignore case.
       {"A\xc3", "a\xc3", true},
       {"photo\xe9.jpg", "PHOTO\xe9.JPG", true},
