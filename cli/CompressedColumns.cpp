@@ -90,4 +90,17 @@ std::vector<std::string> WithCompressedColumns(const std::vector<std::string>& l
   return out;
 }
 
+void AddCompressedColumns(const CompressedColumns& columns, ReportModel& model) {
+  for (ReportEntry& entry : model.entries) {
+    const auto slot = static_cast<std::size_t>(entry.index - 1);
+    if (slot >= columns.entries.size() || !columns.entries[slot].found) continue;
+    const transfer::TransferSizes& sizes = columns.entries[slot].sizes;
+    entry.gzip = sizes.gzip;
+    entry.br = sizes.br;
+    entry.sentAsIs = sizes.alreadyCompressed;
+  }
+  if (columns.encodings.gzip) model.gzipBytes = columns.gzipTotal;
+  if (columns.encodings.br) model.brBytes = columns.brTotal;
+}
+
 }  // namespace pagetally::cli

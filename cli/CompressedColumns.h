@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/ReportModel.h"
 #include "platform/fs/FileSystem.h"
 #include "scan/DocumentScan.h"
 #include "transfer/TransferSizes.h"
@@ -45,5 +46,8 @@ CompressedColumns MeasureCompressedColumns(const scan::DocumentScan& scan,
 std::vector<std::string> WithCompressedColumns(const std::vector<std::string>& lines,
                                                const CompressedColumns& columns,
                                                std::string_view lang);
+
+// The columns as fields of the model's entries and totals, for the other formats.
+void AddCompressedColumns(const CompressedColumns& columns, ReportModel& model);
 
 }  // namespace pagetally::cli

@@ -35,6 +35,10 @@ void WriteCsvReport(const ReportModel& model, std::ostream& out) {
   std::vector<std::string> header = {"index", "entry",  "reference", "referrer", "line",
                                      "state", "reason", "size",      "path"};
   if (model.audited) header.insert(header.end(), {"findings", "write", "twins"});
+  if (model.gzipBytes) header.emplace_back("gzip");
+  if (model.brBytes) header.emplace_back("br");
+  if (model.gzipBytes || model.brBytes) header.emplace_back("sentAsIs");
+  if (model.classicTotalBytes) header.emplace_back("rule");
   Row(header, out);
   for (const ReportEntry& e : model.entries) {
     const bool found = e.state == scan::EntryState::Found;
@@ -58,6 +62,13 @@ void WriteCsvReport(const ReportModel& model, std::ostream& out) {
       fields.push_back(e.audit ? e.audit->write : "");
       fields.push_back(e.audit ? Joined(e.audit->twins) : "");
     }
+    const auto size = [](const std::optional<std::uint64_t>& bytes) {
+      return bytes ? std::to_string(*bytes) : std::string();
+    };
+    if (model.gzipBytes) fields.push_back(size(e.gzip));
+    if (model.brBytes) fields.push_back(size(e.br));
+    if (model.gzipBytes || model.brBytes) fields.emplace_back(e.sentAsIs);
+    if (model.classicTotalBytes) fields.emplace_back(e.rule);
     Row(fields, out);
   }
 }

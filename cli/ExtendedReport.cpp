@@ -19,6 +19,11 @@ constexpr TotalTexts kEnglish{"Total size by the classic rules: ",
 constexpr TotalTexts kRussian{"Общий размер по классическим правилам: ",
                               "Общий размер по расширенным правилам: "};
 
+std::string_view RuleOfSlot(const scan::ScanFields& fields,
+                            const refs::ExtendedReferenceScanner& scanner, int slot) {
+  return slot == 1 ? refs::rule::kDocument : scanner.RuleOf(fields.srcList[slot]);
+}
+
 }  // namespace
 
 std::uint64_t ClassicTotal(fs::FileSystem& fileSystem, std::string_view seekDir,
@@ -49,6 +54,16 @@ std::vector<std::string> WithRuleLabels(const std::vector<std::string>& lines,
   out.push_back(std::string(words.extended) + scan::IntegerText(fields.exactTotal) +
                 std::string(texts->bytes));
   return out;
+}
+
+void AddRules(const scan::ScanFields& fields, const refs::ExtendedReferenceScanner& scanner,
+              std::uint64_t classicTotal, ReportModel& model) {
+  for (ReportEntry& entry : model.entries) {
+    if (entry.index >= 1 && entry.index <= fields.iSrc) {
+      entry.rule = RuleOfSlot(fields, scanner, entry.index);
+    }
+  }
+  model.classicTotalBytes = classicTotal;
 }
 
 }  // namespace pagetally::cli

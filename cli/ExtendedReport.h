@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/ReportModel.h"
 #include "platform/fs/FileSystem.h"
 #include "refs/ExtendedReferenceScanner.h"
 #include "scan/DocumentScan.h"
@@ -23,5 +24,9 @@ std::vector<std::string> WithRuleLabels(const std::vector<std::string>& lines,
                                         const scan::ScanFields& fields,
                                         const refs::ExtendedReferenceScanner& scanner,
                                         std::string_view lang, std::uint64_t classicTotal);
+
+// The rules and the classic total as fields of the model, for the other formats.
+void AddRules(const scan::ScanFields& fields, const refs::ExtendedReferenceScanner& scanner,
+              std::uint64_t classicTotal, ReportModel& model);
 
 }  // namespace pagetally::cli

@@ -112,6 +112,10 @@ void WriteEntry(const ReportEntry& entry, std::ostream& out) {
     members.Key("audit");
     WriteAudit(*entry.audit, out);
   }
+  if (entry.gzip) members.Number("gzip", *entry.gzip);
+  if (entry.br) members.Number("br", *entry.br);
+  if (!entry.sentAsIs.empty()) members.Text("sentAsIs", entry.sentAsIs);
+  if (!entry.rule.empty()) members.Text("rule", entry.rule);
   out << '}';
 }
 
@@ -131,6 +135,11 @@ void WriteJsonReport(const ReportModel& model, std::ostream& out) {
         << ",\n  \"total\": " << model.processed + model.absent
         << ",\n  \"totalBytes\": " << model.totalBytes << ",\n  \"totalText\": \""
         << model.totalText << "\",\n  \"turnedAway\": " << model.turnedAway;
+    // Past the count's limit the report says "more than"; so does this key.
+    if (model.turnedAwayPastLimit) out << ",\n  \"turnedAwayPastLimit\": true";
+    if (model.gzipBytes) out << ",\n  \"gzipBytes\": " << *model.gzipBytes;
+    if (model.brBytes) out << ",\n  \"brBytes\": " << *model.brBytes;
+    if (model.classicTotalBytes) out << ",\n  \"classicTotalBytes\": " << *model.classicTotalBytes;
   }
   out << "\n}\n";
 }

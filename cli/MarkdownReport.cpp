@@ -49,8 +49,12 @@ std::string AuditCell(const EntryAudit& audit) {
 }  // namespace
 
 void WriteMarkdownReport(const ReportModel& model, std::ostream& out) {
+  const bool rules = model.classicTotalBytes.has_value();
   out << "| # | Entry | On disk | State | Size | From | Line |" << (model.audited ? " Audit |" : "")
-      << "\n|--:|:--|:--|:--|--:|--:|--:|" << (model.audited ? ":--|" : "") << '\n';
+      << (model.gzipBytes ? " gzip |" : "") << (model.brBytes ? " br |" : "")
+      << (rules ? " Rule |" : "") << "\n|--:|:--|:--|:--|--:|--:|--:|"
+      << (model.audited ? ":--|" : "") << (model.gzipBytes ? "--:|" : "")
+      << (model.brBytes ? "--:|" : "") << (rules ? ":--|" : "") << '\n';
   for (const ReportEntry& e : model.entries) {
     const bool found = e.state == scan::EntryState::Found;
     std::string state(scan::StateKey(e.state));
@@ -60,13 +64,24 @@ void WriteMarkdownReport(const ReportModel& model, std::ostream& out) {
         << (e.referrer > 0 ? std::to_string(e.referrer) : "") << " | "
         << (e.referrer > 0 ? std::to_string(e.line) : "") << " |";
     if (model.audited) out << ' ' << (e.audit ? AuditCell(*e.audit) : "") << " |";
+    // A file sent as it is shows its format beside the figure.
+    const std::string asIs = e.sentAsIs.empty() ? "" : " (" + std::string(e.sentAsIs) + ")";
+    if (model.gzipBytes) out << ' ' << (e.gzip ? std::to_string(*e.gzip) + asIs : "") << " |";
+    if (model.brBytes) out << ' ' << (e.br ? std::to_string(*e.br) + asIs : "") << " |";
+    if (rules) out << ' ' << e.rule << " |";
     out << '\n';
   }
   if (model.why) return;
   out << "\nProcessed: " << model.processed << " · Absent: " << model.absent
       << " · Total: " << model.processed + model.absent << " · Total size: " << model.totalBytes
       << " bytes (report: " << model.totalText << ")";
-  if (model.turnedAway > 0) out << " · List full, not followed: " << model.turnedAway;
+  if (model.turnedAway > 0) {
+    out << " · List full, not followed: " << (model.turnedAwayPastLimit ? "more than " : "")
+        << model.turnedAway;
+  }
+  if (model.gzipBytes) out << " · gzip: " << *model.gzipBytes << " bytes";
+  if (model.brBytes) out << " · br: " << *model.brBytes << " bytes";
+  if (model.classicTotalBytes) out << " · Classic rules: " << *model.classicTotalBytes << " bytes";
   out << '\n';
 }
 

@@ -133,8 +133,14 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
     columns = MeasureCompressedColumns(scan, results.Lines(), seekDir, lang, fileSystem,
                                        arguments.compressed);
   }
+  const std::uint64_t classicTotal =
+      extended ? ClassicTotal(fileSystem, seekDir, document) : scan.Fields().exactTotal;
   ReportModel model;
-  if (needsRecord) model = BuildReportModel(scan.Fields(), record, seekDir);
+  if (needsRecord) {
+    model = BuildReportModel(scan.Fields(), record, seekDir);
+    if (columns) AddCompressedColumns(*columns, model);
+    if (extended) AddRules(scan.Fields(), extendedScanner, classicTotal, model);
+  }
   if (audit) AuditPortability(model, fileSystem, seekDir);
   if (arguments.why) {
     const std::optional<ReportModel> chain = ChainTo(model, *arguments.why);
@@ -144,10 +150,8 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
     if (arguments.format == ReportFormat::Text) {
       std::vector<std::string> lines =
           columns ? WithCompressedColumns(results.Lines(), *columns, lang) : results.Lines();
-      if (extended) {
-        lines = WithRuleLabels(lines, scan.Fields(), extendedScanner, lang,
-                               ClassicTotal(fileSystem, seekDir, document));
-      }
+      if (extended)
+        lines = WithRuleLabels(lines, scan.Fields(), extendedScanner, lang, classicTotal);
       for (const std::string& line : lines) out << line << '\n';
     }
     if (needsRecord) WriteModel(model, arguments.format, out);

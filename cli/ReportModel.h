@@ -46,6 +46,13 @@ struct ReportEntry {
   int referrer = 0;                 // the entry whose reference added it; 0 for the document
   std::uint64_t line = 0;           // 1-based line of that reference; 0 for the document
   std::optional<EntryAudit> audit;  // when the audit ran
+  // With --compressed, for a file found: its size in each asked encoding, and the
+  // compressed format it is sent in as it is (empty for none).
+  std::optional<std::uint64_t> gzip;
+  std::optional<std::uint64_t> br;
+  std::string_view sentAsIs;
+  // With --refs extended: the rule that found the entry (ReferenceRules.h).
+  std::string_view rule;
 };
 
 struct ReportModel {
@@ -55,7 +62,13 @@ struct ReportModel {
   std::uint64_t totalBytes = 0;
   std::string totalText;  // the report's single-precision total, without its sign position
   std::uint64_t turnedAway = 0;
+  bool turnedAwayPastLimit = false;  // more were turned away than turnedAway says
   bool audited = false;
+  // With --compressed: the exact total of each asked encoding.
+  std::optional<std::uint64_t> gzipBytes;
+  std::optional<std::uint64_t> brBytes;
+  // With --refs extended: the exact total that the classic rules alone reach.
+  std::optional<std::uint64_t> classicTotalBytes;
   // Set for --why: `entries` are the chain of references from the document to the entry
   // of this name, and the counts are left out.
   std::optional<std::string> why;

@@ -28,15 +28,15 @@ std::vector<CssReference> CssReferences(std::string_view css) {
     const CssRule addressRule = afterImport ? CssRule::Import : CssRule::Url;
     switch (token.type) {
       case CssTokenType::Url:
-        found.push_back({std::move(token.value), addressRule});
+        found.push_back({std::move(token.value), addressRule, token.offset});
         break;
       case CssTokenType::String:
         if (inUrlFunction) {
-          found.push_back({std::move(token.value), addressRule});
+          found.push_back({std::move(token.value), addressRule, token.offset});
         } else if (afterImport) {
-          found.push_back({std::move(token.value), CssRule::Import});
+          found.push_back({std::move(token.value), CssRule::Import, token.offset});
         } else if (depth == imageSetDepth) {
-          found.push_back({std::move(token.value), CssRule::ImageSet});
+          found.push_back({std::move(token.value), CssRule::ImageSet, token.offset});
         }
         break;
       case CssTokenType::Function:

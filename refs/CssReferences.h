@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,7 @@ enum class CssRule {
 struct CssReference {
   std::string address;  // as written, escapes resolved
   CssRule rule;
+  std::size_t offset = 0;  // where its token starts in the text
 };
 
 // The addresses that `css` names, in the order they stand. Comments are not read; a

@@ -235,6 +235,13 @@ void CssTokenizer::ConsumeBadUrlRest() {
 
 CssToken CssTokenizer::Next() {
   SkipComments();
+  const std::size_t start = at_;
+  CssToken token = Consume();
+  token.offset = start;
+  return token;
+}
+
+CssToken CssTokenizer::Consume() {
   const int c = Peek();
   if (c == -1) return {};
   if (IsWhitespace(c)) {

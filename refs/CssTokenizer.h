@@ -37,6 +37,7 @@ enum class CssTokenType {
 struct CssToken {
   CssTokenType type = CssTokenType::End;
   std::string value;
+  std::size_t offset = 0;  // where the token starts in the text
 };
 
 // Cuts CSS text into tokens one at a time. Bytes of 0x80 and above count as the non-ASCII
@@ -50,6 +51,7 @@ class CssTokenizer {
   CssToken Next();
 
  private:
+  CssToken Consume();
   int Peek(std::size_t ahead = 0) const;
   bool StartsEscape(std::size_t ahead = 0) const;
   bool StartsIdent(std::size_t ahead = 0) const;

@@ -51,7 +51,8 @@ class PrefixedFile final : public fs::InputFile {
   std::size_t at_ = 0;
 };
 
-// Passes the classic references on and records them as the classic rule's.
+// Passes the classic references on, with their lines where the sink wants them, and
+// records them as the classic rule's.
 class ClassicSink final : public scan::ReferenceSink {
  public:
   ClassicSink(scan::ReferenceSink& sink, std::function<void(std::string_view)> record)
@@ -60,11 +61,35 @@ class ClassicSink final : public scan::ReferenceSink {
     record_(reference);
     sink_.OnReference(reference);
   }
+  bool WantsLineNumbers() const override { return sink_.WantsLineNumbers(); }
+  void OnReferenceOnLine(std::string_view reference, std::uint64_t line) override {
+    record_(reference);
+    sink_.OnReferenceOnLine(reference, line);
+  }
 
  private:
   scan::ReferenceSink& sink_;
   std::function<void(std::string_view)> record_;
 };
+
+// The 1-based line of each offset into `bytes`: one more than the carriage returns before
+// it, since a line ends at CR LF or at a lone CR and a lone LF ends none.
+std::vector<std::uint64_t> LinesAt(std::string_view bytes,
+                                   const std::vector<std::size_t>& offsets) {
+  std::vector<std::size_t> order(offsets.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return offsets[a] < offsets[b]; });
+  std::vector<std::uint64_t> lines(offsets.size());
+  std::uint64_t line = 1;
+  std::size_t at = 0;
+  for (const std::size_t i : order) {
+    const std::size_t until = std::min(offsets[i], bytes.size());
+    for (; at < until; ++at) line += bytes[at] == '\r' ? 1 : 0;
+    lines[i] = line;
+  }
+  return lines;
+}
 
 }  // namespace
 
@@ -108,15 +133,25 @@ bool ExtendedReferenceScanner::Scan(fs::InputFile& file, scan::ReferenceSink& si
   if (kind == FileKind::Page) found = HtmlReferences(bytes);
   if (kind == FileKind::Stylesheet) found = StylesheetReferences(bytes);
   if (kind == FileKind::Script) {
-    for (std::string& address : ScriptImports(bytes)) {
-      found.push_back({std::move(address), rule::kScriptImport});
+    for (ScriptImport& import : ScriptImports(bytes)) {
+      found.push_back({std::move(import.specifier), rule::kScriptImport, import.offset});
     }
   }
-  for (const RuleReference& reference : found) {
-    const std::optional<std::string> local = LocalAddress(reference.address);
+  std::vector<std::uint64_t> lines;
+  if (sink.WantsLineNumbers()) {
+    std::vector<std::size_t> offsets;
+    for (const RuleReference& reference : found) offsets.push_back(reference.offset);
+    lines = LinesAt(bytes, offsets);
+  }
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    const std::optional<std::string> local = LocalAddress(found[i].address);
     if (!local || local->size() > scan::kMaxReferenceLength) continue;
-    Record(*local, reference.rule);
-    sink.OnReference(*local);
+    Record(*local, found[i].rule);
+    if (lines.empty()) {
+      sink.OnReference(*local);
+    } else {
+      sink.OnReferenceOnLine(*local, lines[i]);
+    }
   }
   return classicRead;
 }

@@ -2,6 +2,9 @@
 
 #include <gumbo.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "refs/CssReferences.h"
 #include "refs/ReferenceRules.h"
 #include "refs/ScriptImports.h"
@@ -67,9 +70,8 @@ std::string FromLatin1Utf8(std::string_view text) {
   return out;
 }
 
-const char* Attribute(const GumboElement& element, const char* name) {
-  const GumboAttribute* attribute = gumbo_get_attribute(&element.attributes, name);
-  return attribute ? attribute->value : nullptr;
+const GumboAttribute* Attribute(const GumboElement& element, const char* name) {
+  return gumbo_get_attribute(&element.attributes, name);
 }
 
 // Whether a <link> with this rel= loads a file into the page.
@@ -92,22 +94,25 @@ bool LinkLoadsAFile(std::string_view rel) {
   return false;
 }
 
-std::string TextOf(const GumboNode& element) {
-  std::string text;
+// The text of a <style> or <script>, which the parser keeps raw, as the pieces it holds,
+// each where it starts in the input.
+std::vector<std::pair<std::string_view, std::size_t>> TextsOf(const GumboNode& element) {
+  std::vector<std::pair<std::string_view, std::size_t>> texts;
   const GumboVector& children = element.v.element.children;
   for (unsigned i = 0; i < children.length; ++i) {
     const auto* child = static_cast<const GumboNode*>(children.data[i]);
     if (child->type == GUMBO_NODE_TEXT || child->type == GUMBO_NODE_WHITESPACE ||
         child->type == GUMBO_NODE_CDATA) {
-      text += child->v.text.text;
+      texts.emplace_back(child->v.text.text, child->v.text.start_pos.offset);
     }
   }
-  return text;
+  return texts;
 }
 
-void AddCss(std::vector<RuleReference>& found, std::string_view css, std::string_view rule) {
+void AddCss(std::vector<RuleReference>& found, std::string_view css, std::size_t offset,
+            std::string_view rule) {
   for (CssReference& reference : CssReferences(css)) {
-    found.push_back({std::move(reference.address), rule});
+    found.push_back({std::move(reference.address), rule, offset + reference.offset});
   }
 }
 
@@ -115,36 +120,46 @@ class Collector {
  public:
   void Element(const GumboNode& node) {
     const GumboElement& element = node.v.element;
-    if (const char* style = Attribute(element, "style"))
-      AddCss(found_, style, rule::kStyleAttribute);
+    // An attribute's value may hold entities, so a reference inside it is placed at the
+    // value's start; styles and scripts are raw text, placed exactly.
+    if (const GumboAttribute* style = Attribute(element, "style")) {
+      AddCss(found_, style->value, style->value_start.offset, rule::kStyleAttribute);
+    }
     switch (element.tag) {
       case GUMBO_TAG_LINK: {
-        const char* rel = Attribute(element, "rel");
-        const char* href = Attribute(element, "href");
-        if (rel && href && LinkLoadsAFile(rel)) Add(href, rule::kLinkHref);
+        const GumboAttribute* rel = Attribute(element, "rel");
+        const GumboAttribute* href = Attribute(element, "href");
+        if (rel && href && LinkLoadsAFile(rel->value)) Add(href, rule::kLinkHref);
         break;
       }
       case GUMBO_TAG_IMG:
         AddSrcset(Attribute(element, "srcset"), rule::kSrcset);
         break;
       case GUMBO_TAG_SOURCE:
-        if (const char* src = Attribute(element, "src")) Add(src, rule::kSourceSrc);
+        if (const GumboAttribute* src = Attribute(element, "src")) Add(src, rule::kSourceSrc);
         AddSrcset(Attribute(element, "srcset"), rule::kSourceSrcset);
         break;
       case GUMBO_TAG_VIDEO:
-        if (const char* poster = Attribute(element, "poster")) Add(poster, rule::kPoster);
+        if (const GumboAttribute* poster = Attribute(element, "poster")) {
+          Add(poster, rule::kPoster);
+        }
         break;
       case GUMBO_TAG_SCRIPT:
-        if (const char* src = Attribute(element, "src")) {
+        if (const GumboAttribute* src = Attribute(element, "src")) {
           Add(src, rule::kScriptSrc);
         } else {
-          for (std::string& address : ScriptImports(TextOf(node))) {
-            Add(std::move(address), rule::kScriptImport);
+          for (const auto& [text, offset] : TextsOf(node)) {
+            for (ScriptImport& import : ScriptImports(text)) {
+              found_.push_back(
+                  {std::move(import.specifier), rule::kScriptImport, offset + import.offset});
+            }
           }
         }
         break;
       case GUMBO_TAG_STYLE:
-        AddCss(found_, TextOf(node), rule::kStyleBlock);
+        for (const auto& [text, offset] : TextsOf(node)) {
+          AddCss(found_, text, offset, rule::kStyleBlock);
+        }
         break;
       default:
         break;
@@ -154,16 +169,36 @@ class Collector {
   std::vector<RuleReference> Take() { return std::move(found_); }
 
  private:
-  void Add(std::string address, std::string_view rule) {
-    found_.push_back({std::move(address), rule});
+  void Add(const GumboAttribute* attribute, std::string_view rule) {
+    found_.push_back({attribute->value, rule, attribute->value_start.offset});
   }
-  void AddSrcset(const char* srcset, std::string_view rule) {
+  void AddSrcset(const GumboAttribute* srcset, std::string_view rule) {
     if (!srcset) return;
-    for (std::string& address : SrcsetAddresses(srcset)) Add(std::move(address), rule);
+    for (std::string& address : SrcsetAddresses(srcset->value)) {
+      found_.push_back({std::move(address), rule, srcset->value_start.offset});
+    }
   }
 
   std::vector<RuleReference> found_;
 };
+
+// Offsets into the widened text back to offsets into `bytes`: each byte from 0x80 up took
+// two there. One pass over the bytes for all of them, in increasing order.
+void ToOriginalOffsets(std::string_view bytes, std::vector<RuleReference>& found) {
+  std::vector<std::size_t*> offsets;
+  for (RuleReference& reference : found) offsets.push_back(&reference.offset);
+  std::sort(offsets.begin(), offsets.end(),
+            [](const std::size_t* a, const std::size_t* b) { return *a < *b; });
+  std::size_t original = 0;
+  std::size_t widened = 0;
+  for (std::size_t* offset : offsets) {
+    while (original < bytes.size() && widened < *offset) {
+      widened += static_cast<unsigned char>(bytes[original]) < 0x80 ? 1 : 2;
+      ++original;
+    }
+    *offset = original;
+  }
+}
 
 }  // namespace
 
@@ -218,6 +253,7 @@ std::vector<RuleReference> HtmlReferences(std::string_view html) {
   std::vector<RuleReference> found = collector.Take();
   if (!utf8) {
     for (RuleReference& reference : found) reference.address = FromLatin1Utf8(reference.address);
+    ToOriginalOffsets(html, found);
   }
   return found;
 }
@@ -228,7 +264,7 @@ std::vector<RuleReference> StylesheetReferences(std::string_view css) {
     const std::string_view rule = reference.rule == CssRule::Import     ? rule::kCssImport
                                   : reference.rule == CssRule::ImageSet ? rule::kCssImageSet
                                                                         : rule::kCssUrl;
-    found.push_back({std::move(reference.address), rule});
+    found.push_back({std::move(reference.address), rule, reference.offset});
   }
   return found;
 }

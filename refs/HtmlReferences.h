@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,8 +9,9 @@ namespace pagetally::refs {
 
 // A reference that a document or stylesheet holds, with the rule that found it.
 struct RuleReference {
-  std::string address;    // as written, entities or escapes resolved
-  std::string_view rule;  // one of ReferenceRules.h
+  std::string address;     // as written, entities or escapes resolved
+  std::string_view rule;   // one of ReferenceRules.h
+  std::size_t offset = 0;  // where it stands in the file: its value, string or token
 };
 
 // The references of today's forms in an HTML document, in document order: href= of

@@ -8,6 +8,7 @@ enum class Kind { Name, String, Punct, End };
 struct Token {
   Kind kind = Kind::End;
   std::string_view text;  // the name, the string's contents, or the one character
+  std::size_t offset = 0;
 };
 
 bool IsNameChar(char c) {
@@ -42,9 +43,10 @@ class Lexer {
     if (IsNameChar(c)) {
       const std::size_t start = at_;
       while (at_ < text_.size() && IsNameChar(text_[at_])) ++at_;
-      return {Kind::Name, text_.substr(start, at_ - start)};
+      return {Kind::Name, text_.substr(start, at_ - start), start};
     }
-    return {Kind::Punct, text_.substr(at_++, 1)};
+    const std::size_t start = at_++;
+    return {Kind::Punct, text_.substr(start, 1), start};
   }
 
  private:
@@ -62,7 +64,7 @@ class Lexer {
     }
     const std::size_t end = std::min(at_, text_.size());
     if (at_ < text_.size()) ++at_;
-    return {Kind::String, text_.substr(start, end - start)};
+    return {Kind::String, text_.substr(start, end - start), start - 1};
   }
 
   std::string_view text_;
@@ -76,10 +78,12 @@ bool IsPlainRelative(std::string_view specifier) {
 
 }  // namespace
 
-std::vector<std::string> ScriptImports(std::string_view script) {
-  std::vector<std::string> found;
+std::vector<ScriptImport> ScriptImports(std::string_view script) {
+  std::vector<ScriptImport> found;
   const auto take = [&found](const Token& token) {
-    if (token.kind == Kind::String && IsPlainRelative(token.text)) found.emplace_back(token.text);
+    if (token.kind == Kind::String && IsPlainRelative(token.text)) {
+      found.push_back({std::string(token.text), token.offset});
+    }
   };
   Lexer lexer(script);
   Token previous;

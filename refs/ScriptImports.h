@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,10 @@ namespace pagetally::refs {
 // export ... from "./d.js". Bare names ("lodash") name packages, not files, and are left
 // out, as are specifiers in comments and in other strings. Only string literals count: an
 // import whose specifier is computed names no file that can be known.
-std::vector<std::string> ScriptImports(std::string_view script);
+struct ScriptImport {
+  std::string specifier;
+  std::size_t offset = 0;  // where its string starts in the script
+};
+std::vector<ScriptImport> ScriptImports(std::string_view script);
 
 }  // namespace pagetally::refs

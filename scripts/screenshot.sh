@@ -13,19 +13,29 @@ cmake --build --preset dev --target pagetally
 
 work=$(mktemp -d -t pagetally-demo.XXXXXX)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/app" "$work/site/img" "$work/site/css"
+mkdir -p "$work/app" "$work/site/img/gallery" "$work/site/img/banners" "$work/site/css"
 cp build/dev/bin/pagetally "$work/app/"
 
-# The site: a page with a picture, a background, a style sheet and one missing picture.
+# The site: a gallery page with a background, a style sheet, twenty-four photographs, a
+# banner with a long name and one missing picture, so that the report runs past the 26
+# rows the list shows and the list scrolls to its end.
 {
   printf '<html><head><link rel="stylesheet" href="css/site.css"></head>\r\n'
   printf '<body background="img/paper.gif">\r\n'
   printf '<img src="img/logo.gif"> <img src="img/gone.png">\r\n'
+  printf '<img src="img/banners/spring-exhibition-banner-for-the-front-page.png">\r\n'
+  for i in $(seq -w 1 24); do
+    printf '<img src="img/gallery/photo-%s.jpg">\r\n' "$i"
+  done
   printf '<p>Pagetally demonstration page.</p>\r\n'
   printf '</body></html>\r\n'
 } >"$work/site/index.html"
 head -c 2048 /dev/zero >"$work/site/img/logo.gif"
 head -c 4096 /dev/zero >"$work/site/img/paper.gif"
+head -c 48213 /dev/zero >"$work/site/img/banners/spring-exhibition-banner-for-the-front-page.png"
+for i in $(seq -w 1 24); do
+  head -c $((20000 + 1000 * 10#$i)) /dev/zero >"$work/site/img/gallery/photo-$i.jpg"
+done
 printf 'body { margin: 0 }\r\n' >"$work/site/css/site.css"
 printf '<p>About</p>\r\n' >"$work/site/about.html"
 

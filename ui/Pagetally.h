@@ -141,26 +141,37 @@ class Pagetally : public QWidget, private PagetallyControls<Changeable>, private
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  // The settings places with the application directory that start-up determined.
+  // The settings places, with the application directory that start-up determined.
   settings::SettingsLocation SettingsPlaces() const;
-  // PagetallyLayout.cpp: the window's frame and size, its controls from the layout table,
-  // the tab order and the event wiring.
+  // PagetallyLayout.cpp.
+  // The frame: caption, icon, fixed size, minimise and close only.
   void SetUpWindow();
+  // The seventeen controls, each at its place with its design-time texts.
   void CreateControls();
+  // Tab moves the focus in the order of the layout table's tab list.
   void SetTabOrder();
+  // Each control event to its procedure, typed.
   void ConnectEvents();
+  // One control given its name, role, place and design-time texts from the table.
   template <class Control>
   Control* Place(Control* control, ControlId id);
 
   // PagetallyNavigation.cpp: the ways back when a drive or directory cannot be used.
+  // The nearest existing parent of a drive's current directory that was deleted, shown.
   bool ShowNearestExistingParent();
+  // The drive list and the current drive back on `drive`, with its current directory.
   void ReturnToDrive(char drive);
+  // The directory list back on the current directory, with no change procedure run.
   void ShowCurrentDirectory();
 
-  // PagetallyStartUp.cpp: the steps of start-up that need more than one line.
+  // PagetallyStartUp.cpp.
+  // The window's outer edge centred for an outer size of 9210 x 6765 twips.
   void CentreWindow();
+  // The saved drive selected; the saved directory's own when the fourth line names another.
   void SelectSavedDrive(const std::string& savedDirectory);
+  // The saved directory shown, or its nearest existing parent, or the drive's root.
   void RestoreSavedDirectory(const std::string& savedDirectory);
+  // Whether seekDir, the directory list and the current directory name one directory.
   bool SeekDirIsShownAndCurrent() const;
 
   fs::FileSystem& fs_;

@@ -7,6 +7,7 @@ text with a "...Bytes" key decodes back to its exact bytes, each reference stand
 line of its referrer that the report gives, and the counts add up.
 """
 import argparse
+import gzip
 import json
 import os
 import subprocess
@@ -108,6 +109,39 @@ def main():
               b"".join(b"src=f%d.gif\r\n" % i for i in range(1200)))
         doc = check(options.report, full, ["index.html"], validator)
         assert len(doc["entries"]) == 1000 and doc["turnedAway"] == 201, doc["turnedAway"]
+
+        # Today's forms with transfer sizes: each entry's rule, its reference on the line
+        # given, and gzip sizes as a gzip member of level 9 without name or time has them.
+        modern = os.path.join(root, "modern")
+        write(os.path.join(modern, "index.html"),
+              b"<html>\r\n<head><link rel=stylesheet href=\"css/site.css?v=2\">\r\n"
+              b"<style>\r\n/* url(old.png) */\r\n.a{background:url(img/a.png),url(img/b.png)}"
+              b"</style></head>\r\n<body><img src=\"img/a.png\"\r\n"
+              b" srcset=\"img/a2.png 2x\"><a href=\"other.html\">x</a></body></html>")
+        write(os.path.join(modern, "css", "site.css"),
+              b"@import 'print.css';\r\n\r\nbody{background:url(../img/bg.png)}\r\n" * 3)
+        write(os.path.join(modern, "css", "print.css"), b"p{color:red}")
+        write(os.path.join(modern, "img", "a.png"), b"\x89PNG\r\n\x1a\n" + b"P" * 50)
+        write(os.path.join(modern, "img", "b.png"), b"B" * 500)
+        write(os.path.join(modern, "img", "bg.png"), b"bg")
+        doc = check(options.report, modern,
+                    ["index.html", "--refs", "extended", "--compressed", "gzip,br"], validator)
+        rules = {e["entry"]: e["rule"] for e in doc["entries"]}
+        assert rules == {"index.html": "document", "img/a.png": "classic",
+                         "css/site.css": "link href", "img/b.png": "<style>",
+                         "img/a2.png": "srcset", "css/print.css": "css @import",
+                         "css/../img/bg.png": "css url()"}, rules
+        assert doc["classicTotalBytes"] < doc["totalBytes"], doc
+        for e in doc["entries"]:
+            if e["state"] != "found":
+                continue
+            with open(os.path.join(os.fsencode(modern), exact(e, "path")), "rb") as f:
+                data = f.read()
+            if e.get("sentAsIs"):
+                assert e["sentAsIs"] == "PNG" and e["gzip"] == e["br"] == len(data), e
+            else:
+                assert e["gzip"] == len(gzip.compress(data, 9, mtime=0)), e
+        assert doc["gzipBytes"] == sum(e.get("gzip", 0) for e in doc["entries"]), doc
     print("json report: every document valid against the schema and true to the disk")
     return 0
 

@@ -32,7 +32,15 @@ TEST(ScriptImportsTest, TableOfCases) {
       {"new URL('./asset.png', import.meta.url); loader.import('./not.js');", {}},
       {"", {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(ScriptImports(c.script), c.found) << c.script;
+  for (const Case& c : cases) {
+    std::vector<std::string> found;
+    for (const ScriptImport& import : ScriptImports(c.script)) {
+      found.push_back(import.specifier);
+      // The offset is where the specifier's string starts.
+      EXPECT_EQ(c.script.substr(import.offset + 1, import.specifier.size()), import.specifier);
+    }
+    EXPECT_EQ(found, c.found) << c.script;
+  }
 }
 
 }  // namespace

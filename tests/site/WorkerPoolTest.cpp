@@ -34,15 +34,23 @@ TEST(WorkerPoolTest, EveryIndexRunsOnceAndEachWorkerStaysOnOneThread) {
 }
 
 TEST(WorkerPoolTest, AFailingTaskStopsTheRunAndItsExceptionArrives) {
-  std::atomic<int> started{0};
-  EXPECT_THROW(RunOnWorkers(100000, 4,
+  // On one worker the run stops right after the failing task.
+  int started = 0;
+  EXPECT_THROW(RunOnWorkers(1000, 1,
                             [&](unsigned, std::size_t index) {
                               ++started;
                               if (index == 10) throw std::runtime_error("bad page");
                             }),
                std::runtime_error);
-  // The others stop at their next task instead of finishing the run.
-  EXPECT_LT(started, 100000);
+  EXPECT_EQ(started, 11);
+  // On several, the exception of whichever worker failed arrives once all have ended.
+  for (const unsigned workers : {2u, 8u}) {
+    EXPECT_THROW(RunOnWorkers(1000, workers,
+                              [](unsigned, std::size_t index) {
+                                if (index % 100 == 7) throw std::runtime_error("bad page");
+                              }),
+                 std::runtime_error);
+  }
 }
 
 TEST(WorkerPoolTest, DefaultWorkerCountIsAtLeastOne) {

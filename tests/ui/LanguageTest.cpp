@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include "tests/platform/widgets/MouseGestures.h"
 #include "tests/ui/TestSite.h"
 #include "ui/AddressValues.h"
 
@@ -85,6 +86,7 @@ class LanguageTest : public QObject {
  private slots:
   void anyMouseButtonSwitchesAndSwitchesBack();
   void releaseAwayFromTheButtonSwitches();
+  void resultListMenuFollowsTheLanguage();
   void keyboardActivationDoesNothing();
   void otherLanguageTextsChangeNothing_data();
   void otherLanguageTextsChangeNothing();
@@ -111,6 +113,20 @@ void LanguageTest::anyMouseButtonSwitchesAndSwitchesBack() {
   QCOMPARE(QApplication::focusWidget(), window->controls().ex);
   QTest::keyClick(User(window->controls().ex), Qt::Key_Escape);
   QCOMPARE(site.SettingsFile(), std::string("English\r\nhtml\r\nC:\\web\r\nC:\\\r\n"));
+}
+
+// The result list's context menu speaks the interface language too.
+void LanguageTest::resultListMenuFollowsTheLanguage() {
+  TestSite site;
+  site.WriteSettings("Russian\r\nhtml\r\nC:\\web\r\nC:\\\r\n");
+  const auto window = site.OpenWindow();
+  QWidget* list = User(window->controls().SizesL)->viewport();
+  QCOMPARE(widgetstest::UseContextMenu(list, {5, 5}, {}),
+           (QStringList{"-Копировать строку", "-Копировать отчёт"}));
+  QTest::mouseClick(User(window->controls().interface), Qt::LeftButton);
+  ClickFile(*window, "index.html");
+  QCOMPARE(widgetstest::UseContextMenu(list, {5, 5}, {}),
+           (QStringList{"-Copy line", "Copy report"}));
 }
 
 // The button holds the mouse from the press, so the release over the result list is its own.

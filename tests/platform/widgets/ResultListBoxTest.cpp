@@ -1,17 +1,15 @@
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QHelpEvent>
-#include <QMenu>
 #include <QScrollBar>
 #include <QTest>
-#include <QTimer>
 #include <QToolTip>
 #include <string>
 
 #include "platform/widgets/ResultLineDelegate.h"
 #include "platform/widgets/ResultListBox.h"
 #include "platform/widgets/Twips.h"
+#include "tests/platform/widgets/MouseGestures.h"
 
 using pagetally::scan::ResultList;
 using pagetally::widgets::ResultLineDelegate;
@@ -52,23 +50,10 @@ QString ToolTipOver(ResultListBox& box, int row) {
   return QToolTip::isVisible() ? QToolTip::text() : QString();
 }
 
-// Opens the context menu over `row` and triggers the command named `command`; the texts
-// of the menu's commands, with a "-" in front of a disabled one.
+// The context menu over `row` (or over no line), as UseContextMenu gives it.
 QStringList UseContextMenu(ResultListBox& box, int row, const QString& command) {
-  QStringList seen;
-  QTimer::singleShot(0, &box, [&] {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (menu == nullptr) return;
-    for (QAction* action : menu->actions()) {
-      seen << (action->isEnabled() ? "" : "-") + action->text();
-      if (action->text() == command && action->isEnabled()) action->trigger();
-    }
-    menu->close();
-  });
   const QPoint at = row >= 0 ? box.visualItemRect(box.item(row)).center() : QPoint(5, 5);
-  QContextMenuEvent event(QContextMenuEvent::Mouse, at, box.viewport()->mapToGlobal(at));
-  QCoreApplication::sendEvent(box.viewport(), &event);
-  return seen;
+  return pagetally::widgetstest::UseContextMenu(box.viewport(), at, command);
 }
 
 }  // namespace
