@@ -99,6 +99,10 @@ class DocumentScan : private ScanFields {
 
   const ScanFields& Fields() const { return *this; }
 
+  // The code page that names which are not UTF-8 are read in, in place of each document's
+  // declared charset and the interface language's default; empty to go back to those.
+  void SetNameCodePage(std::string codePage) { nameCodePage_ = std::move(codePage); }
+
  private:
   class Collector;
   class InEntryDirectory;
@@ -159,7 +163,8 @@ class DocumentScan : private ScanFields {
   // the entry's own directory part, which its references' entries begin with.
   std::array<std::string, kWorkListCapacity + 1> foundPrefix_;
   std::array<std::size_t, kWorkListCapacity + 1> rawPrefixLength_{};
-  std::string legacyName_;  // the last decoded name that FoundName gave
+  std::string legacyName_;    // the last decoded name that FoundName gave
+  std::string nameCodePage_;  // SetNameCodePage's, empty when none is set
   ScanObserver* observer_ = nullptr;
 };
 
