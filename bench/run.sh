@@ -109,10 +109,10 @@ media4_files=("$data/media4/index.html" "$data"/media4/img/*)
 linked_files=("$data"/linked/*.html "$data"/linked/img/*)
 big_files=("$data/big/big.html" "$data"/big/small*.gif)
 
-bench_site media 9 "$data/media/index.html" "${media_files[@]}"
-bench_site media4 9 "$data/media4/index.html" "${media4_files[@]}"
+bench_site media 15 "$data/media/index.html" "${media_files[@]}"
+bench_site media4 15 "$data/media4/index.html" "${media4_files[@]}"
 bench_site linked 15 "$data/linked/d0000.html" "${linked_files[@]}"
-bench_site big 7 "$data/big/big.html" "${big_files[@]}"
+bench_site big 9 "$data/big/big.html" "${big_files[@]}"
 
 echo
 # Memory only: the list fills at once, and the count of the rest must stay bounded.

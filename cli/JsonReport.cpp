@@ -135,6 +135,8 @@ void WriteJsonReport(const ReportModel& model, std::ostream& out) {
         << ",\n  \"total\": " << model.processed + model.absent
         << ",\n  \"totalBytes\": " << model.totalBytes << ",\n  \"totalText\": \""
         << model.totalText << "\",\n  \"turnedAway\": " << model.turnedAway;
+    // Past the count's limit the report says "more than"; so does this key.
+    if (model.turnedAwayPastLimit) out << ",\n  \"turnedAwayPastLimit\": true";
     if (model.gzipBytes) out << ",\n  \"gzipBytes\": " << *model.gzipBytes;
     if (model.brBytes) out << ",\n  \"brBytes\": " << *model.brBytes;
     if (model.classicTotalBytes) out << ",\n  \"classicTotalBytes\": " << *model.classicTotalBytes;

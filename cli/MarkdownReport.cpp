@@ -75,7 +75,10 @@ void WriteMarkdownReport(const ReportModel& model, std::ostream& out) {
   out << "\nProcessed: " << model.processed << " · Absent: " << model.absent
       << " · Total: " << model.processed + model.absent << " · Total size: " << model.totalBytes
       << " bytes (report: " << model.totalText << ")";
-  if (model.turnedAway > 0) out << " · List full, not followed: " << model.turnedAway;
+  if (model.turnedAway > 0) {
+    out << " · List full, not followed: " << (model.turnedAwayPastLimit ? "more than " : "")
+        << model.turnedAway;
+  }
   if (model.gzipBytes) out << " · gzip: " << *model.gzipBytes << " bytes";
   if (model.brBytes) out << " · br: " << *model.brBytes << " bytes";
   if (model.classicTotalBytes) out << " · Classic rules: " << *model.classicTotalBytes << " bytes";

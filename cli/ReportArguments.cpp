@@ -1,5 +1,7 @@
 #include "cli/ReportArguments.h"
 
+#include "platform/fs/CodePage.h"
+
 #include <charconv>
 
 namespace pagetally::cli {
@@ -79,7 +81,7 @@ std::optional<FailOn> ParseFailOn(std::string_view text) {
 
 // Options that take a value; every other option stands alone.
 bool TakesValue(std::string_view name) {
-  return name == "--lang" || name == "--budget" || name == "--compressed" ||
+  return name == "--lang" || name == "--codepage" || name == "--budget" || name == "--compressed" ||
          name == "--budget-on" || name == "--site" || name == "--ext" || name == "--jobs" ||
          name == "--format" || name == "--why" || name == "--fail-on" || name == "--refs";
 }
@@ -109,6 +111,8 @@ std::string_view ReportUsage() {
          "Prints the size report of DOCUMENT and of every local file that it pulls in,\n"
          "one line per file, then the counts and the total size.\n"
          "  --lang LANG          language of the report (default: the user's locale)\n"
+         "  --codepage NAME      read names that are not UTF-8 in code page NAME\n"
+         "                       (default: the page's charset, else by the language)\n"
          "  --budget BYTES       exit with status 1 when the total size exceeds BYTES\n"
          "  --compressed LIST    add each file's size after gzip -9 and Brotli q11\n"
          "                       (gzip, br or gzip,br) and the totals of each\n"
@@ -179,6 +183,15 @@ ParsedArguments ParseReportArguments(const std::vector<std::string_view>& args) 
         return fail("--lang must be English or Russian, not '" + std::string(value) + "'");
       }
       out.lang = std::string(value);
+    } else if (name == "--codepage") {
+      std::string codePage = fs::SingleByteCodePage(value);
+      if (codePage.empty()) {
+        return fail(
+            "--codepage needs a code page of one byte a character, such as "
+            "windows-1251, not '" +
+            std::string(value) + "'");
+      }
+      out.codePage = std::move(codePage);
     } else if (name == "--compressed") {
       const std::optional<transfer::Encodings> encodings = ParseEncodings(value);
       if (!encodings) {

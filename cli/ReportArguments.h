@@ -37,8 +37,11 @@ struct ReportArguments {
   // Which rules find references: the five tokens, or today's forms as well.
   enum class Refs { Classic, Extended };
 
-  std::string document;                 // host path, absolute or relative to the working dir
-  std::optional<std::string> lang;      // "English" or "Russian"; none: the user's language
+  std::string document;             // host path, absolute or relative to the working dir
+  std::optional<std::string> lang;  // "English" or "Russian"; none: the user's language
+  // --codepage: the code page that names which are not UTF-8 are read in; none: each
+  // page's declared charset, else the one of the report's language.
+  std::optional<std::string> codePage;
   std::optional<std::uint64_t> budget;  // bytes the total may reach without exit code 1
   transfer::Encodings compressed;       // the transfer-size columns to add
   BudgetColumn budgetOn = BudgetColumn::Raw;

@@ -115,6 +115,7 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
   scan::DocumentScan scan(
       fileSystem, extended ? static_cast<scan::ReferenceScanner&>(extendedScanner) : scanner);
   extendedScanner.Attach(scan.Fields());
+  if (arguments.codePage) scan.SetNameCodePage(*arguments.codePage);
   scan::ScanRecord record(fileSystem);
   ProgressLine progress(err, showProgress);
   ObserverList observers;

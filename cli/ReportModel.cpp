@@ -76,6 +76,7 @@ ReportModel BuildReportModel(const scan::ScanFields& scan, const scan::ScanRecor
   model.totalBytes = scan.exactTotal;
   model.totalText = scan::TotalText(scan.FLen).substr(1);
   model.turnedAway = scan.turnedAway;
+  model.turnedAwayPastLimit = scan.turnedAwayPastLimit;
   return model;
 }
 

@@ -62,6 +62,7 @@ struct ReportModel {
   std::uint64_t totalBytes = 0;
   std::string totalText;  // the report's single-precision total, without its sign position
   std::uint64_t turnedAway = 0;
+  bool turnedAwayPastLimit = false;  // more were turned away than turnedAway says
   bool audited = false;
   // With --compressed: the exact total of each asked encoding.
   std::optional<std::uint64_t> gzipBytes;

@@ -29,7 +29,10 @@ options() {
     settings) echo "-max_len=4096 -malloc_limit_mb=64" ;;
     paths) echo "-max_len=1024" ;;
     number_text) echo "-max_len=36" ;;
-    document_scan) echo "-max_len=2048" ;;
+    # A document that climbs with ".." fills the work list with a thousand ever longer
+    # entries, twice (both scanners): about 4 s of CPU under the sanitizers, more than 10 s
+    # on a loaded machine. Later flags win, so this replaces the 10 s of every target.
+    document_scan) echo "-max_len=2048 -timeout=30" ;;
     terminal_text) echo "-max_len=4096" ;;
     distinct_count) echo "-max_len=8192" ;;
     extended_references) echo "-max_len=4096" ;;

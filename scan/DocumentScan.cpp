@@ -67,8 +67,9 @@ class DocumentScan::InEntryDirectory {
   bool usable_;
 };
 
-DocumentScan::DocumentScan(fs::FileSystem& fileSystem, ReferenceScanner& scanner)
-    : fs_(fileSystem), scanner_(scanner) {}
+DocumentScan::DocumentScan(fs::FileSystem& fileSystem, ReferenceScanner& scanner,
+                           std::size_t turnedAwayLimit)
+    : fs_(fileSystem), scanner_(scanner), turnedAwayHashes_(turnedAwayLimit) {}
 
 void DocumentScan::ScanSize(std::string_view seekDir, std::string_view lang,
                             std::string_view document, ResultList& results) {
@@ -203,7 +204,8 @@ void DocumentScan::Walk(std::string_view seekDir, std::string_view lang) {
     const int firstFound = iSrc + 1;
     const std::string declared = readFiles_.Read(*file.file, scanner_, collector);
     walked_.set(static_cast<std::size_t>(iAll));
-    const std::string codePage = CodePageForNames(declared, lang);
+    const std::string codePage =
+        nameCodePage_.empty() ? CodePageForNames(declared, lang) : nameCodePage_;
     for (int found = firstFound; found <= iSrc; ++found) {
       codePageOf_[found] = codePage;
       referrerOf_[found] = iAll;

@@ -72,7 +72,9 @@ struct ScanFields {
 // again, the entries after that are absent.
 class DocumentScan : private ScanFields {
  public:
-  DocumentScan(fs::FileSystem& fileSystem, ReferenceScanner& scanner);
+  // `turnedAwayLimit` is the count of turned-away candidates kept exact; tests lower it.
+  DocumentScan(fs::FileSystem& fileSystem, ReferenceScanner& scanner,
+               std::size_t turnedAwayLimit = kTurnedAwayCountLimit);
   // The duplicate index points into srcList, so the object stays where it was made.
   DocumentScan(const DocumentScan&) = delete;
   DocumentScan& operator=(const DocumentScan&) = delete;
@@ -96,6 +98,10 @@ class DocumentScan : private ScanFields {
   bool SplitEntry(std::string_view seekDir, std::string_view entry);
 
   const ScanFields& Fields() const { return *this; }
+
+  // The code page that names which are not UTF-8 are read in, in place of each document's
+  // declared charset and the interface language's default; empty to go back to those.
+  void SetNameCodePage(std::string codePage) { nameCodePage_ = std::move(codePage); }
 
  private:
   class Collector;
@@ -140,7 +146,7 @@ class DocumentScan : private ScanFields {
   // Fingerprints of the distinct candidates turned away from a full list. A 64-bit hash
   // keeps the memory to 16 bytes a candidate at most where the texts themselves may be
   // 64 KB each; two different texts sharing one is too unlikely to matter for a count.
-  DistinctCount turnedAwayHashes_{kTurnedAwayCountLimit};
+  DistinctCount turnedAwayHashes_;
   // The slots whose files this scan's walk opened, measured and read.
   std::bitset<kWorkListCapacity + 1> walked_;
   // The references of the files this scan has read, so that each file is read once.
@@ -157,7 +163,8 @@ class DocumentScan : private ScanFields {
   // the entry's own directory part, which its references' entries begin with.
   std::array<std::string, kWorkListCapacity + 1> foundPrefix_;
   std::array<std::size_t, kWorkListCapacity + 1> rawPrefixLength_{};
-  std::string legacyName_;  // the last decoded name that FoundName gave
+  std::string legacyName_;    // the last decoded name that FoundName gave
+  std::string nameCodePage_;  // SetNameCodePage's, empty when none is set
   ScanObserver* observer_ = nullptr;
 };
 

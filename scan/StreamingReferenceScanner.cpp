@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "scan/LineEndCount.h"
 #include "scan/ReferenceTokens.h"
 #include "scan/TokenEndSearch.h"
 
@@ -160,7 +161,7 @@ class Run {
   // being part of it.
   void CountLinesTo(std::int64_t offset) {
     if (offset <= countedTo_) return;
-    lineEnds_ += static_cast<std::uint64_t>(std::count(At(countedTo_), At(offset), '\r'));
+    lineEnds_ += CountLineEnds(At(countedTo_), At(offset));
     countedTo_ = offset;
   }
 

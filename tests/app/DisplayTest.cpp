@@ -15,17 +15,24 @@ using namespace std::chrono_literals;
 
 constexpr const char* kTitle = "Pagetally - document size";
 
-class DisplayTest : public ::testing::TestWithParam<bool> {};
+// The program on a private display, with a window manager when the parameter says so.
+class DisplayTest : public ::testing::TestWithParam<bool> {
+ protected:
+  // Starts the program; where its window settled, nothing when it never showed.
+  std::optional<Placement> StartWindow() {
+    if (!display.ready() || !program.Start("xcb", display.name())) return std::nullopt;
+    return display.WaitForWindow(kTitle);
+  }
+
+  PrivateDisplay display{GetParam()};
+  testsupport::TempTree tree;
+  WindowProgram program{tree};
+};
 
 // On 1024 x 768 pixels the window's outer edge goes to 3075 x 2377.5 twips, the pixel
 // (205, 159): the frame's corner under a window manager, the client area's without one.
 TEST_P(DisplayTest, OuterEdgeStandsAtTheCentredPlace) {
-  PrivateDisplay display(GetParam());
-  ASSERT_TRUE(display.ready());
-  testsupport::TempTree tree;
-  WindowProgram program(tree);
-  ASSERT_TRUE(program.Start("xcb", display.name()));
-  const std::optional<Placement> placement = display.WaitForWindow(kTitle);
+  const std::optional<Placement> placement = StartWindow();
   ASSERT_TRUE(placement.has_value());
   EXPECT_EQ(placement->frameX, 205);
   EXPECT_EQ(placement->frameY, 159);
@@ -41,12 +48,7 @@ TEST_P(DisplayTest, OuterEdgeStandsAtTheCentredPlace) {
 
 // The X server ends under the window: the program ends too, and stores its settings first.
 TEST_P(DisplayTest, DisplayGoingAwayStoresTheSettings) {
-  PrivateDisplay display(GetParam());
-  ASSERT_TRUE(display.ready());
-  testsupport::TempTree tree;
-  WindowProgram program(tree);
-  ASSERT_TRUE(program.Start("xcb", display.name()));
-  ASSERT_TRUE(display.WaitForWindow(kTitle).has_value());
+  ASSERT_TRUE(StartWindow().has_value());
   display.EndServer();
   const int status = program.WaitForEnd(30s);
   ASSERT_NE(status, -1) << "the program did not end";

@@ -162,6 +162,11 @@ TEST(ParseReportArguments, Refused) {
       {{"a.html", "--lang", "english"}, "--lang must be English or Russian, not 'english'"},
       {{"a.html", "--lang", "German"}, "--lang must be English or Russian, not 'German'"},
       {{"a.html", "--lang="}, "--lang must be English or Russian, not ''"},
+      {{"a.html", "--codepage", "utf-8"},
+       "--codepage needs a code page of one byte a character, such as windows-1251, not 'utf-8'"},
+      {{"a.html", "--codepage=nonesuch"},
+       "--codepage needs a code page of one byte a character, such as windows-1251, not "
+       "'nonesuch'"},
       {{"a.html", "--budget", "1e3"}, "--budget needs a whole number of bytes, not '1e3'"},
       {{"a.html", "--budget", "-5"}, "--budget needs a whole number of bytes, not '-5'"},
       {{"a.html", "--budget", " 5"}, "--budget needs a whole number of bytes, not ' 5'"},

@@ -45,6 +45,21 @@ TEST_F(ReportCommandTest, DocumentDirectoryBecomesTheScanDirectory) {
   EXPECT_EQ(fileSystem->CurrentDirectory(), "C:\\Web\\Site");
 }
 
+TEST_F(ReportCommandTest, CodePageOptionReadsEightBitNamesWhenTheGuessIsWrong) {
+  // An English report reads an undeclared page in windows-1252; this one is Russian.
+  tree.WriteFile("index.html", "src=\xf4\xee\xf2\xee.gif");
+  tree.WriteFile("фото.gif", "GIF");
+  EXPECT_EQ(Run(tree.HostPath("index.html")), kExitDone) << err.str();
+  EXPECT_NE(out.str().find("\xf4\xee\xf2\xee.gif - absent\n"), std::string::npos);
+  ReportArguments arguments;
+  arguments.document = tree.HostPath("index.html");
+  arguments.lang = "English";
+  arguments.codePage = "windows-1251";
+  out.str("");
+  EXPECT_EQ(RunReport(arguments, *fileSystem, out, err), kExitDone) << err.str();
+  EXPECT_NE(out.str().find("\xf4\xee\xf2\xee.gif :  3 bytes\n"), std::string::npos) << out.str();
+}
+
 TEST_F(ReportCommandTest, DocumentAtTheRootOfTheDrive) {
   // seekDir is "C:\", so img's directory is joined as "C:\\img".
   tree.WriteFile("index.html", "<img src=\"img/a.gif\"><img src='../x.gif'>");

@@ -179,6 +179,25 @@ TEST_F(ReportFormatsTest, WhyPrintsTheChainOfReferences) {
   }
 }
 
+// Names that Markdown would read as markup stay text inside a table cell.
+TEST(ReportMarkdownTest, PipesAndBackticksStayInTheirCell) {
+  testsupport::TempTree tree;
+  tree.WriteFile("site/index.html", "src=a|b`c.gif src=`x");
+  tree.WriteFile("site/a|b`c.gif", "1");
+  const auto fileSystem = testsupport::MakeFileSystem(tree);
+  ReportArguments arguments;
+  arguments.document = tree.HostPath("site/index.html");
+  arguments.format = ReportFormat::Markdown;
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(RunReport(arguments, *fileSystem, out, err), kExitDone) << err.str();
+  const std::string table = out.str();
+  EXPECT_NE(table.find("| 2 | ``a\\|b`c.gif`` | ``a\\|b`c.gif`` | found | 1 | 1 | 1 |\n"),
+            std::string::npos)
+      << table;
+  EXPECT_NE(table.find("| 3 | `` `x `` |  | absent |  | 1 | 1 |\n"), std::string::npos) << table;
+}
+
 // The audit end to end, through the name search: each finding from a reference that only
 // a Windows volume resolves, after the report lines.
 TEST(ReportAuditTest, FindingsAfterTheReportLines) {
@@ -211,9 +230,12 @@ TEST(ReportAuditTest, FindingsAfterTheReportLines) {
             "index.html:3: img./logo.gif.: trailing-dot: write img/logo.gif\n"
             "index.html:4: f\xf8rs\xf8k/a.gif: code-page: write f\xc3\xb8rs\xc3\xb8k/a.gif\n"
             "index.html:5: t.gif: case twins on disk: T.gif, t.gif\n");
-  // The same findings fail the run when asked.
+  // The same findings fail the run when asked, and show without --audit as well.
+  arguments.audit = false;
   arguments.failOn.audit = true;
-  EXPECT_EQ(RunReport(arguments, *fileSystem, out, err), kExitOverBudget);
+  std::ostringstream failed;
+  EXPECT_EQ(RunReport(arguments, *fileSystem, failed, err), kExitOverBudget);
+  EXPECT_EQ(failed.str(), report);
 }
 
 TEST_F(ReportFormatsTest, ExitStatusIsTheSameInEveryFormat) {

@@ -3,12 +3,15 @@
 // the same.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "scan/LineEndCount.h"
 #include "scan/LiteralReferenceScanner.h"
 #include "scan/StreamingReferenceScanner.h"
 #include "tests/support/InputFiles.h"
@@ -87,6 +90,26 @@ TEST(ReferenceLinesTest, ASinkThatDoesNotAskGetsNoLines) {
     ASSERT_TRUE(scanner->Scan(file, sink));
     EXPECT_EQ(sink.seen, (std::vector<std::string>{"a", "b"})) << scannerName;
   }
+}
+
+TEST(ReferenceLinesTest, LineEndsAreCountedAtEveryStartAndLength) {
+  // CR-dense random bytes, counted against a byte-by-byte count from every start and to
+  // every end around the 16-byte steps and the point where the lanes are added up.
+  std::mt19937 random(7);
+  std::string bytes(16 * 255 * 2 + 100, '\0');
+  for (char& c : bytes) c = random() % 3 == 0 ? '\r' : static_cast<char>(random());
+  for (std::size_t start = 0; start < 40; ++start) {
+    for (const std::size_t length : {0u, 1u, 15u, 16u, 17u, 4079u, 4080u, 4081u, 8000u}) {
+      const char* first = bytes.data() + start;
+      const char* last = first + std::min(length, bytes.size() - start);
+      EXPECT_EQ(CountLineEnds(first, last),
+                static_cast<std::uint64_t>(std::count(first, last, '\r')))
+          << start << "+" << length;
+    }
+  }
+  // Nothing but CRs fills every lane to its limit.
+  const std::string lineEnds(16 * 600 + 5, '\r');
+  EXPECT_EQ(CountLineEnds(lineEnds.data(), lineEnds.data() + lineEnds.size()), lineEnds.size());
 }
 
 }  // namespace
