@@ -30,7 +30,9 @@ void DescriptorOutput::Take(const char* s, std::size_t n) {
 }
 
 DescriptorOutput::int_type DescriptorOutput::overflow(int_type c) {
-  if (traits_type::eq_int_type(c, traits_type::eof())) return sync() == 0 ? 0 : c;
+  if (traits_type::eq_int_type(c, traits_type::eof())) {
+    return sync() == 0 ? traits_type::not_eof(c) : traits_type::eof();
+  }
   const char byte = traits_type::to_char_type(c);
   Take(&byte, 1);
   if (pending_.size() >= kBufferBytes && !WritePending()) return traits_type::eof();

@@ -67,8 +67,9 @@ class DocumentScan::InEntryDirectory {
   bool usable_;
 };
 
-DocumentScan::DocumentScan(fs::FileSystem& fileSystem, ReferenceScanner& scanner)
-    : fs_(fileSystem), scanner_(scanner) {}
+DocumentScan::DocumentScan(fs::FileSystem& fileSystem, ReferenceScanner& scanner,
+                           std::size_t turnedAwayLimit)
+    : fs_(fileSystem), scanner_(scanner), turnedAwayHashes_(turnedAwayLimit) {}
 
 void DocumentScan::ScanSize(std::string_view seekDir, std::string_view lang,
                             std::string_view document, ResultList& results) {

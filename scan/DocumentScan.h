@@ -72,7 +72,9 @@ struct ScanFields {
 // again, the entries after that are absent.
 class DocumentScan : private ScanFields {
  public:
-  DocumentScan(fs::FileSystem& fileSystem, ReferenceScanner& scanner);
+  // `turnedAwayLimit` is the count of turned-away candidates kept exact; tests lower it.
+  DocumentScan(fs::FileSystem& fileSystem, ReferenceScanner& scanner,
+               std::size_t turnedAwayLimit = kTurnedAwayCountLimit);
   // The duplicate index points into srcList, so the object stays where it was made.
   DocumentScan(const DocumentScan&) = delete;
   DocumentScan& operator=(const DocumentScan&) = delete;
@@ -144,7 +146,7 @@ class DocumentScan : private ScanFields {
   // Fingerprints of the distinct candidates turned away from a full list. A 64-bit hash
   // keeps the memory to 16 bytes a candidate at most where the texts themselves may be
   // 64 KB each; two different texts sharing one is too unlikely to matter for a count.
-  DistinctCount turnedAwayHashes_{kTurnedAwayCountLimit};
+  DistinctCount turnedAwayHashes_;
   // The slots whose files this scan's walk opened, measured and read.
   std::bitset<kWorkListCapacity + 1> walked_;
   // The references of the files this scan has read, so that each file is read once.

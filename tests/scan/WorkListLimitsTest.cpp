@@ -87,23 +87,29 @@ TEST_F(DocumentScanTest, TurnedAwayReferencesAreCountedOnceEach) {
 }
 
 TEST_F(DocumentScanTest, TurnedAwayCountIsExactUpToItsLimitThenSaysMoreThan) {
-  // The list takes the document and 999 references; the rest are turned away.
-  const auto document = [](std::size_t turnedAway) {
+  // The list takes the document and 999 references; the rest are turned away. The scan
+  // keeps 5 exact here instead of a million, so that the documents stay small.
+  const auto document = [](int turnedAway) {
     std::string text;
-    for (std::size_t i = 1; i <= 999 + turnedAway; ++i) text += "src=" + std::to_string(i) + " ";
+    for (int i = 1; i <= 999 + turnedAway; ++i) text += "src=" + std::to_string(i) + " ";
     return text;
   };
-  const std::string limit = std::to_string(kTurnedAwayCountLimit);
-  Add("exact.html", document(kTurnedAwayCountLimit) + "src=5 src=1000 src=" + limit);
-  Add("more.html", document(kTurnedAwayCountLimit + 1));
-  EXPECT_EQ(Run("exact.html").back(), "List full, not followed:  " + limit + " references");
-  EXPECT_FALSE(scan.Fields().turnedAwayPastLimit);
-  EXPECT_EQ(Run("more.html").back(), "List full, not followed: more than " + limit + " references");
-  EXPECT_EQ(Run("more.html", "Russian").back(),
-            "Список полон, не учтено: более " + limit + " ссылок");
-  EXPECT_TRUE(scan.Fields().turnedAwayPastLimit);
-  EXPECT_EQ(scan.Fields().turnedAway, kTurnedAwayCountLimit);
-  EXPECT_EQ(Run("exact.html").back(), "List full, not followed:  " + limit + " references");
+  Add("exact.html", document(5) + "src=5 src=1000 src=1004");  // repeats count once
+  Add("more.html", document(6));
+  DocumentScan limited(watch, scanner, 5);
+  watch.Watch(fs.FullDirectoryPath(kSite).value);
+  const auto lastLine = [&](const char* name, const char* lang) {
+    limited.ScanSize(kSite, lang, name, results);
+    return results.Lines().back();
+  };
+  EXPECT_EQ(lastLine("exact.html", "English"), "List full, not followed:  5 references");
+  EXPECT_FALSE(limited.Fields().turnedAwayPastLimit);
+  EXPECT_EQ(lastLine("more.html", "English"), "List full, not followed: more than 5 references");
+  EXPECT_EQ(lastLine("more.html", "Russian"), "Список полон, не учтено: более 5 ссылок");
+  EXPECT_TRUE(limited.Fields().turnedAwayPastLimit);
+  EXPECT_EQ(limited.Fields().turnedAway, 5u);
+  EXPECT_EQ(lastLine("exact.html", "English"), "List full, not followed:  5 references");
+  EXPECT_EQ(watch.Strays(), Lines{});
 }
 
 TEST_F(DocumentScanTest, LongReferencesStayWholeInTheirEntries) {
