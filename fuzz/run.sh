@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the fuzz preset and runs every fuzz target for SECONDS (default 60) each, up to
-# PAGETALLY_FUZZ_JOBS (default 7: all of them) targets at a time, each on one core. Inputs
+# PAGETALLY_FUZZ_JOBS (default 8: all of them) targets at a time, each on one core. Inputs
 # that find new paths collect in build/fuzz/runs/corpus/TARGET, starting from the seed
 # corpus in fuzz/corpus/TARGET, which stays as it is. A crash, a sanitizer report, a leak,
 # a timeout or a failed check stops that target, leaves the input in
@@ -11,14 +11,15 @@
 #   build/fuzz/fuzz/fuzz_paths ARTIFACT       replay one input
 set -euo pipefail
 seconds=${1:-60}
-jobs=${PAGETALLY_FUZZ_JOBS:-7}
+jobs=${PAGETALLY_FUZZ_JOBS:-8}
 cd "$(dirname "$0")/.."
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 
 runs=${PAGETALLY_FUZZ_RUNS:-build/fuzz/runs}
-targets=(reference_scan settings paths number_text document_scan terminal_text distinct_count)
+targets=(reference_scan settings paths number_text document_scan terminal_text distinct_count
+  extended_references)
 
 # Options of one target: the longest input worth trying, and its limits.
 options() {
@@ -34,6 +35,7 @@ options() {
     document_scan) echo "-max_len=2048 -timeout=30" ;;
     terminal_text) echo "-max_len=4096" ;;
     distinct_count) echo "-max_len=8192" ;;
+    extended_references) echo "-max_len=4096" ;;
   esac
 }
 

@@ -103,7 +103,10 @@ std::vector<std::pair<std::string_view, std::size_t>> TextsOf(const GumboNode& e
     const auto* child = static_cast<const GumboNode*>(children.data[i]);
     if (child->type == GUMBO_NODE_TEXT || child->type == GUMBO_NODE_WHITESPACE ||
         child->type == GUMBO_NODE_CDATA) {
-      texts.emplace_back(child->v.text.text, child->v.text.start_pos.offset);
+      // The bytes as the file holds them: the parser's own text has a NUL replaced by
+      // three bytes, which would move every offset after it.
+      const GumboStringPiece& raw = child->v.text.original_text;
+      texts.emplace_back(std::string_view(raw.data, raw.length), child->v.text.start_pos.offset);
     }
   }
   return texts;
@@ -251,6 +254,10 @@ std::vector<RuleReference> HtmlReferences(std::string_view html) {
   }
   gumbo_destroy_output(&kGumboDefaultOptions, output);
   std::vector<RuleReference> found = collector.Take();
+  // The parser places an attribute without a value past its name; keep every place
+  // within the text.
+  for (RuleReference& reference : found)
+    reference.offset = std::min(reference.offset, input.size());
   if (!utf8) {
     for (RuleReference& reference : found) reference.address = FromLatin1Utf8(reference.address);
     ToOriginalOffsets(html, found);

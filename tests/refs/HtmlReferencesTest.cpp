@@ -71,6 +71,35 @@ TEST(HtmlReferencesTest, EightBitNamesKeepTheirBytes) {
             (std::vector<std::string>{"srcset картинка.png"}));
 }
 
+TEST(HtmlReferencesTest, EachReferenceIsPlacedWhereItStands) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string html;
+    std::string at;  // the text that the first reference's offset points to
+  };
+  const Case cases[] = {
+      // Styles and scripts are placed at their token, a NUL before them (which the parser
+      // turns into three bytes of its own text) notwithstanding.
+      {"<style>\0 a{background:url(x.png)}</style>"s, "url(x.png)"},
+      {"<script type=module>\0\0 import './m.js'</script>"s, "'./m.js'"},
+      // Attributes at their value's start, its quote included.
+      {"<img\r\nsrcset=\"a.png 1x, b.png 2x\">"s, "\"a.png 1x"},
+      {"<link rel=icon href='f.ico'>"s, "'f.ico'"},
+      // 8-bit bytes before a reference count once each.
+      {"<p>\xE0\xE1\xE2</p><style>p{background:url(\xE7.png)}</style>"s, "url(\xE7.png)"},
+      // A value left empty is placed within the text.
+      {"<link rel=stylesheet href>"s, ""},
+  };
+  for (const Case& c : cases) {
+    const std::vector<RuleReference> found = HtmlReferences(c.html);
+    ASSERT_FALSE(found.empty()) << c.html;
+    EXPECT_LE(found[0].offset, c.html.size()) << c.html;
+    if (!c.at.empty()) {
+      EXPECT_EQ(c.html.substr(found[0].offset, c.at.size()), c.at) << c.html;
+    }
+  }
+}
+
 TEST(HtmlReferencesTest, SrcsetCandidates) {
   struct Case {
     std::string srcset;
