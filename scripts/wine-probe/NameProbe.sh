@@ -6,15 +6,15 @@
 #   bash scripts/wine-probe/NameProbe.sh            # English locale: ANSI code page 1252
 #   LC_ALL=ru_RU.UTF-8 bash scripts/wine-probe/NameProbe.sh   # Russian: code page 1251
 #
-# Needs Debian's wine64 and gcc-mingw-w64-x86-64 (installed on request below). Wine is
-# not Windows: see the notes at the end of this file.
+# The Russian run needs that locale (localedef -i ru_RU -f UTF-8 ru_RU.UTF-8); without it
+# Wine no longer reads the folder's names as UTF-8 and finds none of the non-ASCII ones.
+#
+# Installs Debian's wine64 and gcc-mingw-w64-x86-64 when they are missing. Wine is not
+# Windows: see the notes at the end of this file.
 set -euo pipefail
 cd "$(dirname "$0")"
-if ! command -v x86_64-w64-mingw32-gcc >/dev/null || ! command -v wine64 >/dev/null &&
-  ! [ -x /usr/lib/wine/wine64 ]; then
-  sudo=""; [ "$(id -u)" -ne 0 ] && sudo=sudo
-  $sudo apt-get install -y --no-install-recommends wine64 gcc-mingw-w64-x86-64
-fi
+# Wine and mingw-w64 are needed here only, not for building or testing.
+PAGETALLY_DEPS_EXTRA="wine64 gcc-mingw-w64-x86-64" bash ../install-deps.sh
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
