@@ -133,6 +133,10 @@ echo
 echo "== scanner alone, in memory (Google Benchmark)"
 "$bin/scanner_bench" --benchmark_min_time=0.5 2>&1 | grep -v 'Library was built as DEBUG'
 
+echo
+echo "== long climbing entries: one path, and the scan of a page that names itself so"
+"$bin/path_bench" --benchmark_min_time=0.5 2>&1 | grep -v 'Library was built as DEBUG'
+
 # paired_ratio PAIRS COMMAND_A -- COMMAND_B: runs A and B in turn PAIRS times and prints
 # the median of the ratios time(A) / time(B), then the medians of A and of B.
 paired_ratio() {

@@ -181,25 +181,34 @@ FsResult<HostLocation> LinuxFileSystem::ResolveDirectory(const ParsedPath& parse
 FsResult<HostLocation> LinuxFileSystem::ResolveDirectory(std::string_view path) const {
   FsResult<ParsedPath> parsed = Parse(path);
   if (!parsed) return parsed.error;
-  if (WildcardIn(parsed.value, parsed.value.components.size())) return FsError::InvalidName;
-  FolderIndexCache local;
-  return ResolveDirectory(parsed.value, parsed.value.components.size(), Indexes(local));
+  return ResolveDirectory(parsed.value);
 }
 
+FsResult<HostLocation> LinuxFileSystem::ResolveDirectory(const ParsedPath& parsed) const {
+  if (WildcardIn(parsed, parsed.components.size())) return FsError::InvalidName;
+  FolderIndexCache local;
+  return ResolveDirectory(parsed, parsed.components.size(), Indexes(local));
+}
+
+// Both parse the path once: an entry's directory part can be long, and a scan changes
+// into it twice per entry.
 FsError LinuxFileSystem::ChangeDirectory(std::string_view path) {
-  FsResult<HostLocation> location = ResolveDirectory(path);
+  const FsResult<ParsedPath> parsed = Parse(path);
+  if (!parsed) return parsed.error;
+  FsResult<HostLocation> location = ResolveDirectory(parsed.value);
   if (!location) return location.error;
   // Windows needs the right to pass through a directory to make it current; so do we.
   if (access(location.value.hostPath.c_str(), X_OK) != 0) return ErrorFromErrno(errno);
-  const FsResult<ParsedPath> parsed = Parse(path);
   FindDrive(parsed.value.drive)->current = std::move(location.value.components);
   return FsError::None;
 }
 
 FsResult<std::string> LinuxFileSystem::FullDirectoryPath(std::string_view path) const {
-  FsResult<HostLocation> location = ResolveDirectory(path);
+  const FsResult<ParsedPath> parsed = Parse(path);
+  if (!parsed) return parsed.error;
+  FsResult<HostLocation> location = ResolveDirectory(parsed.value);
   if (!location) return location.error;
-  return FormatDrivePath(Parse(path).value.drive, location.value.components);
+  return FormatDrivePath(parsed.value.drive, location.value.components);
 }
 
 FsResult<bool> LinuxFileSystem::FindFile(std::string_view nameOrPattern) const {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace pagetally::fs {
@@ -56,6 +57,11 @@ bool IsValidUtf8(std::string_view text) {
   const auto length = static_cast<std::int32_t>(text.size());
   if (static_cast<std::size_t>(length) != text.size()) return false;
   std::int32_t i = 0;
+  // Names and entries are mostly ASCII, eight bytes of which are tested at once.
+  for (std::uint64_t block; i + 8 <= length; i += 8) {
+    std::memcpy(&block, bytes + i, 8);
+    if ((block & 0x8080808080808080u) != 0) break;
+  }
   while (i < length) {
     UChar32 c;
     U8_NEXT(bytes, i, length, c);

@@ -6,15 +6,24 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/fs/LinuxFileSystem.h"
 #include "platform/fs/MappedInputFile.h"
+#include "platform/fs/PosixInputFile.h"
+#include "scan/DocumentScan.h"
 #include "scan/LiteralReferenceScanner.h"
 #include "scan/StreamingReferenceScanner.h"
+#include "scan/VectorResultList.h"
 #include "tests/scan/ScannerCases.h"
+#include "tests/support/ForwardingFileSystem.h"
 #include "tests/support/TempTree.h"
 
 namespace pagetally::scan {
@@ -103,6 +112,82 @@ TEST(MappedScan, AFileThatShrinksWhileMappedEndsWhereItNowEnds) {
     const std::string open = bytes.substr(c.cut - 2000 + 4, 2000 - 4);
     EXPECT_EQ(recorder.references, (std::vector<std::string>{"first.gif", open})) << c.name;
   }
+}
+
+TEST(MappedScan, LargeFilesAreLentAndSmallOrSparseOnesRead) {
+  TempTree tree;
+  const std::size_t large = static_cast<std::size_t>(fs::MappedInputFile::kLendFrom);
+  tree.WriteFile("large.bin", std::string(large, 'x'));
+  tree.WriteFile("small.bin", std::string(large - 1, 'x'));
+  tree.WriteFile("sparse.bin");
+  ASSERT_EQ(truncate(tree.HostPath("sparse.bin").c_str(), static_cast<off_t>(4 * large)), 0);
+  for (const auto& [name, lends] : {std::pair{"large.bin", true}, std::pair{"small.bin", false},
+                                    std::pair{"sparse.bin", false}}) {
+    fs::FsResult<std::unique_ptr<fs::InputFile>> file =
+        fs::PosixInputFile::Open(tree.HostPath(name));
+    ASSERT_TRUE(file.ok()) << name;
+    EXPECT_EQ(file.value->CanLend(), lends) << name;
+  }
+}
+
+// Passes everything on to another file and counts the bytes that went each way.
+class WayWatch final : public fs::InputFile {
+ public:
+  WayWatch(std::unique_ptr<fs::InputFile> inner, std::uint64_t& read, std::uint64_t& lent)
+      : inner_(std::move(inner)), read_(read), lent_(lent) {}
+  std::int64_t Read(char* buffer, std::size_t size) override {
+    const std::int64_t got = inner_->Read(buffer, size);
+    if (got > 0) read_ += static_cast<std::uint64_t>(got);
+    return got;
+  }
+  bool CanLend() const override { return inner_->CanLend(); }
+  bool Lend(std::uint64_t from, fs::FileWindow& window) override {
+    const bool ok = inner_->Lend(from, window);
+    if (ok) lent_ += window.end - std::min(window.end, window.begin);
+    return ok;
+  }
+  std::optional<fs::FileIdentity> Identity() const override { return inner_->Identity(); }
+
+ private:
+  std::unique_ptr<fs::InputFile> inner_;
+  std::uint64_t& read_;
+  std::uint64_t& lent_;
+};
+
+class WayWatchFileSystem final : public testsupport::ForwardingFileSystem {
+ public:
+  using ForwardingFileSystem::ForwardingFileSystem;
+  fs::FsResult<std::unique_ptr<fs::InputFile>> OpenForReading(
+      std::string_view name) const override {
+    fs::FsResult<std::unique_ptr<fs::InputFile>> opened =
+        ForwardingFileSystem::OpenForReading(name);
+    if (!opened) return opened;
+    return std::unique_ptr<fs::InputFile>(
+        std::make_unique<WayWatch>(std::move(opened.value), read, lent));
+  }
+  mutable std::uint64_t read = 0;
+  mutable std::uint64_t lent = 0;
+};
+
+TEST(MappedScan, TheDocumentScanSearchesALargeFileInPlace) {
+  // Whatever the scan puts between the file and the scanner must pass the lending on.
+  TempTree tree;
+  tree.MakeDirectory("site");
+  const std::size_t large = static_cast<std::size_t>(fs::MappedInputFile::kLendFrom);
+  std::string picture(2 * large, 'p');
+  picture.replace(large + 5, 15, "<img src=x.gif>");
+  tree.WriteFile("site/index.html", "<img src=\"big.bin\">");
+  tree.WriteFile("site/big.bin", picture);
+  tree.WriteFile("site/x.gif", "x");
+  std::unique_ptr<fs::LinuxFileSystem> linux = testsupport::MakeFileSystem(tree, "site");
+  WayWatchFileSystem watched(*linux);
+  StreamingReferenceScanner scanner;
+  DocumentScan scan(watched, scanner);
+  VectorResultList results;
+  scan.ScanSize("C:\\site", "English", "index.html", results);
+  EXPECT_EQ(results.Lines()[2], "x.gif :  1 bytes");
+  EXPECT_EQ(watched.read, 19u + 1u);  // the document and x.gif
+  EXPECT_GE(watched.lent, picture.size());
 }
 
 TEST(MappedScanDeathTest, ABusErrorOutsideEveryMappedWindowStillEndsTheProcess) {

@@ -49,6 +49,11 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"./a/./b", 'c', {"web", "site", "a", "b"}, false},
         ParseCase{"../up.gif", 'c', {"web", "up.gif"}, false},
         ParseCase{"C:\\..\\..\\x", 'c', {"x"}, false},
+        // ".." takes the text's own components first, then the current directory's.
+        ParseCase{"a/b/../../../x", 'c', {"web", "x"}, false},
+        ParseCase{"../a/../../..\\q/./r/..", 'c', {"q"}, false},
+        ParseCase{"sub/../sub/../sub/a.gif", 'c', {"web", "site", "sub", "a.gif"}, false},
+        ParseCase{".../.x\\x./..a", 'c', {"web", "site", "...", ".x", "x.", "..a"}, false},
         ParseCase{"/top.gif", 'c', {"top.gif"}, false}, ParseCase{"\\", 'c', {}, true},
         ParseCase{"c:", 'c', {"web", "site"}, false}, ParseCase{"C:\\", 'c', {}, true},
         ParseCase{"d:x.txt", 'd', {"data", "x.txt"}, false},

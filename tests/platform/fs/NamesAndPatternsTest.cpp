@@ -91,6 +91,12 @@ TEST(NameFoldingTest, ComparesByEachCharactersSimpleUpperCase) {
         << testsupport::PrintableName(c.a) << " / " << testsupport::PrintableName(c.b);
   }
   EXPECT_FALSE(IsValidUtf8("\xc3"));
+  // Long ASCII runs are passed over in blocks; what follows them is still decoded.
+  for (const std::string_view run : {"", "sub/../", "img/abc/", "sub/../sub/../"}) {
+    EXPECT_TRUE(IsValidUtf8(std::string(run) + "\xd1\x84.gif")) << run;
+    EXPECT_FALSE(IsValidUtf8(std::string(run) + "\xf4\xee.gif")) << run;
+    EXPECT_FALSE(IsValidUtf8(std::string(run) + "\xd1")) << run;
+  }
   EXPECT_EQ(CompareKey("a\xc3"
                        "b"),
             "A\xc3"
