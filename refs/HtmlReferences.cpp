@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/fs/NameFolding.h"
 #include "refs/CssReferences.h"
 #include "refs/ReferenceRules.h"
 #include "refs/ScriptImports.h"
@@ -20,28 +21,13 @@ char AsciiLower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
 }
 
-bool IsValidUtf8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    std::size_t length = c < 0x80           ? 1
-                         : (c >> 5) == 0x6  ? 2
-                         : (c >> 4) == 0xE  ? 3
-                         : (c >> 3) == 0x1E ? 4
-                                            : 0;
-    if (length == 0 || i + length > text.size()) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-    }
-    if (length == 2 && c < 0xC2) return false;  // overlong
-    i += length;
-  }
-  return true;
-}
+// The bytes of a page that is not UTF-8, made UTF-8 for the parser: each byte from 0x80 up
+// becomes the private-use character U+E000 plus its value, which the parser passes
+// through untouched (Latin-1 would not do: it replaces the C1 controls 0x80..0x9F, which
+// are letters in windows-1251), and FromPrivateUse gives the bytes back.
+constexpr std::size_t kWidenedByte = 3;  // the UTF-8 length of U+E080..U+E0FF
 
-// Each byte as the character of that number, so that any bytes pass through the parser,
-// which reads UTF-8, and come back unchanged through FromLatin1.
-std::string ToLatin1Utf8(std::string_view bytes) {
+std::string ToPrivateUse(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() * 2);
   for (const char byte : bytes) {
@@ -49,23 +35,30 @@ std::string ToLatin1Utf8(std::string_view bytes) {
     if (c < 0x80) {
       out += byte;
     } else {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
+      const unsigned code = 0xE000u + c;
+      out += static_cast<char>(0xE0 | (code >> 12));
+      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (code & 0x3F));
     }
   }
   return out;
 }
 
-std::string FromLatin1Utf8(std::string_view text) {
+std::string FromPrivateUse(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if ((c & 0xE0) == 0xC0 && c <= 0xC3 && i + 1 < text.size()) {
-      out += static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3F));
-    } else {
-      out += text[i];  // the parser's own characters, such as U+FFFD for a NUL
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead == 0xEE && i + 2 < text.size()) {
+      const auto second = static_cast<unsigned char>(text[i + 1]);
+      const auto third = static_cast<unsigned char>(text[i + 2]);
+      if (second == 0x82 || second == 0x83) {
+        out += static_cast<char>(((second & 0x3F) << 6 | (third & 0x3F)) & 0xFF);
+        i += 2;
+        continue;
+      }
     }
+    out += text[i];  // ASCII, or the parser's own characters, such as U+FFFD for a NUL
   }
   return out;
 }
@@ -186,7 +179,7 @@ class Collector {
 };
 
 // Offsets into the widened text back to offsets into `bytes`: each byte from 0x80 up took
-// two there. One pass over the bytes for all of them, in increasing order.
+// kWidenedByte there. One pass over the bytes for all of them, in increasing order.
 void ToOriginalOffsets(std::string_view bytes, std::vector<RuleReference>& found) {
   std::vector<std::size_t*> offsets;
   for (RuleReference& reference : found) offsets.push_back(&reference.offset);
@@ -196,7 +189,7 @@ void ToOriginalOffsets(std::string_view bytes, std::vector<RuleReference>& found
   std::size_t widened = 0;
   for (std::size_t* offset : offsets) {
     while (original < bytes.size() && widened < *offset) {
-      widened += static_cast<unsigned char>(bytes[original]) < 0x80 ? 1 : 2;
+      widened += static_cast<unsigned char>(bytes[original]) < 0x80 ? 1 : kWidenedByte;
       ++original;
     }
     *offset = original;
@@ -234,8 +227,8 @@ std::vector<std::string> SrcsetAddresses(std::string_view srcset) {
 }
 
 std::vector<RuleReference> HtmlReferences(std::string_view html) {
-  const bool utf8 = IsValidUtf8(html);
-  const std::string widened = utf8 ? std::string() : ToLatin1Utf8(html);
+  const bool utf8 = fs::IsValidUtf8(html);
+  const std::string widened = utf8 ? std::string() : ToPrivateUse(html);
   const std::string_view input = utf8 ? html : std::string_view(widened);
   GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, input.data(), input.size());
   Collector collector;
@@ -259,7 +252,7 @@ std::vector<RuleReference> HtmlReferences(std::string_view html) {
   for (RuleReference& reference : found)
     reference.offset = std::min(reference.offset, input.size());
   if (!utf8) {
-    for (RuleReference& reference : found) reference.address = FromLatin1Utf8(reference.address);
+    for (RuleReference& reference : found) reference.address = FromPrivateUse(reference.address);
     ToOriginalOffsets(html, found);
   }
   return found;

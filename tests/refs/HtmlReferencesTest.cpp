@@ -66,6 +66,12 @@ TEST(HtmlReferencesTest, EightBitNamesKeepTheirBytes) {
   const std::string name = "\xEA\xE0\xF0\xF2\xE8\xED\xEA\xE0.png";
   EXPECT_EQ(Found("<img srcset=\"" + name + " 2x\"><div style=\"background:url(" + name + ")\">"),
             (std::vector<std::string>{"srcset " + name, "style= " + name}));
+  // windows-1251 letters from 0x80 to 0x9F ("Љљ"), where Latin-1 has controls.
+  EXPECT_EQ(Found("<img srcset=\"\x8A\x9A.png 1x\"><p style='background:url(\x80.gif)'>"),
+            (std::vector<std::string>{"srcset \x8A\x9A.png", "style= \x80.gif"}));
+  // Nor is an encoded surrogate, which a lenient check would let through to be replaced.
+  EXPECT_EQ(Found("<img srcset=\"\xED\xA0\x80.png\">"),
+            (std::vector<std::string>{"srcset \xED\xA0\x80.png"}));
   // UTF-8 names pass as they are.
   EXPECT_EQ(Found("<img srcset=\"картинка.png\">"),
             (std::vector<std::string>{"srcset картинка.png"}));
