@@ -225,12 +225,13 @@ DocumentScan::UsableFile DocumentScan::OpenUsable() const {
 
 std::optional<std::uint64_t> DocumentScan::Measure(std::string_view seekDir, int slot) {
   if (!AtSeekDir(seekDir)) return std::nullopt;
+  // The walk has just tried every entry; one whose file it could not read and measure is
+  // absent here as well, so it need not be looked up, nor its file opened, a second time.
+  if (!walked_.test(static_cast<std::size_t>(slot))) return std::nullopt;
   const std::optional<std::string_view> name = FoundName(slot);
   if (!name) return std::nullopt;
   const InEntryDirectory inDirectory(*this, seekDir, *name);
-  // The walk has just tried every entry; one whose file it could not read and measure is
-  // absent here as well, so the file need not be opened a second time.
-  if (!inDirectory || !walked_.test(static_cast<std::size_t>(slot))) return std::nullopt;
+  if (!inDirectory) return std::nullopt;
   const fs::FsResult<std::uint64_t> measured = fs_.FileLength(fileName);
   if (!measured) return std::nullopt;
   return measured.value;

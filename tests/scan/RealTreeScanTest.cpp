@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -193,6 +194,37 @@ TEST_F(RealTreeScanTest, RefusedDirectoryAndVanishedFileAreAbsent) {
   for (const std::string& call : faulty.calls()) {
     EXPECT_FALSE(call.ends_with(" logo.gif")) << call;  // opened or measured in the wrong place
   }
+}
+
+// Resolving an entry costs in proportion to its length, and entries can be 32 KB long: each
+// is looked up once by the walk and once more by the report only when the walk read it.
+TEST_F(RealTreeScanTest, EntriesAreLookedUpOncePerPhaseAndAbsentOnesOnlyByTheWalk) {
+  tree.WriteFile("site/index.html",
+                 "src=pages/a.html src=gone.gif src=pages/../pages/../pages/b.gif src=no/c.gif");
+  tree.WriteFile("site/pages/a.html", "src=../gone.gif");
+  tree.WriteFile("site/pages/b.gif", "bb");
+  testsupport::FaultyFileSystem faulty(*site);
+  EXPECT_EQ(Run(faulty, "C:\\site", "index.html"),
+            (Lines{"index.html :  76 bytes", "pages/a.html :  15 bytes", "gone.gif - absent",
+                   "pages/../pages/../pages/b.gif :  2 bytes", "no/c.gif - absent",
+                   "pages/../gone.gif - absent", "Processed:  3 files", "Absent:  3 files",
+                   "Total:  6 files", "Total size:  93 bytes"}));
+  const auto count = [&](const std::string& call) {
+    return std::count(faulty.calls().begin(), faulty.calls().end(), call);
+  };
+  const struct {
+    std::string call;
+    long times;
+  } expected[] = {
+      {"FindFile index.html", 2},
+      {"FindFile pages/a.html", 2},
+      {"FindFile pages/../pages/../pages/b.gif", 2},
+      {"ChangeDirectory C:\\site\\pages/../pages/../pages", 2},
+      {"FindFile gone.gif", 1},
+      {"FindFile no/c.gif", 1},
+      {"FindFile pages/../gone.gif", 1},
+  };
+  for (const auto& e : expected) EXPECT_EQ(count(e.call), e.times) << e.call;
 }
 
 // A list that records the code page that each line's name was written in.
