@@ -114,19 +114,31 @@ int UsageError(std::ostream& err, const std::string& message) {
 int RunSiteReport(const ReportArguments& arguments, fs::FileSystem& fileSystem,
                   const site::FileSystemFactory& makeFileSystem, std::ostream& out,
                   std::ostream& err) {
-  namespace stdfs = std::filesystem;
   const std::string& given = *arguments.site;
+  // The host is asked through the file system, as for a document: what is there, then the
+  // folder as a drive path.
+  const fs::HostFileLookup lookup = fileSystem.LookUpHostFile(given);
+  if (lookup.error == fs::FsError::NotFound) {
+    return UsageError(err, "'" + given + "' does not exist");
+  }
+  if (lookup.ok()) return UsageError(err, "'" + given + "' is not a folder");
+  if (lookup.error != fs::FsError::NotAFile) {
+    return UsageError(err, "cannot access '" + given + "': " + lookup.hostReason);
+  }
   std::error_code ec;
-  const stdfs::file_status kind = stdfs::status(given, ec);
-  if (!stdfs::exists(kind)) return UsageError(err, "'" + given + "' does not exist");
-  if (!stdfs::is_directory(kind)) return UsageError(err, "'" + given + "' is not a folder");
-  const stdfs::path folder = stdfs::canonical(stdfs::absolute(given, ec), ec);
-  if (ec) return UsageError(err, "cannot reach the folder '" + given + "'");
-  const fs::FsResult<std::string> drivePath = fileSystem.ToDrivePath(folder.string());
-  if (!drivePath) return UsageError(err, "cannot open the folder '" + folder.string() + "'");
+  const std::string folder = std::filesystem::absolute(given, ec).lexically_normal().string();
+  const fs::FsResult<std::string> drivePath =
+      ec ? fs::FsResult<std::string>(fs::FsError::NotFound) : fileSystem.ToDrivePath(folder);
+  if (!drivePath) return UsageError(err, "cannot open the folder '" + folder + "'");
+  const fs::FsResult<std::string> folderPath = fileSystem.FullDirectoryPath(drivePath.value);
+  if (folderPath.error == fs::FsError::NotADirectory) {
+    return UsageError(err, "'" + given + "' is not a folder");
+  }
+  if (!folderPath) return UsageError(err, "cannot open the folder '" + folder + "'");
+  const fs::FsResult<std::string> siteHost = fileSystem.ToHostPath(folderPath.value);
 
   const std::vector<site::SiteDocument> documents =
-      site::FindSiteDocuments(fileSystem, drivePath.value, arguments.extensions);
+      site::FindSiteDocuments(fileSystem, folderPath.value, arguments.extensions);
   site::SiteScanOptions options;
   options.lang = arguments.lang.value_or(locale::UserLanguage());
   options.workers = arguments.jobs.value_or(site::DefaultWorkerCount());
@@ -148,9 +160,9 @@ int RunSiteReport(const ReportArguments& arguments, fs::FileSystem& fileSystem,
   if (!shared.empty()) {
     out << words.shared << '\n';
     for (const site::SharedFile& file : shared) {
-      out << "   " << ShownHostPath(file.hostPath, folder.string()) << words.separator
-          << scan::IntegerText(static_cast<std::uint64_t>(file.pages)) << words.pagesWord
-          << scan::IntegerText(file.length) << words.bytes << '\n';
+      out << "   " << ShownHostPath(file.hostPath, siteHost ? siteHost.value : folder)
+          << words.separator << scan::IntegerText(static_cast<std::uint64_t>(file.pages))
+          << words.pagesWord << scan::IntegerText(file.length) << words.bytes << '\n';
     }
   }
 
