@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/fs/DrivePath.h"
 #include "refs/ExtendedReferenceScanner.h"
 #include "scan/DocumentScan.h"
 #include "scan/EntrySplit.h"
@@ -89,15 +90,32 @@ class Worker {
     const scan::EntrySplit split = scan::SplitEntryText(seekDir, entry);
     const std::string name =
         split.dirName ? *split.dirName + "\\" + split.fileName : seekDir + '\n' + entry;
-    if (const auto it = resolved_.find(name); it != resolved_.end()) return it->second;
+    const std::string key = split.dirName ? ResolvedKey(name) : name;
+    if (const auto it = resolved_.find(key); it != resolved_.end()) return it->second;
     std::optional<PulledFile> file;
     // Without a directory part the name is taken from seekDir, which is current.
     const fs::FsResult<std::string> host = fs_->ToHostPath(split.dirName ? name : entry);
     const fs::FsResult<std::uint64_t> length =
         fs_->FileLength(split.dirName ? std::string_view(name) : std::string_view(entry));
     if (host && length) file = PulledFile{host.value, length.value};
-    resolved_.emplace(name, file);
+    resolved_.emplace(key, file);
     return file;
+  }
+
+  // An absolute drive path resolves by its lexical form alone, so "..\shared\a.gif" from
+  // every folder is one answer: a worker then looks a shared file up once, not once for
+  // each folder whose pages it happens to get. A name that the file system refuses as
+  // text keeps its own key.
+  static std::string ResolvedKey(const std::string& name) {
+    if (!fs::NamesDrive(name) || name.size() < 3 || !fs::IsSeparator(name[2]) ||
+        name.size() > fs::kMaxPathLength || name.find('\0') != std::string::npos) {
+      return name;
+    }
+    const fs::ParsedPath parsed =
+        fs::ParseDrivePath(name, 0, [](char) { return std::vector<std::string>{}; });
+    std::string key = fs::FormatDrivePath(parsed.drive, parsed.components);
+    if (parsed.endsWithSeparator) key += '\\';
+    return key;
   }
 
   void AddTransfer(SitePage& page, const std::string& seekDir, const std::string& entry,
