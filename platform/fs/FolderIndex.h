@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/fs/FsError.h"
+#include "platform/fs/PseudoFileSystem.h"
 
 namespace pagetally::fs {
 
@@ -60,9 +61,23 @@ class FolderIndexCache {
   }
   void NoteShownFile(std::string hostPath) { shownFiles_.insert(std::move(hostPath)); }
 
+  // Directories, by host path, that have been made current: they are directories and
+  // may be passed through.
+  bool IsKnownPassableDirectory(const std::string& hostPath) const {
+    return passableDirectories_.contains(hostPath);
+  }
+  void NotePassableDirectory(std::string hostPath) {
+    passableDirectories_.insert(std::move(hostPath));
+  }
+
+  // Which devices hold pseudo file systems, as the files opened so far have shown.
+  PseudoFileSystemVerdicts& PseudoVerdicts() { return pseudoVerdicts_; }
+
  private:
   std::unordered_map<std::string, std::unique_ptr<FolderIndex>> folders_;
   std::unordered_set<std::string> shownFiles_;
+  std::unordered_set<std::string> passableDirectories_;
+  PseudoFileSystemVerdicts pseudoVerdicts_;
 };
 
 }  // namespace pagetally::fs

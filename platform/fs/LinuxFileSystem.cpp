@@ -195,10 +195,23 @@ FsResult<HostLocation> LinuxFileSystem::ResolveDirectory(const ParsedPath& parse
 FsError LinuxFileSystem::ChangeDirectory(std::string_view path) {
   const FsResult<ParsedPath> parsed = Parse(path);
   if (!parsed) return parsed.error;
+  // A scan changes into an entry's directory and back to seekDir for every entry: once a
+  // directory spelt as on disk has been made current, the session knows it may pass.
+  std::string direct;
+  if (session_ && !WildcardIn(parsed.value, parsed.value.components.size())) {
+    direct = DirectHostPath(parsed.value, parsed.value.components.size());
+    if (!direct.empty() && session_->IsKnownPassableDirectory(direct)) {
+      FindDrive(parsed.value.drive)->current = parsed.value.components;
+      return FsError::None;
+    }
+  }
   FsResult<HostLocation> location = ResolveDirectory(parsed.value);
   if (!location) return location.error;
   // Windows needs the right to pass through a directory to make it current; so do we.
   if (access(location.value.hostPath.c_str(), X_OK) != 0) return ErrorFromErrno(errno);
+  if (!direct.empty() && location.value.components == parsed.value.components) {
+    session_->NotePassableDirectory(std::move(direct));
+  }
   FindDrive(parsed.value.drive)->current = std::move(location.value.components);
   return FsError::None;
 }
@@ -303,7 +316,8 @@ FsResult<std::uint64_t> LinuxFileSystem::FileLength(std::string_view name) const
 FsResult<std::unique_ptr<InputFile>> LinuxFileSystem::OpenForReading(std::string_view name) const {
   FsResult<std::string> host = ResolveSingleFile(name);
   if (!host) return host.error;
-  return PosixInputFile::Open(host.value);
+  FolderIndexCache local;
+  return PosixInputFile::Open(host.value, Indexes(local).PseudoVerdicts());
 }
 
 FsResult<std::string> LinuxFileSystem::ResolveFilePath(std::string_view name) const {

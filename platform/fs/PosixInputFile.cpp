@@ -59,12 +59,18 @@ std::uint64_t PosixInputFile::SkipHole() {
 }
 
 FsResult<std::unique_ptr<InputFile>> PosixInputFile::Open(const std::string& hostPath) {
+  PseudoFileSystemVerdicts verdicts;
+  return Open(hostPath, verdicts);
+}
+
+FsResult<std::unique_ptr<InputFile>> PosixInputFile::Open(const std::string& hostPath,
+                                                          PseudoFileSystemVerdicts& verdicts) {
   auto fail = [](FsError e) { return FsResult<std::unique_ptr<InputFile>>(e); };
   // Refuse devices and FIFOs before opening them at all: opening some devices has effects.
   struct stat info;
   if (stat(hostPath.c_str(), &info) != 0) return fail(ErrorFromErrno(errno));
   if (!S_ISREG(info.st_mode)) return fail(FsError::NotAFile);
-  if (IsOnPseudoFileSystem(hostPath)) return fail(FsError::PseudoFile);
+  if (verdicts.IsOnPseudoFileSystem(hostPath, info.st_dev)) return fail(FsError::PseudoFile);
   const int fd = open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return fail(ErrorFromErrno(errno));
   // The name may have been replaced since the stat; the open file itself decides.
@@ -73,7 +79,7 @@ FsResult<std::unique_ptr<InputFile>> PosixInputFile::Open(const std::string& hos
     close(fd);
     return fail(ErrorFromErrno(saved));
   }
-  if (!S_ISREG(info.st_mode) || IsOnPseudoFileSystem(fd)) {
+  if (!S_ISREG(info.st_mode) || verdicts.IsOnPseudoFileSystem(fd, info.st_dev)) {
     close(fd);
     return fail(S_ISREG(info.st_mode) ? FsError::PseudoFile : FsError::NotAFile);
   }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/fs/FileSystem.h"
+#include "platform/fs/PseudoFileSystem.h"
 
 namespace pagetally::fs {
 
@@ -25,6 +26,9 @@ class PosixInputFile : public InputFile {
   // is non-blocking) and anything but an ordinary file is refused before it is read. A
   // large file without holes is read through a mapping (MappedInputFile).
   static FsResult<std::unique_ptr<InputFile>> Open(const std::string& hostPath);
+  // The same, with the pseudo-file-system verdicts that a scan has already come to.
+  static FsResult<std::unique_ptr<InputFile>> Open(const std::string& hostPath,
+                                                   PseudoFileSystemVerdicts& verdicts);
 
  protected:
   int fd() const { return fd_; }

@@ -102,6 +102,28 @@ bool IsOnPseudoFileSystem(int fd) {
   return IsPseudo(volume, info.st_dev);
 }
 
+const bool* PseudoFileSystemVerdicts::Find(dev_t device) const {
+  for (const auto& [known, pseudo] : known_) {
+    if (known == device) return &pseudo;
+  }
+  return nullptr;
+}
+
+bool PseudoFileSystemVerdicts::IsOnPseudoFileSystem(int fd, dev_t device) {
+  if (const bool* known = Find(device)) return *known;
+  struct statfs volume;
+  // Not kept: a file system that cannot be told now may be told by the next file.
+  if (fstatfs(fd, &volume) != 0) return true;
+  return known_.emplace_back(device, IsPseudo(volume, device)).second;
+}
+
+bool PseudoFileSystemVerdicts::IsOnPseudoFileSystem(const std::string& hostPath, dev_t device) {
+  if (const bool* known = Find(device)) return *known;
+  struct statfs volume;
+  if (statfs(hostPath.c_str(), &volume) != 0) return false;
+  return known_.emplace_back(device, IsPseudo(volume, device)).second;
+}
+
 bool IsOnPseudoFileSystem(const std::string& hostPath) {
   struct statfs volume;
   struct stat info;

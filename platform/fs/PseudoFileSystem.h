@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pagetally::fs {
@@ -27,5 +28,21 @@ bool IsOnPseudoFileSystem(int fd);
 // The same for the file at `hostPath`, links followed, before it is opened; false when the
 // path cannot be asked (the open fails then, or the open file is asked).
 bool IsOnPseudoFileSystem(const std::string& hostPath);
+
+// The verdicts above by device, for one scan. A file system's kind belongs to its device,
+// so every file on it has the same verdict, and a scan that opens thousands of files asks
+// the host once per device: statfs is not a cheap call (ext4 sums its free counts of every
+// CPU under one lock for each), and workers that each ask it for every file contend there.
+// `device` is the st_dev of the stat or fstat just made of the file.
+class PseudoFileSystemVerdicts {
+ public:
+  bool IsOnPseudoFileSystem(int fd, dev_t device);
+  bool IsOnPseudoFileSystem(const std::string& hostPath, dev_t device);
+
+ private:
+  // Devices are few: a scan rarely leaves its volume.
+  std::vector<std::pair<dev_t, bool>> known_;
+  const bool* Find(dev_t device) const;
+};
 
 }  // namespace pagetally::fs
