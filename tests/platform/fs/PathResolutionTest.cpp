@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/fs/LinuxFileSystem.h"
+#include "platform/fs/LookupSession.h"
 #include "tests/support/TempTree.h"
 
 namespace pagetally::fs {
@@ -122,6 +123,24 @@ TEST_F(PathResolutionTest, ChangeDirectoryStoresOnDiskSpelling) {
   EXPECT_EQ(fs->CurrentDirectory(), "C:\\Фото\\Лето");
   ASSERT_EQ(fs->ChangeDirectory("C:\\"), FsError::None);
   EXPECT_EQ(fs->CurrentDirectory(), "C:\\");
+}
+
+TEST_F(PathResolutionTest, ChangesInsideALookupSessionAreTheSameEachTime) {
+  // A scan changes into the same directories again and again; the second time must land
+  // where the first did, on the disk's spelling and on the drive named.
+  const LookupSession session(*fs);
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(fs->ChangeDirectory("C:\\Web\\Site\\img"), FsError::None);
+    EXPECT_EQ(fs->CurrentDirectory(), "C:\\Web\\Site\\img") << round;
+    EXPECT_EQ(fs->ChangeDirectory("\\web\\SITE\\IMG"), FsError::None);
+    EXPECT_EQ(fs->CurrentDirectory(), "C:\\Web\\Site\\img") << round;
+    EXPECT_EQ(fs->ChangeDirectory(".."), FsError::None);
+    EXPECT_EQ(fs->CurrentDirectory(), "C:\\Web\\Site") << round;
+    EXPECT_EQ(fs->ChangeDirectory("index.html"), FsError::NotADirectory);
+    EXPECT_EQ(fs->ChangeDirectory("d:\\Data\\Sub"), FsError::None);
+    EXPECT_EQ(fs->CurrentDirectory('d'), "D:\\Data\\Sub") << round;
+    EXPECT_EQ(fs->CurrentDirectory(), "C:\\Web\\Site") << round;
+  }
 }
 
 TEST_F(PathResolutionTest, VanishedDriveHasNoMedium) {

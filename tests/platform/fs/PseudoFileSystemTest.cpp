@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/fs/LinuxFileSystem.h"
+#include "platform/fs/LookupSession.h"
 #include "tests/support/TempTree.h"
 
 namespace pagetally::fs {
@@ -47,6 +48,16 @@ TEST(PseudoFileSystemTest, OrdinaryFilesOfTheKernelsViewsAreNeverOpened) {
     EXPECT_EQ(fs->OpenForReading(name).error, FsError::PseudoFile) << name;
   }
   EXPECT_TRUE(fs->OpenForReading("index.html").ok());
+  // A scan keeps its verdicts by device: an ordinary file opened first, and a view opened
+  // twice, leave every verdict as it was.
+  const LookupSession session(*fs);
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_TRUE(fs->OpenForReading("index.html").ok()) << round;
+    for (int i = 0; i < linked; ++i) {
+      const std::string name = "view" + std::to_string(i);
+      EXPECT_EQ(fs->OpenForReading(name).error, FsError::PseudoFile) << name << ' ' << round;
+    }
+  }
 }
 
 TEST(PseudoFileSystemTest, TmpfsIsOrdinaryAndDevtmpfsIsNot) {
