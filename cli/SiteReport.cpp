@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "cli/ReportCommand.h"
+#include "platform/fs/LookupSession.h"
 #include "platform/locale/UserLanguage.h"
 #include "scan/NumberText.h"
 #include "site/SiteDocuments.h"
@@ -137,8 +138,12 @@ int RunSiteReport(const ReportArguments& arguments, fs::FileSystem& fileSystem,
   if (!folderPath) return UsageError(err, "cannot open the folder '" + folder + "'");
   const fs::FsResult<std::string> siteHost = fileSystem.ToHostPath(folderPath.value);
 
-  const std::vector<site::SiteDocument> documents =
-      site::FindSiteDocuments(fileSystem, folderPath.value, arguments.extensions);
+  std::vector<site::SiteDocument> documents;
+  {
+    // One session for the whole listing reads each folder once for all the extensions.
+    const fs::LookupSession session(fileSystem);
+    documents = site::FindSiteDocuments(fileSystem, folderPath.value, arguments.extensions);
+  }
   site::SiteScanOptions options;
   options.lang = arguments.lang.value_or(locale::UserLanguage());
   options.workers = arguments.jobs.value_or(site::DefaultWorkerCount());
