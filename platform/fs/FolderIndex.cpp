@@ -1,12 +1,9 @@
 #include "platform/fs/FolderIndex.h"
 
-#include <dirent.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <limits>
 #include <memory>
+#include <utility>
 
 #include "platform/fs/HostDirectory.h"
 #include "platform/fs/NameFolding.h"
@@ -18,30 +15,14 @@ namespace {
 
 constexpr std::uint32_t kEnd = std::numeric_limits<std::uint32_t>::max();
 
-struct DirCloser {
-  void operator()(DIR* dir) const { closedir(dir); }
-};
-
 }  // namespace
 
 FsResult<FolderIndex> FolderIndex::Read(const std::string& hostDirectory) {
+  FsResult<DirectoryNames> read = ReadDirectoryNames(hostDirectory);
+  if (!read) return read.error;
   FolderIndex index;
-  {
-    std::unique_ptr<DIR, DirCloser> dir(opendir(hostDirectory.c_str()));
-    if (!dir) return ErrorFromErrno(errno);
-    for (;;) {
-      errno = 0;
-      const dirent* entry = readdir(dir.get());
-      if (entry == nullptr) {
-        if (errno != 0) return ErrorFromErrno(errno);
-        break;
-      }
-      if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-      index.names_.emplace_back(entry->d_name);
-      // Most file systems say a name's kind here, which spares a listing a stat per file.
-      index.regular_.push_back(entry->d_type == DT_REG);
-    }
-  }
+  index.names_ = std::move(read.value.names);
+  index.regular_ = std::move(read.value.regular);
   if (index.names_.size() >= kEnd) return FsError::IoError;
   index.next_.assign(index.names_.size(), kEnd);
   index.byKey_.reserve(index.names_.size());

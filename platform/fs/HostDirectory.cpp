@@ -49,10 +49,10 @@ FsError ErrorFromErrno(int error) {
   }
 }
 
-FsResult<std::vector<std::string>> ReadDirectoryNames(const std::string& hostDirectory) {
+FsResult<DirectoryNames> ReadDirectoryNames(const std::string& hostDirectory) {
   std::unique_ptr<DIR, DirCloser> dir(opendir(hostDirectory.c_str()));
   if (!dir) return ErrorFromErrno(errno);
-  std::vector<std::string> names;
+  DirectoryNames read;
   for (;;) {
     errno = 0;
     const dirent* entry = readdir(dir.get());
@@ -61,9 +61,10 @@ FsResult<std::vector<std::string>> ReadDirectoryNames(const std::string& hostDir
       break;
     }
     if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-    names.emplace_back(entry->d_name);
+    read.names.emplace_back(entry->d_name);
+    read.regular.push_back(entry->d_type == DT_REG);
   }
-  return names;
+  return read;
 }
 
 }  // namespace pagetally::fs

@@ -15,7 +15,13 @@ namespace pagetally::fs {
 // The error that a failed system call with this errno stands for.
 FsError ErrorFromErrno(int error);
 
-// Every entry name of a host directory except "." and "..", in no particular order.
-FsResult<std::vector<std::string>> ReadDirectoryNames(const std::string& hostDirectory);
+// Every entry name of a host directory except "." and "..", in no particular order, and
+// per name whether the directory itself says it is a regular file (most file systems do,
+// which spares a listing a stat per file; false also where it does not say).
+struct DirectoryNames {
+  std::vector<std::string> names;
+  std::vector<bool> regular;
+};
+FsResult<DirectoryNames> ReadDirectoryNames(const std::string& hostDirectory);
 
 }  // namespace pagetally::fs

@@ -330,10 +330,10 @@ FsResult<std::vector<std::string>> LinuxFileSystem::ListDirectories(
     std::string_view directory) const {
   FsResult<HostLocation> location = ResolveDirectory(directory);
   if (!location) return location.error;
-  FsResult<std::vector<std::string>> names = ReadDirectoryNames(location.value.hostPath);
-  if (!names) return names.error;
+  FsResult<DirectoryNames> read = ReadDirectoryNames(location.value.hostPath);
+  if (!read) return read.error;
   std::vector<std::string> shown;
-  for (std::string& name : names.value) {
+  for (std::string& name : read.value.names) {
     if (IsShownEntry(location.value.hostPath, name, EntryKind::Directory)) {
       shown.push_back(std::move(name));
     }
