@@ -138,6 +138,18 @@ class FileSystem {
   // without regard to case.
   virtual FsResult<std::vector<std::string>> ListFiles(std::string_view directory,
                                                        std::string_view pattern) const = 0;
+  // A superset of ListFiles, taken from the folder's own listing without a look at each
+  // file: a caller that can spread the per-file work keeps the names for which
+  // IsListedFileShown holds, and has exactly what ListFiles gives.
+  virtual FsResult<std::vector<std::string>> ListFileCandidates(std::string_view directory,
+                                                                std::string_view pattern) const {
+    return ListFiles(directory, pattern);
+  }
+  // Whether `name`, as ListFileCandidates gave it for `directory`, is one that ListFiles
+  // shows.
+  virtual bool IsListedFileShown(std::string_view /*directory*/, std::string_view /*name*/) const {
+    return true;
+  }
 
   // Whether a new file could be created in `directory`.
   virtual bool IsWritableDirectory(std::string_view directory) const = 0;

@@ -362,6 +362,44 @@ FsResult<std::vector<std::string>> LinuxFileSystem::ListFiles(std::string_view d
   return files;
 }
 
+FsResult<std::vector<std::string>> LinuxFileSystem::ListFileCandidates(
+    std::string_view directory, std::string_view pattern) const {
+  if (!HasWildcards(pattern)) return ListFiles(directory, pattern);
+  if (pattern.find_first_of(std::string_view("\\/\0", 3)) != std::string_view::npos) {
+    return FsError::InvalidName;
+  }
+  FsResult<ParsedPath> parsed = Parse(directory);
+  if (!parsed) return parsed.error;
+  if (WildcardIn(parsed.value, parsed.value.components.size())) return FsError::InvalidName;
+  FolderIndexCache local;
+  FolderIndexCache& indexes = Indexes(local);
+  FsResult<HostLocation> location =
+      ResolveDirectory(parsed.value, parsed.value.components.size(), indexes);
+  if (!location) return location.error;
+  FsResult<const FolderIndex*> index = indexes.Get(location.value.hostPath);
+  if (!index) return index.error;
+  std::vector<std::string> names;
+  for (const FolderIndex::Listed& listed : index.value->Matches(Pattern(pattern))) {
+    // A leading dot hides a name without a look at the file.
+    if (!listed.name.empty() && listed.name.front() != '.') names.emplace_back(listed.name);
+  }
+  SortIgnoringCase(names);
+  return names;
+}
+
+bool LinuxFileSystem::IsListedFileShown(std::string_view directory, std::string_view name) const {
+  FsResult<ParsedPath> parsed = Parse(directory);
+  if (!parsed || WildcardIn(parsed.value, parsed.value.components.size())) return false;
+  FolderIndexCache local;
+  FolderIndexCache& indexes = Indexes(local);
+  const FsResult<HostLocation> location =
+      ResolveDirectory(parsed.value, parsed.value.components.size(), indexes);
+  if (!location || !IsShownEntry(location.value.hostPath, name, EntryKind::File)) return false;
+  // A scan of the same file in this session then asks the file system nothing more.
+  indexes.NoteShownFile(JoinHost(location.value.hostPath, name));
+  return true;
+}
+
 bool LinuxFileSystem::IsWritableDirectory(std::string_view directory) const {
   FsResult<HostLocation> location = ResolveDirectory(directory);
   return location && access(location.value.hostPath.c_str(), W_OK | X_OK) == 0;

@@ -51,6 +51,9 @@ class LinuxFileSystem final : public FileSystem {
   FsResult<std::vector<std::string>> ListDirectories(std::string_view directory) const override;
   FsResult<std::vector<std::string>> ListFiles(std::string_view directory,
                                                std::string_view pattern) const override;
+  FsResult<std::vector<std::string>> ListFileCandidates(std::string_view directory,
+                                                        std::string_view pattern) const override;
+  bool IsListedFileShown(std::string_view directory, std::string_view name) const override;
 
   bool IsWritableDirectory(std::string_view directory) const override;
   FsError ReplaceFile(std::string_view path, std::string_view bytes) override;
