@@ -141,8 +141,9 @@ int RunSiteReport(const ReportArguments& arguments, fs::FileSystem& fileSystem,
   std::vector<site::SiteDocument> documents;
   {
     // One session for the whole listing reads each folder once for all the extensions.
+    // The look at each document is left to the workers, which share it out.
     const fs::LookupSession session(fileSystem);
-    documents = site::FindSiteDocuments(fileSystem, folderPath.value, arguments.extensions);
+    documents = site::ListSiteDocuments(fileSystem, folderPath.value, arguments.extensions);
   }
   site::SiteScanOptions options;
   options.lang = arguments.lang.value_or(locale::UserLanguage());

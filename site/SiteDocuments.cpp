@@ -34,7 +34,8 @@ class DocumentFinder {
     if (!visited_.insert(FolderIdentity(fs_, folder)).second) return;
     std::set<std::string> names;
     for (const std::string& extension : extensions_) {
-      fs::FsResult<std::vector<std::string>> files = fs_.ListFiles(folder, "*." + extension);
+      fs::FsResult<std::vector<std::string>> files =
+          fs_.ListFileCandidates(folder, "*." + extension);
       if (files) names.insert(files.value.begin(), files.value.end());
     }
     for (const std::string& name : names) {
@@ -63,6 +64,16 @@ class DocumentFinder {
 }  // namespace
 
 std::vector<SiteDocument> FindSiteDocuments(const fs::FileSystem& fileSystem,
+                                            std::string_view folder,
+                                            const std::vector<std::string>& extensions) {
+  std::vector<SiteDocument> documents = ListSiteDocuments(fileSystem, folder, extensions);
+  std::erase_if(documents, [&](const SiteDocument& document) {
+    return !fileSystem.IsListedFileShown(document.directory, document.name);
+  });
+  return documents;
+}
+
+std::vector<SiteDocument> ListSiteDocuments(const fs::FileSystem& fileSystem,
                                             std::string_view folder,
                                             const std::vector<std::string>& extensions) {
   DocumentFinder finder(fileSystem, extensions);

@@ -24,4 +24,12 @@ std::vector<SiteDocument> FindSiteDocuments(const fs::FileSystem& fileSystem,
                                             std::string_view folder,
                                             const std::vector<std::string>& extensions);
 
+// FindSiteDocuments from the folders' listings alone, without the look at each file that
+// tells hidden and system files and folders named like documents apart: the documents
+// are those for which fileSystem.IsListedFileShown(directory, name) holds, a check that
+// the site's workers can share out. Same order.
+std::vector<SiteDocument> ListSiteDocuments(const fs::FileSystem& fileSystem,
+                                            std::string_view folder,
+                                            const std::vector<std::string>& extensions);
+
 }  // namespace pagetally::site

@@ -1,10 +1,12 @@
 #include "site/SiteScan.h"
 
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "platform/fs/DrivePath.h"
+#include "platform/fs/LookupSession.h"
 #include "refs/ExtendedReferenceScanner.h"
 #include "scan/DocumentScan.h"
 #include "scan/EntrySplit.h"
@@ -52,7 +54,8 @@ class Worker {
     extended_.Attach(scan_.Fields());
   }
 
-  SitePage Scan(const SiteDocument& document) {
+  // The page of `document`, none when the file is not one that the file list shows.
+  std::optional<SitePage> Scan(const SiteDocument& document) {
     SitePage page;
     page.document = &document;
     if (fs_->ChangeDrive(document.directory) != fs::FsError::None ||
@@ -61,8 +64,14 @@ class Worker {
       return page;
     }
     const std::string seekDir = fs_->CurrentDirectory();
-    extended_.Reset();
-    scan_.ScanSize(seekDir, options_.lang, document.name, results_);
+    {
+      // The check and the scan share one session, so the scan finds its first entry
+      // already looked at.
+      const fs::LookupSession session(*fs_);
+      if (!fs_->IsListedFileShown(seekDir, document.name)) return std::nullopt;
+      extended_.Reset();
+      scan_.ScanSize(seekDir, options_.lang, document.name, results_);
+    }
     const scan::ScanFields& fields = scan_.Fields();
     page.entries = fields.iSrc;
     page.absent = fields.FQntAbsent;
@@ -147,15 +156,20 @@ class Worker {
 std::vector<SitePage> ScanSite(const std::vector<SiteDocument>& documents,
                                const FileSystemFactory& makeFileSystem,
                                const SiteScanOptions& options) {
-  std::vector<SitePage> pages(documents.size());
+  std::vector<std::optional<SitePage>> scanned(documents.size());
   TransferCache cache;
   const unsigned workers = std::max(1u, options.workers);
   std::vector<std::unique_ptr<Worker>> pool(workers);
   RunOnWorkers(documents.size(), workers, [&](unsigned worker, std::size_t index) {
     // Each worker makes its own file system on its own thread, when it first has work.
     if (!pool[worker]) pool[worker] = std::make_unique<Worker>(makeFileSystem(), options, cache);
-    pages[index] = pool[worker]->Scan(documents[index]);
+    scanned[index] = pool[worker]->Scan(documents[index]);
   });
+  std::vector<SitePage> pages;
+  pages.reserve(scanned.size());
+  for (std::optional<SitePage>& page : scanned) {
+    if (page) pages.push_back(std::move(*page));
+  }
   return pages;
 }
 

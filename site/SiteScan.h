@@ -47,8 +47,10 @@ using FileSystemFactory = std::function<std::unique_ptr<fs::FileSystem>()>;
 
 // Scans every document on its own, exactly as the single-document report does: the
 // document's folder becomes the current directory and the scan directory, its name the
-// first entry. The scans run on `options.workers` threads; the pages come back in the
-// order of `documents`. A file's transfer sizes are measured once for the whole site.
+// first entry. A document that the file list does not show (fs::FileSystem::
+// IsListedFileShown) has no page. The scans run on `options.workers` threads; the pages
+// come back in the order of `documents`. A file's transfer sizes are measured once for
+// the whole site.
 std::vector<SitePage> ScanSite(const std::vector<SiteDocument>& documents,
                                const FileSystemFactory& makeFileSystem,
                                const SiteScanOptions& options);

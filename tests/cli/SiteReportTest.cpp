@@ -2,9 +2,14 @@
 #include "cli/SiteReport.h"
 
 #include <gtest/gtest.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "cli/ReportCommand.h"
 #include "tests/cli/ProcessRun.h"
@@ -58,6 +63,42 @@ TEST_F(SiteReportTest, PagesHeaviestFirstThenTheSummary) {
               "   img/logo.gif :  3 pages, 300 bytes\n"
               "   img/a.gif :  2 pages, 50 bytes\n");
     EXPECT_EQ(err.str(), "");
+  }
+}
+
+// The documents are told apart from names that only look like them by the workers; the
+// report is the one without them, on any number of workers.
+TEST_F(SiteReportTest, NamesTheFileListDoesNotShowHaveNoPage) {
+  tree.WriteFile("site/news/A.HTML", "src=../img/logo.gif");  // a hidden case twin of a.html
+  tree.WriteFile("site/system.html", "src=img/logo.gif");
+  tree.WriteFile("site/folder.html/notes.txt", "x");
+  ASSERT_EQ(symlink(tree.HostPath("site/nowhere").c_str(), tree.HostPath("site/dead.html").c_str()),
+            0);
+  for (const auto& [name, attribute] :
+       {std::pair{"site/news/A.HTML", "0x2"}, std::pair{"site/system.html", "0x4"}}) {
+    const std::string path = tree.HostPath(name);
+    if (setxattr(path.c_str(), "user.DOSATTRIB", attribute, std::strlen(attribute), 0) != 0) {
+      ASSERT_EQ(errno, ENOTSUP) << name;
+      GTEST_SKIP() << "no user extended attributes here";
+    }
+  }
+  for (const unsigned jobs : {1u, 3u}) {
+    ReportArguments arguments;
+    arguments.jobs = jobs;
+    EXPECT_EQ(Run(arguments), kExitDone) << err.str();
+    EXPECT_EQ(out.str(),
+              "index.html :  3 files, 0 absent, 395 bytes\n"
+              "news/b.HTM :  3 files, 0 absent, 386 bytes\n"
+              "news/a.html :  3 files, 1 absent, 347 bytes\n"
+              "Pages:  3\n"
+              "Heaviest pages:\n"
+              "   index.html :  395 bytes\n"
+              "   news/b.HTM :  386 bytes\n"
+              "   news/a.html :  347 bytes\n"
+              "Files most pages pull in:\n"
+              "   img/logo.gif :  3 pages, 300 bytes\n"
+              "   img/a.gif :  2 pages, 50 bytes\n")
+        << jobs;
   }
 }
 

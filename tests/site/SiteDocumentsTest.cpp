@@ -67,6 +67,17 @@ TEST_F(SiteDocumentsTest, AFolderReachedAgainThroughALinkIsReadOnce) {
             (std::vector<std::string>{"index.html", "news/two.html"}));
 }
 
+TEST_F(SiteDocumentsTest, TheListingLeavesTheLookAtEachFileToTheCaller) {
+  tree.WriteFile("site/folder.html/notes.txt", "x");
+  ASSERT_EQ(symlink(tree.HostPath("site/nowhere").c_str(), tree.HostPath("site/dead.html").c_str()),
+            0);
+  const std::vector<std::string> listed = {"dead.html", "folder.html", "index.html",
+                                           "news/two.html"};
+  EXPECT_EQ(Shown(ListSiteDocuments(*fileSystem, "C:\\site", {"html"})), listed);
+  EXPECT_EQ(Shown(FindSiteDocuments(*fileSystem, "C:\\site", {"html"})),
+            (std::vector<std::string>{"index.html", "news/two.html"}));
+}
+
 TEST_F(SiteDocumentsTest, AMissingFolderHasNoDocuments) {
   EXPECT_TRUE(FindSiteDocuments(*fileSystem, "C:\\nowhere", {"html"}).empty());
 }
