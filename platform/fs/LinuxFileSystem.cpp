@@ -342,18 +342,23 @@ FsResult<std::vector<std::string>> LinuxFileSystem::ListDirectories(
   return shown;
 }
 
-FsResult<std::vector<std::string>> LinuxFileSystem::ListFiles(std::string_view directory,
-                                                              std::string_view pattern) const {
+FsResult<HostLocation> LinuxFileSystem::ResolveListedFolder(std::string_view directory,
+                                                            std::string_view pattern,
+                                                            FolderIndexCache& indexes) const {
   if (pattern.find_first_of(std::string_view("\\/\0", 3)) != std::string_view::npos) {
     return FsError::InvalidName;
   }
   FsResult<ParsedPath> parsed = Parse(directory);
   if (!parsed) return parsed.error;
   if (WildcardIn(parsed.value, parsed.value.components.size())) return FsError::InvalidName;
+  return ResolveDirectory(parsed.value, parsed.value.components.size(), indexes);
+}
+
+FsResult<std::vector<std::string>> LinuxFileSystem::ListFiles(std::string_view directory,
+                                                              std::string_view pattern) const {
   FolderIndexCache local;
   FolderIndexCache& indexes = Indexes(local);
-  FsResult<HostLocation> location =
-      ResolveDirectory(parsed.value, parsed.value.components.size(), indexes);
+  FsResult<HostLocation> location = ResolveListedFolder(directory, pattern, indexes);
   if (!location) return location.error;
   FsResult<std::vector<std::string>> files =
       MatchingFiles(indexes, location.value.hostPath, pattern, false);
@@ -365,16 +370,9 @@ FsResult<std::vector<std::string>> LinuxFileSystem::ListFiles(std::string_view d
 FsResult<std::vector<std::string>> LinuxFileSystem::ListFileCandidates(
     std::string_view directory, std::string_view pattern) const {
   if (!HasWildcards(pattern)) return ListFiles(directory, pattern);
-  if (pattern.find_first_of(std::string_view("\\/\0", 3)) != std::string_view::npos) {
-    return FsError::InvalidName;
-  }
-  FsResult<ParsedPath> parsed = Parse(directory);
-  if (!parsed) return parsed.error;
-  if (WildcardIn(parsed.value, parsed.value.components.size())) return FsError::InvalidName;
   FolderIndexCache local;
   FolderIndexCache& indexes = Indexes(local);
-  FsResult<HostLocation> location =
-      ResolveDirectory(parsed.value, parsed.value.components.size(), indexes);
+  FsResult<HostLocation> location = ResolveListedFolder(directory, pattern, indexes);
   if (!location) return location.error;
   FsResult<const FolderIndex*> index = indexes.Get(location.value.hostPath);
   if (!index) return index.error;

@@ -92,6 +92,10 @@ class LinuxFileSystem final : public FileSystem {
   FsResult<std::string> ResolveSingleFile(std::string_view name) const;
   // Whether `path` (a file name without wildcards) spelt as it stands is a shown file.
   bool IsShownFileAsSpelt(const ParsedPath& path, FolderIndexCache& indexes) const;
+  // The folder that a listing of `directory` for `pattern` reads, looked up through
+  // `indexes`; a separator in the pattern or a wildcard in the folder is InvalidName.
+  FsResult<HostLocation> ResolveListedFolder(std::string_view directory, std::string_view pattern,
+                                             FolderIndexCache& indexes) const;
   // The folder indexes for one call: the open session's, else `local`.
   FolderIndexCache& Indexes(FolderIndexCache& local) const;
   // The drive letter and components of a host path on one of the drives.

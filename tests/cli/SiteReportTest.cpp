@@ -18,6 +18,20 @@
 namespace pagetally::cli {
 namespace {
 
+// The report of the fixture's site, whatever the number of workers.
+constexpr const char* kSiteReport =
+    "index.html :  3 files, 0 absent, 395 bytes\n"
+    "news/b.HTM :  3 files, 0 absent, 386 bytes\n"
+    "news/a.html :  3 files, 1 absent, 347 bytes\n"
+    "Pages:  3\n"
+    "Heaviest pages:\n"
+    "   index.html :  395 bytes\n"
+    "   news/b.HTM :  386 bytes\n"
+    "   news/a.html :  347 bytes\n"
+    "Files most pages pull in:\n"
+    "   img/logo.gif :  3 pages, 300 bytes\n"
+    "   img/a.gif :  2 pages, 50 bytes\n";
+
 class SiteReportTest : public ::testing::Test {
  protected:
   SiteReportTest() {
@@ -50,18 +64,7 @@ TEST_F(SiteReportTest, PagesHeaviestFirstThenTheSummary) {
     ReportArguments arguments;
     arguments.jobs = jobs;
     EXPECT_EQ(Run(arguments), kExitDone) << err.str();
-    EXPECT_EQ(out.str(),
-              "index.html :  3 files, 0 absent, 395 bytes\n"
-              "news/b.HTM :  3 files, 0 absent, 386 bytes\n"
-              "news/a.html :  3 files, 1 absent, 347 bytes\n"
-              "Pages:  3\n"
-              "Heaviest pages:\n"
-              "   index.html :  395 bytes\n"
-              "   news/b.HTM :  386 bytes\n"
-              "   news/a.html :  347 bytes\n"
-              "Files most pages pull in:\n"
-              "   img/logo.gif :  3 pages, 300 bytes\n"
-              "   img/a.gif :  2 pages, 50 bytes\n");
+    EXPECT_EQ(out.str(), kSiteReport);
     EXPECT_EQ(err.str(), "");
   }
 }
@@ -86,19 +89,7 @@ TEST_F(SiteReportTest, NamesTheFileListDoesNotShowHaveNoPage) {
     ReportArguments arguments;
     arguments.jobs = jobs;
     EXPECT_EQ(Run(arguments), kExitDone) << err.str();
-    EXPECT_EQ(out.str(),
-              "index.html :  3 files, 0 absent, 395 bytes\n"
-              "news/b.HTM :  3 files, 0 absent, 386 bytes\n"
-              "news/a.html :  3 files, 1 absent, 347 bytes\n"
-              "Pages:  3\n"
-              "Heaviest pages:\n"
-              "   index.html :  395 bytes\n"
-              "   news/b.HTM :  386 bytes\n"
-              "   news/a.html :  347 bytes\n"
-              "Files most pages pull in:\n"
-              "   img/logo.gif :  3 pages, 300 bytes\n"
-              "   img/a.gif :  2 pages, 50 bytes\n")
-        << jobs;
+    EXPECT_EQ(out.str(), kSiteReport) << jobs;
   }
 }
 
