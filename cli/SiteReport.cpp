@@ -150,7 +150,8 @@ int RunSiteReport(const ReportArguments& arguments, fs::FileSystem& fileSystem,
   options.workers = arguments.jobs.value_or(site::DefaultWorkerCount());
   options.encodings = arguments.compressed;
   options.extendedRules = arguments.refs == ReportArguments::Refs::Extended;
-  const std::vector<site::SitePage> pages = site::ScanSite(documents, makeFileSystem, options);
+  const site::SiteScanResult site = site::ScanSite(documents, makeFileSystem, options);
+  const std::vector<site::SitePage>& pages = site.pages;
 
   const SiteTexts& words = SiteTextsFor(options.lang);
   const std::vector<const site::SitePage*> heaviest = site::HeaviestFirst(pages);
@@ -162,7 +163,7 @@ int RunSiteReport(const ReportArguments& arguments, fs::FileSystem& fileSystem,
       out << TotalLine(*heaviest[i], heaviest[i]->total, words) << '\n';
     }
   }
-  const std::vector<site::SharedFile> shared = site::MostSharedFiles(pages, kListedFiles);
+  const std::vector<site::SharedFile> shared = site::MostSharedFiles(site, kListedFiles);
   if (!shared.empty()) {
     out << words.shared << '\n';
     for (const site::SharedFile& file : shared) {
