@@ -82,16 +82,17 @@ class Worker {
   std::optional<SitePage> Scan(const SiteDocument& document) {
     SitePage page;
     page.document = &document;
-    if (fs_->ChangeDrive(document.directory) != fs::FsError::None ||
-        fs_->ChangeDirectory(document.directory) != fs::FsError::None) {
-      page.entries = page.absent = 1;  // the folder went away since it was listed
-      return page;
-    }
-    const std::string seekDir = fs_->CurrentDirectory();
+    std::string seekDir;
     {
-      // The check and the scan share one session, so the scan finds its first entry
-      // already looked at.
+      // The move to the page's folder, the check and the scan share one session, so the
+      // scan finds its folder and its first entry already looked at.
       const fs::LookupSession session(*fs_);
+      if (fs_->ChangeDrive(document.directory) != fs::FsError::None ||
+          fs_->ChangeDirectory(document.directory) != fs::FsError::None) {
+        page.entries = page.absent = 1;  // the folder went away since it was listed
+        return page;
+      }
+      seekDir = fs_->CurrentDirectory();
       if (!fs_->IsListedFileShown(seekDir, document.name)) return std::nullopt;
       extended_.Reset();
       scan_.ScanSize(seekDir, options_.lang, document.name, results_);
