@@ -24,13 +24,14 @@ std::string ShownFromFolder(const std::string& hostPath, const std::string& fold
   return hostPath.starts_with(prefix) ? hostPath.substr(prefix.size()) : hostPath;
 }
 
-SiteReportModel BuildSiteReportModel(std::vector<site::SitePage> pages, std::string folder,
+SiteReportModel BuildSiteReportModel(site::SiteScanResult site, std::string folder,
                                      const ReportArguments& arguments) {
+  std::vector<site::SitePage>& pages = site.pages;
   SiteReportModel model;
   model.extensions = arguments.extensions;
   model.encodings = arguments.compressed;
   model.extendedRules = arguments.refs == ReportArguments::Refs::Extended;
-  for (site::SharedFile& file : site::MostSharedFiles(pages, kSiteListedFiles)) {
+  for (site::SharedFile& file : site::MostSharedFiles(site, kSiteListedFiles)) {
     model.shared.push_back({ShownFromFolder(file.hostPath, folder), file.pages, file.length});
   }
   model.folder = std::move(folder);

@@ -47,9 +47,9 @@ struct SiteReportModel {
 inline constexpr std::size_t kSiteListedPages = 10;
 inline constexpr std::size_t kSiteListedFiles = 10;
 
-// The model of a scanned site: `pages` sorted heaviest first, the shared files shown from
-// `folder`, and the checks that `arguments` ask for.
-SiteReportModel BuildSiteReportModel(std::vector<site::SitePage> pages, std::string folder,
+// The model of a scanned site: its pages sorted heaviest first, the shared files shown
+// from `folder`, and the checks that `arguments` ask for.
+SiteReportModel BuildSiteReportModel(site::SiteScanResult site, std::string folder,
                                      const ReportArguments& arguments);
 
 // `hostPath` below `folder` as a "/"-separated path from it; any other path as it is.

@@ -1,8 +1,9 @@
 #include "site/SiteDocuments.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
-#include <cstdlib>
-#include <memory>
+#include <compare>
 #include <set>
 
 namespace pagetally::site {
@@ -15,14 +16,21 @@ std::string JoinDrivePath(std::string_view folder, std::string_view name) {
   return path;
 }
 
-// The host path that `folder` stands for, links resolved: two drive paths that reach the
-// same folder give the same text.
-std::string FolderIdentity(const fs::FileSystem& fileSystem, const std::string& folder) {
+// What tells folders apart however they are reached: two drive paths that reach the same
+// folder, through links or not, have the same device and inode. A folder that cannot be
+// asked is known by its drive path.
+struct FolderIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::string unasked;
+  auto operator<=>(const FolderIdentity&) const = default;
+};
+
+FolderIdentity IdentityOf(const fs::FileSystem& fileSystem, const std::string& folder) {
   const fs::FsResult<std::string> host = fileSystem.ToHostPath(folder);
-  if (!host) return folder;
-  std::unique_ptr<char, decltype(&std::free)> real(realpath(host.value.c_str(), nullptr),
-                                                   &std::free);
-  return real ? std::string(real.get()) : host.value;
+  struct stat info;
+  if (!host || stat(host.value.c_str(), &info) != 0) return {0, 0, folder};
+  return {info.st_dev, info.st_ino, std::string()};
 }
 
 class DocumentFinder {
@@ -31,7 +39,7 @@ class DocumentFinder {
       : fs_(fileSystem), extensions_(extensions) {}
 
   void Visit(const std::string& folder, const std::string& shownPrefix) {
-    if (!visited_.insert(FolderIdentity(fs_, folder)).second) return;
+    if (!visited_.insert(IdentityOf(fs_, folder)).second) return;
     std::set<std::string> names;
     for (const std::string& extension : extensions_) {
       fs::FsResult<std::vector<std::string>> files =
@@ -57,7 +65,7 @@ class DocumentFinder {
  private:
   const fs::FileSystem& fs_;
   const std::vector<std::string>& extensions_;
-  std::set<std::string> visited_;
+  std::set<FolderIdentity> visited_;
   std::vector<SiteDocument> found_;
 };
 

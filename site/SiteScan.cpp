@@ -3,7 +3,6 @@
 #include <mutex>
 #include <optional>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "platform/fs/DrivePath.h"
 #include "platform/fs/LookupSession.h"
@@ -19,38 +18,63 @@
 namespace pagetally::site {
 namespace {
 
-// Transfer sizes by host path, shared by the workers: a file that many pages pull in is
-// compressed once. Two workers may both measure a file that neither has stored yet; the
-// sizes are the same, so that costs time but never a wrong answer.
+// Every file that the pages pull in, one place each by host path, shared by the workers.
+// A worker asks for a file's place once and keeps it, so the lock is taken about once per
+// file and worker, not once per page.
+class PulledFileTable {
+ public:
+  std::uint32_t PlaceOf(const std::string& hostPath, std::uint64_t length) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    const auto [slot, added] = places_.try_emplace(hostPath, files_.size());
+    if (added) files_.push_back(PulledFile{hostPath, length});
+    return slot->second;
+  }
+  std::vector<PulledFile> Take() { return std::move(files_); }
+
+ private:
+  std::mutex lock_;
+  std::unordered_map<std::string, std::uint32_t> places_;
+  std::vector<PulledFile> files_;
+};
+
+// Transfer sizes by a file's place, shared by the workers: a file that many pages pull in
+// is compressed once. Two workers may both measure a file that neither has stored yet;
+// the sizes are the same, so that costs time but never a wrong answer.
 class TransferCache {
  public:
-  std::optional<transfer::TransferSizes> Find(const std::string& hostPath) {
+  std::optional<transfer::TransferSizes> Find(std::uint32_t place) {
     const std::lock_guard<std::mutex> hold(lock_);
-    const auto it = sizes_.find(hostPath);
+    const auto it = sizes_.find(place);
     if (it == sizes_.end()) return std::nullopt;
     return it->second;
   }
-  void Store(const std::string& hostPath, const transfer::TransferSizes& sizes) {
+  void Store(std::uint32_t place, const transfer::TransferSizes& sizes) {
     const std::lock_guard<std::mutex> hold(lock_);
-    sizes_.emplace(hostPath, sizes);
+    sizes_.emplace(place, sizes);
   }
 
  private:
   std::mutex lock_;
-  std::unordered_map<std::string, transfer::TransferSizes> sizes_;
+  std::unordered_map<std::uint32_t, transfer::TransferSizes> sizes_;
+};
+
+// What the site's workers share.
+struct SharedTables {
+  PulledFileTable files;
+  TransferCache transfers;
 };
 
 // What one worker keeps from page to page.
 class Worker {
  public:
   Worker(std::unique_ptr<fs::FileSystem> fileSystem, const SiteScanOptions& options,
-         TransferCache& cache)
+         SharedTables& shared)
       : fs_(std::move(fileSystem)),
         extended_(scanner_),
         scan_(*fs_,
               options.extendedRules ? static_cast<scan::ReferenceScanner&>(extended_) : scanner_),
         options_(options),
-        cache_(cache) {
+        shared_(shared) {
     extended_.Attach(scan_.Fields());
   }
 
@@ -81,34 +105,43 @@ class Worker {
     if (options_.encodings.br) page.brTotal = 0;
 
     const std::vector<bool> found = scan::FoundEntries(fields, results_.Lines(), options_.lang);
-    std::unordered_set<std::string> seen;
+    ++pageSerial_;
     for (int slot = 1; slot <= fields.iSrc; ++slot) {
       if (!found[static_cast<std::size_t>(slot - 1)]) continue;
       const std::string& entry = fields.srcList[slot];
-      const std::optional<PulledFile> file = Resolve(seekDir, entry);
-      if (options_.encodings.any()) AddTransfer(page, seekDir, entry, file);
-      if (slot > 1 && file && seen.insert(file->hostPath).second) page.pulledIn.push_back(*file);
+      const std::optional<std::uint32_t> place = Resolve(seekDir, entry);
+      if (options_.encodings.any()) AddTransfer(page, seekDir, entry, place);
+      if (slot > 1 && place && FirstOnThisPage(*place)) page.pulledIn.push_back(*place);
     }
     return page;
   }
 
  private:
-  // The host path and length of a found entry's file, from its folder under seekDir as
-  // the scan reached it. Pages of one folder share their entries, so answers are kept.
-  std::optional<PulledFile> Resolve(const std::string& seekDir, const std::string& entry) {
+  // Two spellings of one file on a page count once.
+  bool FirstOnThisPage(std::uint32_t place) {
+    if (place >= lastPageOf_.size()) lastPageOf_.resize(place + 1, 0);
+    if (lastPageOf_[place] == pageSerial_) return false;
+    lastPageOf_[place] = pageSerial_;
+    return true;
+  }
+
+  // The place of a found entry's file, found by its host path, from its folder under
+  // seekDir as the scan reached it. Pages of one folder share their entries, so answers
+  // are kept.
+  std::optional<std::uint32_t> Resolve(const std::string& seekDir, const std::string& entry) {
     const scan::EntrySplit split = scan::SplitEntryText(seekDir, entry);
     const std::string name =
         split.dirName ? *split.dirName + "\\" + split.fileName : seekDir + '\n' + entry;
     const std::string key = split.dirName ? ResolvedKey(name) : name;
     if (const auto it = resolved_.find(key); it != resolved_.end()) return it->second;
-    std::optional<PulledFile> file;
+    std::optional<std::uint32_t> place;
     // Without a directory part the name is taken from seekDir, which is current.
     const fs::FsResult<std::string> host = fs_->ToHostPath(split.dirName ? name : entry);
     const fs::FsResult<std::uint64_t> length =
         fs_->FileLength(split.dirName ? std::string_view(name) : std::string_view(entry));
-    if (host && length) file = PulledFile{host.value, length.value};
-    resolved_.emplace(key, file);
-    return file;
+    if (host && length) place = shared_.files.PlaceOf(host.value, length.value);
+    resolved_.emplace(key, place);
+    return place;
   }
 
   // An absolute drive path resolves by its lexical form alone, so "..\shared\a.gif" from
@@ -128,14 +161,14 @@ class Worker {
   }
 
   void AddTransfer(SitePage& page, const std::string& seekDir, const std::string& entry,
-                   const std::optional<PulledFile>& file) {
+                   const std::optional<std::uint32_t>& place) {
     std::optional<transfer::TransferSizes> sizes;
-    if (file) sizes = cache_.Find(file->hostPath);
+    if (place) sizes = shared_.transfers.Find(*place);
     if (!sizes) {
       const transfer::EntryTransfer sent =
           transfer::MeasureEntryTransfer(*fs_, seekDir, entry, options_.encodings);
       sizes = sent.sizes;
-      if (file && sent.readable) cache_.Store(file->hostPath, sent.sizes);
+      if (place && sent.readable) shared_.transfers.Store(*place, sent.sizes);
     }
     if (page.gzipTotal) *page.gzipTotal += sizes->gzip.value_or(0);
     if (page.brTotal) *page.brTotal += sizes->br.value_or(0);
@@ -147,30 +180,33 @@ class Worker {
   scan::DocumentScan scan_;
   scan::VectorResultList results_;
   const SiteScanOptions& options_;
-  TransferCache& cache_;
-  std::unordered_map<std::string, std::optional<PulledFile>> resolved_;
+  SharedTables& shared_;
+  std::unordered_map<std::string, std::optional<std::uint32_t>> resolved_;
+  // Per file place, the last page (by pageSerial_) that pulled the file in.
+  std::vector<std::uint64_t> lastPageOf_;
+  std::uint64_t pageSerial_ = 0;
 };
 
 }  // namespace
 
-std::vector<SitePage> ScanSite(const std::vector<SiteDocument>& documents,
-                               const FileSystemFactory& makeFileSystem,
-                               const SiteScanOptions& options) {
+SiteScanResult ScanSite(const std::vector<SiteDocument>& documents,
+                        const FileSystemFactory& makeFileSystem, const SiteScanOptions& options) {
   std::vector<std::optional<SitePage>> scanned(documents.size());
-  TransferCache cache;
+  SharedTables shared;
   const unsigned workers = std::max(1u, options.workers);
   std::vector<std::unique_ptr<Worker>> pool(workers);
   RunOnWorkers(documents.size(), workers, [&](unsigned worker, std::size_t index) {
     // Each worker makes its own file system on its own thread, when it first has work.
-    if (!pool[worker]) pool[worker] = std::make_unique<Worker>(makeFileSystem(), options, cache);
+    if (!pool[worker]) pool[worker] = std::make_unique<Worker>(makeFileSystem(), options, shared);
     scanned[index] = pool[worker]->Scan(documents[index]);
   });
-  std::vector<SitePage> pages;
-  pages.reserve(scanned.size());
+  SiteScanResult site;
+  site.pages.reserve(scanned.size());
   for (std::optional<SitePage>& page : scanned) {
-    if (page) pages.push_back(std::move(*page));
+    if (page) site.pages.push_back(std::move(*page));
   }
-  return pages;
+  site.files = shared.files.Take();
+  return site;
 }
 
 }  // namespace pagetally::site

@@ -27,11 +27,18 @@ struct SitePage {
   int absent = 0;
   std::uint64_t total = 0;  // exact sum of the found files' lengths
   std::size_t turnedAway = 0;
-  // The files found, the page's own file left out, each once.
-  std::vector<PulledFile> pulledIn;
+  // The files found, the page's own file left out, each once: places in SiteScanResult::files.
+  std::vector<std::uint32_t> pulledIn;
   // Exact sums over the found files when those encodings were asked for.
   std::optional<std::uint64_t> gzipTotal;
   std::optional<std::uint64_t> brTotal;
+};
+
+// The pages of a site, in the order of the documents, and every file that their scans
+// found, the pages' own included, each once however many pages pull it in.
+struct SiteScanResult {
+  std::vector<SitePage> pages;
+  std::vector<PulledFile> files;
 };
 
 struct SiteScanOptions {
@@ -51,8 +58,7 @@ using FileSystemFactory = std::function<std::unique_ptr<fs::FileSystem>()>;
 // IsListedFileShown) has no page. The scans run on `options.workers` threads; the pages
 // come back in the order of `documents`. A file's transfer sizes are measured once for
 // the whole site.
-std::vector<SitePage> ScanSite(const std::vector<SiteDocument>& documents,
-                               const FileSystemFactory& makeFileSystem,
-                               const SiteScanOptions& options);
+SiteScanResult ScanSite(const std::vector<SiteDocument>& documents,
+                        const FileSystemFactory& makeFileSystem, const SiteScanOptions& options);
 
 }  // namespace pagetally::site

@@ -1,7 +1,6 @@
 #include "site/SiteSummary.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace pagetally::site {
 
@@ -16,19 +15,16 @@ std::vector<const SitePage*> HeaviestFirst(const std::vector<SitePage>& pages) {
   return order;
 }
 
-std::vector<SharedFile> MostSharedFiles(const std::vector<SitePage>& pages, std::size_t limit) {
-  std::unordered_map<std::string, SharedFile> byPath;
-  for (const SitePage& page : pages) {
-    for (const PulledFile& file : page.pulledIn) {
-      SharedFile& shared = byPath[file.hostPath];
-      shared.hostPath = file.hostPath;
-      shared.length = file.length;
-      ++shared.pages;
-    }
+std::vector<SharedFile> MostSharedFiles(const SiteScanResult& site, std::size_t limit) {
+  std::vector<std::size_t> pagesOf(site.files.size(), 0);
+  for (const SitePage& page : site.pages) {
+    for (const std::uint32_t place : page.pulledIn) ++pagesOf[place];
   }
   std::vector<SharedFile> files;
-  for (auto& [path, file] : byPath) {
-    if (file.pages > 1) files.push_back(std::move(file));
+  for (std::size_t place = 0; place < site.files.size(); ++place) {
+    if (pagesOf[place] < 2) continue;
+    const PulledFile& file = site.files[place];
+    files.push_back(SharedFile{file.hostPath, file.length, pagesOf[place]});
   }
   std::sort(files.begin(), files.end(), [](const SharedFile& a, const SharedFile& b) {
     if (a.pages != b.pages) return a.pages > b.pages;

@@ -22,7 +22,7 @@ struct SharedFile {
 // The files pulled in by the most pages, at most `limit` of them: most pages first, then
 // the larger file, then by path. Files that only one page pulls in are shared by none
 // and left out.
-std::vector<SharedFile> MostSharedFiles(const std::vector<SitePage>& pages, std::size_t limit);
+std::vector<SharedFile> MostSharedFiles(const SiteScanResult& site, std::size_t limit);
 
 // Which total of a page a budget applies to.
 enum class PageColumn { Raw, Gzip, Br };

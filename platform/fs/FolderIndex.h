@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/fs/FsError.h"
+#include "platform/fs/HostDirectory.h"
 #include "platform/fs/PseudoFileSystem.h"
 
 namespace pagetally::fs {
@@ -38,6 +39,8 @@ class FolderIndex {
   std::vector<Listed> Matches(const Pattern& pattern) const;
 
   std::size_t size() const { return names_.size(); }
+  // Every name as read, with whether the directory said it is a regular file.
+  DirectoryNames Entries() const { return {names_, regular_}; }
 
  private:
   std::vector<std::string> names_;
@@ -55,6 +58,11 @@ class FolderIndexCache {
   // The index of `hostDirectory`, read on first use. The reference stays valid as long
   // as the cache does.
   FsResult<const FolderIndex*> Get(const std::string& hostDirectory);
+  // The index of `hostDirectory` when it has been read already; none otherwise.
+  const FolderIndex* Find(const std::string& hostDirectory) const {
+    const auto slot = folders_.find(hostDirectory);
+    return slot == folders_.end() ? nullptr : slot->second.get();
+  }
 
   bool IsKnownShownFile(const std::string& hostPath) const {
     return shownFiles_.contains(hostPath);

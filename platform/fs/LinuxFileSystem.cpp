@@ -330,10 +330,17 @@ FsResult<std::vector<std::string>> LinuxFileSystem::ListDirectories(
     std::string_view directory) const {
   FsResult<HostLocation> location = ResolveDirectory(directory);
   if (!location) return location.error;
-  FsResult<DirectoryNames> read = ReadDirectoryNames(location.value.hostPath);
+  // A listing in a session has often just read the folder for its files.
+  const FolderIndex* known = session_ ? session_->Find(location.value.hostPath) : nullptr;
+  FsResult<DirectoryNames> read = known != nullptr ? FsResult<DirectoryNames>(known->Entries())
+                                                   : ReadDirectoryNames(location.value.hostPath);
   if (!read) return read.error;
   std::vector<std::string> shown;
-  for (std::string& name : read.value.names) {
+  for (std::size_t i = 0; i < read.value.names.size(); ++i) {
+    // A name that the directory itself calls a regular file is no directory, and a
+    // folder of documents is mostly such names: they need no look of their own.
+    if (read.value.regular[i]) continue;
+    std::string& name = read.value.names[i];
     if (IsShownEntry(location.value.hostPath, name, EntryKind::Directory)) {
       shown.push_back(std::move(name));
     }

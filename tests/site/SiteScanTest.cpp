@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,8 @@ class SiteScanTest : public ::testing::Test {
 TEST_F(SiteScanTest, EachPageIsTheSingleDocumentScan) {
   ASSERT_EQ(documents.size(), 14u);
   for (const unsigned workers : {1u, 4u}) {
-    const std::vector<SitePage> pages = ScanSite(documents, Factory(), {"English", workers, {}});
+    const std::vector<SitePage> pages =
+        ScanSite(documents, Factory(), {"English", workers, {}}).pages;
     ASSERT_EQ(pages.size(), documents.size());
     for (std::size_t i = 0; i < pages.size(); ++i) {
       const SiteDocument& document = documents[i];
@@ -67,12 +69,13 @@ TEST_F(SiteScanTest, EachPageIsTheSingleDocumentScan) {
 }
 
 TEST_F(SiteScanTest, PulledInFilesAreKnownByWhereTheyResolved) {
-  const std::vector<SitePage> pages = ScanSite(documents, Factory(), {"English", 3, {}});
+  const SiteScanResult site = ScanSite(documents, Factory(), {"English", 3, {}});
   const auto pulled = [&](const std::string& shown) {
     std::vector<std::string> paths;
-    for (const SitePage& page : pages) {
+    for (const SitePage& page : site.pages) {
       if (page.document->shown != shown) continue;
-      for (const PulledFile& file : page.pulledIn) {
+      for (const std::uint32_t place : page.pulledIn) {
+        const PulledFile& file = site.files.at(place);
         paths.push_back(file.hostPath.substr(tree.root().size()) + " " +
                         std::to_string(file.length));
       }
@@ -89,15 +92,19 @@ TEST_F(SiteScanTest, PulledInFilesAreKnownByWhereTheyResolved) {
                                       "/site/index.html 44", "/site/menu.inc 24"}));
   EXPECT_EQ(pulled("news/0/p0.html"),
             (std::vector<std::string>{"/site/img/logo.gif 300", "/site/img/wide.png 1000"}));
+  // The workers share one table: each file found, the pages included, has one place in it.
+  std::set<std::string> paths;
+  for (const PulledFile& file : site.files) EXPECT_TRUE(paths.insert(file.hostPath).second);
+  EXPECT_EQ(paths.size(), documents.size() + 3);
 }
 
 TEST_F(SiteScanTest, TransferTotalsPerPage) {
-  const std::vector<SitePage> plain = ScanSite(documents, Factory(), {"English", 2, {}});
+  const std::vector<SitePage> plain = ScanSite(documents, Factory(), {"English", 2, {}}).pages;
   EXPECT_FALSE(plain[0].gzipTotal);
   EXPECT_FALSE(plain[0].brTotal);
   for (const unsigned workers : {1u, 5u}) {
     const std::vector<SitePage> pages =
-        ScanSite(documents, Factory(), {"English", workers, {.gzip = true, .br = true}});
+        ScanSite(documents, Factory(), {"English", workers, {.gzip = true, .br = true}}).pages;
     for (const SitePage& page : pages) {
       ASSERT_TRUE(page.gzipTotal && page.brTotal) << page.document->shown;
       if (page.document->shown == "gallery.html") {
@@ -110,7 +117,7 @@ TEST_F(SiteScanTest, TransferTotalsPerPage) {
       }
     }
     EXPECT_EQ(pages[0].gzipTotal,
-              ScanSite(documents, Factory(), {"English", 1, {.gzip = true}})[0].gzipTotal);
+              ScanSite(documents, Factory(), {"English", 1, {.gzip = true}}).pages[0].gzipTotal);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 
 namespace pagetally::site {
@@ -10,16 +11,23 @@ namespace {
 class SiteSummaryTest : public ::testing::Test {
  protected:
   SitePage& Page(const std::string& shown, std::uint64_t total,
-                 std::vector<PulledFile> pulledIn = {}) {
+                 const std::vector<PulledFile>& pulledIn = {}) {
     documents.push_back({"C:\\site", shown, shown});
-    SitePage& page = pages.emplace_back();
+    SitePage& page = site.pages.emplace_back();
     page.document = &documents.back();
     page.total = total;
-    page.pulledIn = std::move(pulledIn);
+    for (const PulledFile& file : pulledIn) {
+      const auto known =
+          std::find_if(site.files.begin(), site.files.end(),
+                       [&](const PulledFile& f) { return f.hostPath == file.hostPath; });
+      page.pulledIn.push_back(static_cast<std::uint32_t>(known - site.files.begin()));
+      if (known == site.files.end()) site.files.push_back(file);
+    }
     return page;
   }
   std::deque<SiteDocument> documents;  // pages point at them, so they must not move
-  std::vector<SitePage> pages;
+  SiteScanResult site;
+  std::vector<SitePage>& pages = site.pages;
 };
 
 TEST_F(SiteSummaryTest, HeaviestFirstThenByPath) {
@@ -49,11 +57,11 @@ TEST_F(SiteSummaryTest, MostSharedFilesByPagesThenLengthThenPath) {
     return shown;
   };
   // only.gif is pulled in by one page: shared by none.
-  EXPECT_EQ(names(MostSharedFiles(pages, 10)),
+  EXPECT_EQ(names(MostSharedFiles(site, 10)),
             (std::vector<std::string>{"/s/logo.gif 3", "/s/a.js 2", "/s/site.css 2"}));
-  EXPECT_EQ(names(MostSharedFiles(pages, 2)),
+  EXPECT_EQ(names(MostSharedFiles(site, 2)),
             (std::vector<std::string>{"/s/logo.gif 3", "/s/a.js 2"}));
-  EXPECT_TRUE(MostSharedFiles(pages, 0).empty());
+  EXPECT_TRUE(MostSharedFiles(site, 0).empty());
 }
 
 TEST_F(SiteSummaryTest, PageTotalPerColumn) {
