@@ -10,18 +10,6 @@ namespace {
 // Bumped when a key changes meaning or goes away; new keys keep the version.
 constexpr int kSiteJsonVersion = 1;
 
-std::string_view ColumnKey(site::PageColumn column) {
-  switch (column) {
-    case site::PageColumn::Gzip:
-      return "gzip";
-    case site::PageColumn::Br:
-      return "br";
-    case site::PageColumn::Raw:
-      break;
-  }
-  return "raw";
-}
-
 void WritePage(const site::SitePage& page, const SiteReportModel& model, std::ostream& out) {
   out << '{';
   JsonMembers members(out);

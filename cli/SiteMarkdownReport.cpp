@@ -5,21 +5,6 @@
 #include "cli/SiteReportFormats.h"
 
 namespace pagetally::cli {
-namespace {
-
-std::string_view ColumnName(site::PageColumn column) {
-  switch (column) {
-    case site::PageColumn::Gzip:
-      return " (gzip)";
-    case site::PageColumn::Br:
-      return " (br)";
-    case site::PageColumn::Raw:
-      break;
-  }
-  return "";
-}
-
-}  // namespace
 
 void WriteSiteMarkdown(const SiteReportModel& model, std::ostream& out) {
   const bool gzip = model.encodings.gzip;
@@ -39,8 +24,10 @@ void WriteSiteMarkdown(const SiteReportModel& model, std::ostream& out) {
   }
   out << "\nPages: " << model.pages.size() << " · With absent files: " << model.absentPages;
   if (budget) {
+    const site::PageColumn column = model.budget->column;
     out << " · Over the budget of " << model.budget->bytes << " bytes"
-        << ColumnName(model.budget->column) << ": " << model.budget->over;
+        << (column == site::PageColumn::Raw ? "" : " (" + std::string(ColumnKey(column)) + ")")
+        << ": " << model.budget->over;
   }
   out << '\n';
   if (model.shared.empty()) return;

@@ -19,6 +19,18 @@ site::PageColumn ColumnOf(ReportArguments::BudgetColumn column) {
 
 }  // namespace
 
+std::string_view ColumnKey(site::PageColumn column) {
+  switch (column) {
+    case site::PageColumn::Gzip:
+      return "gzip";
+    case site::PageColumn::Br:
+      return "br";
+    case site::PageColumn::Raw:
+      break;
+  }
+  return "raw";
+}
+
 std::string ShownFromFolder(const std::string& hostPath, const std::string& folder) {
   const std::string prefix = folder.ends_with('/') ? folder : folder + "/";
   return hostPath.starts_with(prefix) ? hostPath.substr(prefix.size()) : hostPath;

@@ -19,6 +19,9 @@ struct SiteSharedFile {
   std::uint64_t length = 0;
 };
 
+// "raw", "gzip" or "br", as --budget-on names the column.
+std::string_view ColumnKey(site::PageColumn column);
+
 // --budget on a site: the limit of every page and the pages over it.
 struct SiteBudget {
   std::uint64_t bytes = 0;
