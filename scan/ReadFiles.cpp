@@ -61,7 +61,7 @@ std::size_t ReadFiles::IdentityHash::operator()(const fs::FileIdentity& id) cons
 }
 
 std::string ReadFiles::Read(fs::InputFile& file, ReferenceScanner& scanner, ReferenceSink& sink) {
-  const std::optional<fs::FileIdentity> before = file.Identity();
+  const std::optional<fs::FileIdentity> before = file.IdentityAtOpen();
   if (before) {
     const auto found = kept_.find(*before);
     // Kept without line numbers, the references are no use to a sink that wants them.

@@ -1,20 +1,21 @@
 #include "platform/fs/EntryVisibility.h"
 
-#include <sys/stat.h>
-
 #include "platform/fs/DosAttributes.h"
 #include "platform/fs/HostDirectory.h"
 
 namespace pagetally::fs {
 
-bool IsShownEntry(const std::string& hostDirectory, std::string_view name, EntryKind kind) {
+bool IsShownEntry(const std::string& hostDirectory, std::string_view name, EntryKind kind,
+                  struct stat* followed) {
   if (name.empty() || name.front() == '.') return false;
   const std::string path = JoinHost(hostDirectory, name);
   struct stat info;
   // stat follows links; a dangling link or a loop of links fails here and is not shown.
   if (stat(path.c_str(), &info) != 0) return false;
   const bool kindMatches = kind == EntryKind::File ? S_ISREG(info.st_mode) : S_ISDIR(info.st_mode);
-  return kindMatches && !IsHiddenOrSystem(path);
+  if (!kindMatches || IsHiddenOrSystem(path)) return false;
+  if (followed != nullptr) *followed = info;
+  return true;
 }
 
 bool IsShownRegularFile(const std::string& hostDirectory, std::string_view name) {

@@ -4,6 +4,8 @@
 // directories (after following symbolic links), never names that begin with ".", never
 // entries that the Windows attribute bits mark hidden or system.
 
+#include <sys/stat.h>
+
 #include <string>
 #include <string_view>
 
@@ -11,7 +13,10 @@ namespace pagetally::fs {
 
 enum class EntryKind { File, Directory };
 
-bool IsShownEntry(const std::string& hostDirectory, std::string_view name, EntryKind kind);
+// `followed`, when given, receives what the look at the entry saw (links followed) when the
+// entry is shown.
+bool IsShownEntry(const std::string& hostDirectory, std::string_view name, EntryKind kind,
+                  struct stat* followed = nullptr);
 
 // IsShownEntry for a file whose directory entry already says it is a regular file.
 bool IsShownRegularFile(const std::string& hostDirectory, std::string_view name);

@@ -70,6 +70,9 @@ class InputFile {
 
   // The file's identity as of now; none when the file cannot tell.
   virtual std::optional<FileIdentity> Identity() const { return std::nullopt; }
+  // The file's identity when it was opened, which a file that checked itself then knows
+  // without asking again.
+  virtual std::optional<FileIdentity> IdentityAtOpen() const { return Identity(); }
 
   // Whether Lend can give this file's bytes without copying them (a mapping of a large file).
   virtual bool CanLend() const { return false; }
@@ -172,8 +175,9 @@ class FileSystem {
 
   // While a lookup session is open, each folder that the search looks into is read once
   // and indexed, so that many lookups in one big folder cost one reading of it; files
-  // that appear meanwhile may go unseen until it closes. Outside a session each call
-  // reads what it needs afresh. Sessions nest; LookupSession opens one for a scope.
+  // that appear meanwhile may go unseen until it closes, and a file's length is the one
+  // seen at its first look. Outside a session each call reads what it needs afresh. Sessions nest;
+  // LookupSession opens one for a scope.
   virtual void BeginLookupSession() {}
   virtual void EndLookupSession() {}
 };

@@ -63,6 +63,12 @@ std::vector<FolderIndex::Listed> FolderIndex::Matches(const Pattern& pattern) co
   return found;
 }
 
+void FolderIndexCache::NoteShownFile(std::string hostPath, std::optional<StatedFile> stated) {
+  KnownFile& known = files_[std::move(hostPath)];
+  known.shown = true;
+  if (stated) known.stated = stated;
+}
+
 FsResult<const FolderIndex*> FolderIndexCache::Get(const std::string& hostDirectory) {
   auto slot = folders_.find(hostDirectory);
   if (slot == folders_.end()) {

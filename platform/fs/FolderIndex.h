@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -17,6 +18,7 @@
 #include "platform/fs/FsError.h"
 #include "platform/fs/HostDirectory.h"
 #include "platform/fs/PseudoFileSystem.h"
+#include "platform/fs/StatedFile.h"
 
 namespace pagetally::fs {
 
@@ -65,9 +67,20 @@ class FolderIndexCache {
   }
 
   bool IsKnownShownFile(const std::string& hostPath) const {
-    return shownFiles_.contains(hostPath);
+    const auto known = files_.find(hostPath);
+    return known != files_.end() && known->second.shown;
   }
-  void NoteShownFile(std::string hostPath) { shownFiles_.insert(std::move(hostPath)); }
+  void NoteShownFile(std::string hostPath, std::optional<StatedFile> stated = std::nullopt);
+
+  // What the session's first stat of a regular file saw, so that opening and measuring it
+  // need not look again; none when it has not been looked at yet.
+  const StatedFile* StatedFileAt(const std::string& hostPath) const {
+    const auto known = files_.find(hostPath);
+    return known != files_.end() && known->second.stated ? &*known->second.stated : nullptr;
+  }
+  void NoteStatedFile(std::string hostPath, StatedFile stated) {
+    files_[std::move(hostPath)].stated = stated;
+  }
 
   // Directories, by host path, that have been made current: they are directories and
   // may be passed through.
@@ -83,7 +96,11 @@ class FolderIndexCache {
 
  private:
   std::unordered_map<std::string, std::unique_ptr<FolderIndex>> folders_;
-  std::unordered_set<std::string> shownFiles_;
+  struct KnownFile {
+    bool shown = false;
+    std::optional<StatedFile> stated;
+  };
+  std::unordered_map<std::string, KnownFile> files_;
   std::unordered_set<std::string> passableDirectories_;
   PseudoFileSystemVerdicts pseudoVerdicts_;
 };

@@ -36,6 +36,11 @@ bool WildcardIn(const ParsedPath& parsed, std::size_t count) {
   return false;
 }
 
+StatedFile StatedOf(const struct stat& info) {
+  return StatedFile{static_cast<std::uint64_t>(info.st_dev),
+                    static_cast<std::uint64_t>(info.st_size)};
+}
+
 bool IsMiss(FsError error) {
   return error == FsError::NotFound || error == FsError::NotADirectory;
 }
@@ -259,8 +264,9 @@ bool LinuxFileSystem::IsShownFileAsSpelt(const ParsedPath& path, FolderIndexCach
   std::string file = JoinHost(directory, path.components.back());
   // The search, the opening and the measuring of one entry ask the same question.
   if (indexes.IsKnownShownFile(file)) return true;
-  if (!IsShownEntry(directory, path.components.back(), EntryKind::File)) return false;
-  indexes.NoteShownFile(std::move(file));
+  struct stat info;
+  if (!IsShownEntry(directory, path.components.back(), EntryKind::File, &info)) return false;
+  indexes.NoteShownFile(std::move(file), StatedOf(info));
   return true;
 }
 
@@ -307,9 +313,14 @@ FsResult<std::string> LinuxFileSystem::ResolveSingleFile(std::string_view name) 
 FsResult<std::uint64_t> LinuxFileSystem::FileLength(std::string_view name) const {
   FsResult<std::string> host = ResolveSingleFile(name);
   if (!host) return host.error;
+  // A scan measures each file it walks twice, and the search has often looked already.
+  if (session_) {
+    if (const StatedFile* known = session_->StatedFileAt(host.value)) return known->length;
+  }
   struct stat info;
   if (stat(host.value.c_str(), &info) != 0) return ErrorFromErrno(errno);
   if (!S_ISREG(info.st_mode)) return FsError::NotAFile;
+  if (session_) session_->NoteStatedFile(host.value, StatedOf(info));
   return static_cast<std::uint64_t>(info.st_size);
 }
 
@@ -317,7 +328,9 @@ FsResult<std::unique_ptr<InputFile>> LinuxFileSystem::OpenForReading(std::string
   FsResult<std::string> host = ResolveSingleFile(name);
   if (!host) return host.error;
   FolderIndexCache local;
-  return PosixInputFile::Open(host.value, Indexes(local).PseudoVerdicts());
+  FolderIndexCache& indexes = Indexes(local);
+  return PosixInputFile::Open(host.value, indexes.PseudoVerdicts(),
+                              indexes.StatedFileAt(host.value));
 }
 
 FsResult<std::string> LinuxFileSystem::ResolveFilePath(std::string_view name) const {
@@ -399,9 +412,12 @@ bool LinuxFileSystem::IsListedFileShown(std::string_view directory, std::string_
   FolderIndexCache& indexes = Indexes(local);
   const FsResult<HostLocation> location =
       ResolveDirectory(parsed.value, parsed.value.components.size(), indexes);
-  if (!location || !IsShownEntry(location.value.hostPath, name, EntryKind::File)) return false;
+  struct stat info;
+  if (!location || !IsShownEntry(location.value.hostPath, name, EntryKind::File, &info)) {
+    return false;
+  }
   // A scan of the same file in this session then asks the file system nothing more.
-  indexes.NoteShownFile(JoinHost(location.value.hostPath, name));
+  indexes.NoteShownFile(JoinHost(location.value.hostPath, name), StatedOf(info));
   return true;
 }
 

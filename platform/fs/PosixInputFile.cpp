@@ -24,13 +24,25 @@ std::int64_t PosixInputFile::Read(char* buffer, std::size_t size) {
   }
 }
 
-std::optional<FileIdentity> PosixInputFile::Identity() const {
-  struct stat info;
-  if (fstat(fd_, &info) != 0) return std::nullopt;
+namespace {
+
+FileIdentity IdentityOf(const struct stat& info) {
   return FileIdentity{
       static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
       static_cast<std::uint64_t>(info.st_size), static_cast<std::int64_t>(info.st_ctim.tv_sec),
       static_cast<std::int64_t>(info.st_ctim.tv_nsec)};
+}
+
+}  // namespace
+
+std::optional<FileIdentity> PosixInputFile::Identity() const {
+  struct stat info;
+  if (fstat(fd_, &info) != 0) return std::nullopt;
+  return IdentityOf(info);
+}
+
+std::optional<FileIdentity> PosixInputFile::IdentityAtOpen() const {
+  return identityAtOpen_ ? identityAtOpen_ : Identity();
 }
 
 std::uint64_t PosixInputFile::SkipHole() {
@@ -64,13 +76,17 @@ FsResult<std::unique_ptr<InputFile>> PosixInputFile::Open(const std::string& hos
 }
 
 FsResult<std::unique_ptr<InputFile>> PosixInputFile::Open(const std::string& hostPath,
-                                                          PseudoFileSystemVerdicts& verdicts) {
+                                                          PseudoFileSystemVerdicts& verdicts,
+                                                          const StatedFile* stated) {
   auto fail = [](FsError e) { return FsResult<std::unique_ptr<InputFile>>(e); };
   // Refuse devices and FIFOs before opening them at all: opening some devices has effects.
   struct stat info;
-  if (stat(hostPath.c_str(), &info) != 0) return fail(ErrorFromErrno(errno));
-  if (!S_ISREG(info.st_mode)) return fail(FsError::NotAFile);
-  if (verdicts.IsOnPseudoFileSystem(hostPath, info.st_dev)) return fail(FsError::PseudoFile);
+  if (stated == nullptr) {
+    if (stat(hostPath.c_str(), &info) != 0) return fail(ErrorFromErrno(errno));
+    if (!S_ISREG(info.st_mode)) return fail(FsError::NotAFile);
+  }
+  const auto device = static_cast<dev_t>(stated != nullptr ? stated->device : info.st_dev);
+  if (verdicts.IsOnPseudoFileSystem(hostPath, device)) return fail(FsError::PseudoFile);
   const int fd = open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return fail(ErrorFromErrno(errno));
   // The name may have been replaced since the stat; the open file itself decides.
@@ -85,10 +101,14 @@ FsResult<std::unique_ptr<InputFile>> PosixInputFile::Open(const std::string& hos
   }
   // Fewer blocks than the length hold: some of the file is holes, which reads skip.
   const bool sparse = info.st_blocks * 512 < info.st_size;
+  std::unique_ptr<PosixInputFile> file;
   if (!sparse && static_cast<std::uint64_t>(info.st_size) >= MappedInputFile::kLendFrom) {
-    return FsResult<std::unique_ptr<InputFile>>(std::make_unique<MappedInputFile>(fd));
+    file = std::make_unique<MappedInputFile>(fd);
+  } else {
+    file = std::make_unique<PosixInputFile>(fd, sparse);
   }
-  return FsResult<std::unique_ptr<InputFile>>(std::make_unique<PosixInputFile>(fd, sparse));
+  file->identityAtOpen_ = IdentityOf(info);
+  return FsResult<std::unique_ptr<InputFile>>(std::move(file));
 }
 
 }  // namespace pagetally::fs

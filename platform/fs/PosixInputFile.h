@@ -3,10 +3,12 @@
 // An InputFile over an open host file descriptor, which it owns, read with read(2).
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/fs/FileSystem.h"
 #include "platform/fs/PseudoFileSystem.h"
+#include "platform/fs/StatedFile.h"
 
 namespace pagetally::fs {
 
@@ -21,14 +23,17 @@ class PosixInputFile : public InputFile {
   std::int64_t Read(char* buffer, std::size_t size) override;
   std::uint64_t SkipHole() override;
   std::optional<FileIdentity> Identity() const override;
+  std::optional<FileIdentity> IdentityAtOpen() const override;
 
   // Opens an ordinary file for reading. The open never waits on a FIFO or a device (it
   // is non-blocking) and anything but an ordinary file is refused before it is read. A
   // large file without holes is read through a mapping (MappedInputFile).
   static FsResult<std::unique_ptr<InputFile>> Open(const std::string& hostPath);
-  // The same, with the pseudo-file-system verdicts that a scan has already come to.
+  // The same, with the pseudo-file-system verdicts that a scan has already come to, and,
+  // when given, what a stat of the path saw a moment ago: an ordinary file on that device.
   static FsResult<std::unique_ptr<InputFile>> Open(const std::string& hostPath,
-                                                   PseudoFileSystemVerdicts& verdicts);
+                                                   PseudoFileSystemVerdicts& verdicts,
+                                                   const StatedFile* stated = nullptr);
 
  protected:
   int fd() const { return fd_; }
@@ -36,6 +41,7 @@ class PosixInputFile : public InputFile {
  private:
   int fd_;
   bool sparse_;
+  std::optional<FileIdentity> identityAtOpen_;
   // Read offset up to which the host said there is data, so that reads inside it need not
   // ask again.
   std::int64_t dataUntil_ = 0;

@@ -9,11 +9,13 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
 #include "platform/fs/LineReader.h"
 #include "platform/fs/LinuxFileSystem.h"
+#include "platform/fs/LookupSession.h"
 #include "platform/fs/ProcessPaths.h"
 #include "tests/support/TempTree.h"
 
@@ -218,6 +220,31 @@ TEST_F(FileAccessTest, OpenRefusesWhatIsNotAnOrdinaryFile) {
     EXPECT_EQ(file.value, nullptr) << c.name;
   }
   EXPECT_EQ(fs->FileLength("pipe").error, FsError::NotAFile);
+}
+
+TEST_F(FileAccessTest, ASessionMeasuresAFileOnceAndStillChecksWhatItOpens) {
+  {
+    const LookupSession session(*fs);
+    ASSERT_TRUE(fs->FindFile("index.html").value);
+    // Replaced by a FIFO after the search looked: the length is the one the session saw,
+    // but what is opened is checked again, and the open does not wait for a writer.
+    ASSERT_EQ(std::rename(tree.HostPath("site/index.html").c_str(),
+                          tree.HostPath("site/old.html").c_str()),
+              0);
+    ASSERT_EQ(mkfifo(tree.HostPath("site/index.html").c_str(), 0644), 0);
+    EXPECT_EQ(fs->FileLength("index.html").value, 24u);
+    EXPECT_EQ(fs->OpenForReading("index.html").error, FsError::NotAFile);
+  }
+  // A new session, or none, looks afresh.
+  EXPECT_EQ(fs->FileLength("index.html").error, FsError::NotAFile);
+  const LookupSession session(*fs);
+  EXPECT_EQ(fs->FileLength("old.html").value, 24u);
+  tree.WriteFile("site/old.html", "longer than before");
+  EXPECT_EQ(fs->FileLength("old.html").value, 24u);
+  const auto file = fs->OpenForReading("old.html");
+  ASSERT_NE(file.value, nullptr);
+  // The open file tells what it is now.
+  EXPECT_EQ(file.value->IdentityAtOpen()->size, 18u);
 }
 
 TEST_F(FileAccessTest, WritableDirectory) {
