@@ -2,31 +2,16 @@
 #include <string>
 #include <vector>
 
+#include "cli/CsvRow.h"
 #include "cli/ReportFormats.h"
 
 namespace pagetally::cli {
 namespace {
 
-std::string Field(std::string_view bytes) {
-  if (bytes.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(bytes);
-  std::string quoted = "\"";
-  for (const char c : bytes) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  quoted += '"';
-  return quoted;
-}
-
 std::string Joined(const std::vector<std::string>& parts) {
   std::string joined;
   for (const std::string& part : parts) joined += (joined.empty() ? "" : ";") + part;
   return joined;
-}
-
-void Row(const std::vector<std::string>& fields, std::ostream& out) {
-  for (std::size_t i = 0; i < fields.size(); ++i) out << (i ? "," : "") << Field(fields[i]);
-  out << "\r\n";
 }
 
 }  // namespace
@@ -39,7 +24,7 @@ void WriteCsvReport(const ReportModel& model, std::ostream& out) {
   if (model.brBytes) header.emplace_back("br");
   if (model.gzipBytes || model.brBytes) header.emplace_back("sentAsIs");
   if (model.classicTotalBytes) header.emplace_back("rule");
-  Row(header, out);
+  WriteCsvRow(header, out);
   for (const ReportEntry& e : model.entries) {
     const bool found = e.state == scan::EntryState::Found;
     std::vector<std::string> fields = {
@@ -69,7 +54,7 @@ void WriteCsvReport(const ReportModel& model, std::ostream& out) {
     if (model.brBytes) fields.push_back(size(e.br));
     if (model.gzipBytes || model.brBytes) fields.emplace_back(e.sentAsIs);
     if (model.classicTotalBytes) fields.emplace_back(e.rule);
-    Row(fields, out);
+    WriteCsvRow(fields, out);
   }
 }
 

@@ -1,7 +1,7 @@
 #include <ostream>
 #include <string>
 
-#include "cli/ByteText.h"
+#include "cli/JsonMembers.h"
 #include "cli/ReportFormats.h"
 
 namespace pagetally::cli {
@@ -10,70 +10,13 @@ namespace {
 // Bumped when a key changes meaning or goes away; new keys keep the version.
 constexpr int kJsonVersion = 1;
 
-std::string Quoted(std::string_view bytes) {
-  static const char kHex[] = "0123456789abcdef";
-  std::string quoted = "\"";
-  for (const char b : Utf8OrReplacement(bytes)) {
-    const auto c = static_cast<unsigned char>(b);
-    if (c == '"' || c == '\\') {
-      quoted += '\\';
-      quoted += b;
-    } else if (c == '\n') {
-      quoted += "\\n";
-    } else if (c == '\r') {
-      quoted += "\\r";
-    } else if (c == '\t') {
-      quoted += "\\t";
-    } else if (c < 0x20 || c == 0x7F) {
-      quoted += "\\u00";
-      quoted += kHex[c >> 4];
-      quoted += kHex[c & 15];
-    } else {
-      quoted += b;
-    }
-  }
-  quoted += '"';
-  return quoted;
-}
-
-// Writes the members of one object on one line.
-class Members {
- public:
-  explicit Members(std::ostream& out) : out_(out) {}
-  void Key(std::string_view key) {
-    out_ << (first_ ? "" : ", ") << '"' << key << "\": ";
-    first_ = false;
-  }
-  void Text(std::string_view key, std::string_view bytes) {
-    Key(key);
-    out_ << Quoted(bytes);
-    if (!IsUtf8(bytes)) {
-      Key(std::string(key) + "Bytes");
-      out_ << '"' << HexBytes(bytes) << '"';
-    }
-  }
-  template <class Value>
-  void Number(std::string_view key, Value value) {
-    Key(key);
-    out_ << value;
-  }
-  void Null(std::string_view key) {
-    Key(key);
-    out_ << "null";
-  }
-
- private:
-  std::ostream& out_;
-  bool first_ = true;
-};
-
 void WriteAudit(const EntryAudit& audit, std::ostream& out) {
   out << "{\"findings\": [";
   for (std::size_t i = 0; i < audit.findings.size(); ++i) {
     out << (i ? ", " : "") << '"' << FindingKey(audit.findings[i]) << '"';
   }
   out << "]";
-  Members members(out);
+  JsonMembers members(out);
   out << ", ";
   if (audit.write.empty()) {
     members.Null("write");
@@ -82,14 +25,14 @@ void WriteAudit(const EntryAudit& audit, std::ostream& out) {
   }
   out << ", \"twins\": [";
   for (std::size_t i = 0; i < audit.twins.size(); ++i) {
-    out << (i ? ", " : "") << Quoted(audit.twins[i]);
+    out << (i ? ", " : "") << JsonQuoted(audit.twins[i]);
   }
   out << "]}";
 }
 
 void WriteEntry(const ReportEntry& entry, std::ostream& out) {
   out << '{';
-  Members members(out);
+  JsonMembers members(out);
   members.Number("index", entry.index);
   members.Text("entry", entry.entry);
   members.Text("reference", entry.reference);
@@ -123,7 +66,7 @@ void WriteEntry(const ReportEntry& entry, std::ostream& out) {
 
 void WriteJsonReport(const ReportModel& model, std::ostream& out) {
   out << "{\n  \"version\": " << kJsonVersion << ",\n";
-  if (model.why) out << "  \"why\": " << Quoted(*model.why) << ",\n";
+  if (model.why) out << "  \"why\": " << JsonQuoted(*model.why) << ",\n";
   out << "  \"entries\": [";
   for (std::size_t i = 0; i < model.entries.size(); ++i) {
     out << (i ? ",\n    " : "\n    ");

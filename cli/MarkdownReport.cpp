@@ -1,46 +1,22 @@
-#include <algorithm>
 #include <ostream>
 #include <string>
 
-#include "cli/ByteText.h"
+#include "cli/MarkdownCode.h"
 #include "cli/ReportFormats.h"
 
 namespace pagetally::cli {
 namespace {
-
-// `bytes` as a code span that a table cell can hold: the pipe escaped, a fence longer
-// than any run of backticks inside, a blank inside the fence where the text starts or ends
-// with a backtick or a blank.
-std::string Code(std::string_view bytes) {
-  if (bytes.empty()) return "(empty)";
-  std::string text = VisibleText(bytes);
-  std::size_t longest = 0;
-  std::size_t run = 0;
-  for (const char c : text) {
-    run = c == '`' ? run + 1 : 0;
-    longest = std::max(longest, run);
-  }
-  std::string escaped;
-  for (const char c : text) {
-    if (c == '|') escaped += '\\';
-    escaped += c;
-  }
-  const std::string fence(longest + 1, '`');
-  const bool pad = escaped.front() == '`' || escaped.back() == '`' || escaped.front() == ' ' ||
-                   escaped.back() == ' ';
-  return fence + (pad ? " " : "") + escaped + (pad ? " " : "") + fence;
-}
 
 std::string AuditCell(const EntryAudit& audit) {
   std::string cell;
   for (const AuditFinding f : audit.findings) {
     cell += (cell.empty() ? "" : ", ") + std::string(FindingKey(f));
   }
-  if (!audit.write.empty()) cell += ": write " + Code(audit.write);
+  if (!audit.write.empty()) cell += ": write " + MarkdownCode(audit.write);
   if (!audit.twins.empty()) {
     cell += std::string(cell.empty() ? "" : "; ") + "twins";
     for (std::size_t i = 0; i < audit.twins.size(); ++i) {
-      cell += (i ? ", " : " ") + Code(audit.twins[i]);
+      cell += (i ? ", " : " ") + MarkdownCode(audit.twins[i]);
     }
   }
   return cell;
@@ -59,8 +35,9 @@ void WriteMarkdownReport(const ReportModel& model, std::ostream& out) {
     const bool found = e.state == scan::EntryState::Found;
     std::string state(scan::StateKey(e.state));
     if (e.state == scan::EntryState::Unusable) state += ": " + std::string(ReasonKey(e.reason));
-    out << "| " << e.index << " | " << Code(e.entry) << " | " << (found ? Code(e.path) : "")
-        << " | " << state << " | " << (found ? std::to_string(e.size) : "") << " | "
+    out << "| " << e.index << " | " << MarkdownCode(e.entry) << " | "
+        << (found ? MarkdownCode(e.path) : "") << " | " << state << " | "
+        << (found ? std::to_string(e.size) : "") << " | "
         << (e.referrer > 0 ? std::to_string(e.referrer) : "") << " | "
         << (e.referrer > 0 ? std::to_string(e.line) : "") << " |";
     if (model.audited) out << ' ' << (e.audit ? AuditCell(*e.audit) : "") << " |";

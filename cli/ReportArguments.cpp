@@ -120,7 +120,9 @@ std::string_view ReportUsage() {
          "  --refs extended      also follow <link href>, srcset, <source>, poster, CSS\n"
          "                       url() and @import, script imports; label each entry\n"
          "  --site DIR           weigh every document in DIR and below, one line a page,\n"
-         "                       heaviest first; --budget then applies to each page\n"
+         "                       heaviest first; --budget and --fail-on absent then apply\n"
+         "                       to each page; --format as for a document; not with\n"
+         "                       --why, --audit or --fail-on audit\n"
          "  --ext LIST           the extensions of those documents (default html,htm,php)\n"
          "  --jobs N             pages scanned at once (default: one per core)\n"
          "  --format FORMAT      text (the report lines, default), json, csv or markdown\n"
@@ -260,11 +262,10 @@ ParsedArguments ParseReportArguments(const std::vector<std::string_view>& args) 
   }
   if (out.site) {
     if (haveDocument) return fail("--site weighs a folder; give no document with it");
-    // The per-entry facts belong to one document's report; the site report has pages.
-    if (out.format != ReportFormat::Text || out.why || out.audit || out.failOn.absent ||
-        out.failOn.audit) {
-      return fail(
-          "--format, --why, --audit and --fail-on absent,audit take one document, not --site");
+    // A chain of references and the audit's findings belong to one document's entries;
+    // the site report has pages.
+    if (out.why || out.audit || out.failOn.audit) {
+      return fail("--why, --audit and --fail-on audit take one document, not --site");
     }
   } else {
     if (haveExtensions) return fail("--ext needs --site");

@@ -29,7 +29,8 @@ struct FailOn {
 //                    [--refs classic|extended]
 //                    [--format text|json|csv|markdown] [--why NAME] [--audit]
 //                    [--fail-on absent,audit,budget]
-//   pagetally-report --site DIR [--ext html,htm,php] [--jobs N] [the options above]
+//   pagetally-report --site DIR [--ext html,htm,php] [--jobs N] [the options above but
+//                    --why, --audit and --fail-on audit]
 //   pagetally-report --help
 struct ReportArguments {
   // Which total --budget is compared with.

@@ -24,8 +24,10 @@ add_custom_command(
 add_custom_target(pagetally_manpage ALL DEPENDS ${pagetally_packaging_bin}/pagetally-report.1.gz)
 install(FILES ${pagetally_packaging_bin}/pagetally-report.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-# The schema of pagetally-report --format json, which its manual page points to.
+# The schemas of pagetally-report --format json, of a document and of a site, which its
+# manual page points to.
 install(FILES ${PROJECT_SOURCE_DIR}/docs/report.schema.json
+              ${PROJECT_SOURCE_DIR}/docs/site-report.schema.json
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/pagetally)
 
 # The metadata is made in every build, so that its check runs even without the window;

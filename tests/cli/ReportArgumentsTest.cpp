@@ -116,6 +116,10 @@ TEST(ParseReportArguments, SiteFolderExtensionsAndJobs) {
       {{"--site=public", "--ext", "shtml", "--jobs", "3"}, "public", {"shtml"}, 3},
       {{"--ext=HTML,Htm", "--site", "-"}, "-", {"HTML", "Htm"}, std::nullopt},
       {{"--site", "a", "--site", "b", "--budget", "10"}, "b", {"html", "htm", "php"}, std::nullopt},
+      {{"--site", "p", "--format", "csv", "--fail-on", "absent"},
+       "p",
+       {"html", "htm", "php"},
+       std::nullopt},
   };
   for (const auto& c : cases) {
     const ParsedArguments parsed = ParseReportArguments(c.args);
@@ -197,10 +201,12 @@ TEST(ParseReportArguments, Refused) {
       {{"a.html", "--site", "public"}, "--site weighs a folder; give no document with it"},
       {{"a.html", "--refs", "modern"}, "--refs takes classic or extended, not 'modern'"},
       {{"a.html", "--refs"}, "--refs needs a value"},
-      {{"--site", "p", "--format", "json"},
-       "--format, --why, --audit and --fail-on absent,audit take one document, not --site"},
+      {{"--site", "p", "--why", "a.gif"},
+       "--why, --audit and --fail-on audit take one document, not --site"},
       {{"--site", "p", "--audit"},
-       "--format, --why, --audit and --fail-on absent,audit take one document, not --site"},
+       "--why, --audit and --fail-on audit take one document, not --site"},
+      {{"--site", "p", "--format", "json", "--fail-on", "absent,audit"},
+       "--why, --audit and --fail-on audit take one document, not --site"},
       {{"--site="}, "--site needs a folder"},
       {{"a.html", "--ext", "html"}, "--ext needs --site"},
       {{"a.html", "--jobs", "2"}, "--jobs needs --site"},

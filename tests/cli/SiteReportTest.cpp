@@ -159,6 +159,119 @@ TEST_F(SiteReportTest, ExtendedRulesPerPage) {
             "   img/a.gif :  2 pages, 50 bytes\n");
 }
 
+// The machine formats carry every page with its totals, the count, the shared files and
+// the budget; names are escaped, quoted and fenced as in the single-document formats.
+TEST_F(SiteReportTest, EachFormatCarriesTheWholeReport) {
+  tree.WriteFile("site/a|b,\xe9.html", "src=img/a.gif");
+  const std::string json = R"({
+  "version": 1,
+  "site": ")" + tree.HostPath("site") +
+                           R"(",
+  "extensions": ["html", "htm", "php"],
+  "refs": "classic",
+  "pages": [
+    {"path": "index.html", "processed": 3, "absent": 0, "total": 3, "totalBytes": 395, "gzipBytes": 97, "brBytes": 63, "listFull": false, "overBudget": true},
+    {"path": "news/b.HTM", "processed": 3, "absent": 0, "total": 3, "totalBytes": 386, "gzipBytes": 101, "brBytes": 63, "listFull": false, "overBudget": true},
+    {"path": "news/a.html", "processed": 2, "absent": 1, "total": 3, "totalBytes": 347, "gzipBytes": 79, "brBytes": 51, "listFull": false, "overBudget": false},
+    {"path": "a|b,�.html", "pathBytes": "617c622ce92e68746d6c", "processed": 2, "absent": 0, "total": 2, "totalBytes": 63, "gzipBytes": 57, "brBytes": 29, "listFull": false, "overBudget": false}
+  ],
+  "pageCount": 4,
+  "absentPages": 1,
+  "sharedFiles": [
+    {"path": "img/logo.gif", "pages": 3, "size": 300},
+    {"path": "img/a.gif", "pages": 3, "size": 50}
+  ],
+  "budget": {"bytes": 60, "on": "br", "overPages": 2},
+  "failed": ["budget"]
+}
+)";
+  const std::string csv =
+      "kind,path,processed,absent,total,size,gzip,br,listFull,overBudget,pages\r\n"
+      "page,index.html,3,0,3,395,97,63,false,true,\r\n"
+      "page,news/b.HTM,3,0,3,386,101,63,false,true,\r\n"
+      "page,news/a.html,2,1,3,347,79,51,false,false,\r\n"
+      "page,\"a|b,\xe9.html\",2,0,2,63,57,29,false,false,\r\n"
+      "shared,img/logo.gif,,,,300,,,,,3\r\n"
+      "shared,img/a.gif,,,,50,,,,,3\r\n";
+  const std::string markdown =
+      "| Page | Files | Absent | Size | gzip | br | Budget |\n"
+      "|:--|--:|--:|--:|--:|--:|:--|\n"
+      "| `index.html` | 3 | 0 | 395 | 97 | 63 | over |\n"
+      "| `news/b.HTM` | 3 | 0 | 386 | 101 | 63 | over |\n"
+      "| `news/a.html` | 3 | 1 | 347 | 79 | 51 |  |\n"
+      "| `a\\|b,\\xe9.html` | 2 | 0 | 63 | 57 | 29 |  |\n"
+      "\n"
+      "Pages: 4 · With absent files: 1 · Over the budget of 60 bytes (br): 2\n"
+      "\n"
+      "| Shared file | Pages | Size |\n"
+      "|:--|--:|--:|\n"
+      "| `img/logo.gif` | 3 | 300 |\n"
+      "| `img/a.gif` | 3 | 50 |\n";
+  for (const auto& [format, expected] :
+       {std::pair{ReportFormat::Json, json}, std::pair{ReportFormat::Csv, csv},
+        std::pair{ReportFormat::Markdown, markdown}}) {
+    ReportArguments arguments;
+    arguments.format = format;
+    arguments.lang = "Russian";  // the machine formats do not change with the language
+    arguments.compressed = {.gzip = true, .br = true};
+    arguments.budget = 60;
+    arguments.budgetOn = ReportArguments::BudgetColumn::Br;
+    EXPECT_EQ(Run(arguments), kExitOverBudget) << err.str();
+    EXPECT_EQ(out.str(), expected);
+    EXPECT_EQ(err.str(), "");
+  }
+}
+
+// Without a budget, the machine formats leave its keys and columns out; an empty site is
+// a report of no pages.
+TEST_F(SiteReportTest, FormatsOfAFolderWithoutDocuments) {
+  tree.MakeDirectory("empty");
+  const std::string json = R"({
+  "version": 1,
+  "site": ")" + tree.HostPath("empty") +
+                           R"(",
+  "extensions": ["shtml"],
+  "refs": "extended",
+  "pages": [],
+  "pageCount": 0,
+  "absentPages": 0,
+  "sharedFiles": [],
+  "failed": []
+}
+)";
+  for (const auto& [format, expected] :
+       {std::pair{ReportFormat::Json, json},
+        std::pair{ReportFormat::Csv,
+                  std::string("kind,path,processed,absent,total,size,listFull,pages\r\n")},
+        std::pair{ReportFormat::Markdown,
+                  std::string("| Page | Files | Absent | Size |\n|:--|--:|--:|--:|\n\n"
+                              "Pages: 0 · With absent files: 0\n")}}) {
+    ReportArguments arguments;
+    arguments.site = tree.HostPath("empty");
+    arguments.format = format;
+    arguments.extensions = {"shtml"};
+    arguments.refs = ReportArguments::Refs::Extended;
+    EXPECT_EQ(Run(arguments), kExitDone);
+    EXPECT_EQ(out.str(), expected);
+  }
+}
+
+// --fail-on absent fails the run when a page has an absent entry, and changes nothing
+// that the report shows.
+TEST_F(SiteReportTest, FailOnAbsentPerPage) {
+  ReportArguments arguments;
+  arguments.failOn.absent = true;
+  EXPECT_EQ(Run(arguments), kExitOverBudget);
+  EXPECT_EQ(out.str(), kSiteReport);
+  arguments.extensions = {"htm"};  // news/b.HTM alone has every file it names
+  EXPECT_EQ(Run(arguments), kExitDone);
+  arguments.format = ReportFormat::Json;
+  arguments.extensions = {"html"};
+  EXPECT_EQ(Run(arguments), kExitOverBudget);
+  EXPECT_NE(out.str().find("\"absentPages\": 1,"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("\"failed\": [\"absent\"]"), std::string::npos) << out.str();
+}
+
 TEST_F(SiteReportTest, AFolderWithoutDocuments) {
   tree.MakeDirectory("empty");
   ReportArguments arguments;

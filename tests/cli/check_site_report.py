@@ -1,0 +1,141 @@
+#!/usr/bin/env python3
+"""pagetally-report --site DIR --format json against docs/site-report.schema.json.
+
+Every report must validate against the schema (python3-jsonschema, Draft 7) and agree with
+the single-document JSON report of each of its pages: the same counts and totals, the
+shared files those reports pull in, the budget and the exit status that follow from them.
+"""
+import argparse
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+import jsonschema
+
+
+def exact(obj, key):
+    if key + "Bytes" in obj:
+        return bytes.fromhex(obj[key + "Bytes"])
+    return obj[key].encode("utf-8")
+
+
+def run(report, args, cwd):
+    result = subprocess.run([report, "--format", "json", "--lang", "English"] + args, cwd=cwd,
+                            capture_output=True, check=False)
+    if result.returncode not in (0, 1):
+        raise AssertionError(f"{args}: exit {result.returncode}: {result.stderr!r}")
+    return result.returncode, json.loads(result.stdout.decode("utf-8"))
+
+
+def check(report, site, args, validator, page_args=()):
+    """The site report of `site` with `args`; each page checked against its own report,
+    which `page_args` (the scan options among `args`) shape the same way."""
+    status, doc = run(report, ["--site", site] + args, os.getcwd())
+    validator.validate(doc)
+    folder = os.fsencode(doc["site"])
+    assert folder == os.path.realpath(os.fsencode(site)), doc["site"]
+    pages = doc["pages"]
+    assert doc["pageCount"] == len(pages)
+    order = [(-p["totalBytes"], exact(p, "path")) for p in pages]
+    assert order == sorted(order), order
+
+    pulled = {}  # host path: (pages that pull it in, length)
+    for page in pages:
+        path = os.path.join(folder, exact(page, "path"))
+        _, alone = run(report, [os.path.basename(path)] + list(page_args), os.path.dirname(path))
+        for key in ("processed", "absent", "total", "totalBytes", "gzipBytes", "brBytes"):
+            assert page.get(key) == alone.get(key), (key, page, alone)
+        assert page["listFull"] == (alone["turnedAway"] > 0), page
+        found = set()
+        for e in alone["entries"][1:]:
+            if e["state"] == "found":
+                found.add(os.path.realpath(os.path.join(os.path.dirname(path), exact(e, "path"))))
+        for host in found:
+            count, _ = pulled.get(host, (0, 0))
+            pulled[host] = (count + 1, os.path.getsize(host))
+    assert doc["absentPages"] == sum(1 for p in pages if p["absent"] > 0)
+
+    shared = sorted(((-n, -size, host) for host, (n, size) in pulled.items() if n > 1))[:10]
+    prefix = folder + b"/"
+    expected = [{"path": h[len(prefix):] if h.startswith(prefix) else h, "pages": -n, "size": -s}
+                for n, s, h in shared]
+    got = [{"path": exact(f, "path"), "pages": f["pages"], "size": f["size"]}
+           for f in doc["sharedFiles"]]
+    assert got == expected, (got, expected)
+
+    failed = []
+    if "--fail-on" in args and any(p["absent"] > 0 for p in pages):
+        failed.append("absent")
+    if "budget" in doc:
+        budget = doc["budget"]
+        key = {"raw": "totalBytes", "gzip": "gzipBytes", "br": "brBytes"}[budget["on"]]
+        for p in pages:
+            assert p["overBudget"] == (p[key] > budget["bytes"]), (p, budget)
+        assert budget["overPages"] == sum(1 for p in pages if p["overBudget"])
+        if budget["overPages"] > 0:
+            failed.append("budget")
+    assert doc["failed"] == failed, (doc["failed"], failed)
+    assert status == (1 if failed else 0), status
+    return doc
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--report", required=True)
+    parser.add_argument("--schema", required=True)
+    options = parser.parse_args()
+    with open(options.schema, encoding="utf-8") as f:
+        schema = json.load(f)
+    jsonschema.Draft7Validator.check_schema(schema)
+    validator = jsonschema.Draft7Validator(schema)
+
+    with tempfile.TemporaryDirectory() as root:
+        # Pages in two folders sharing files inside and outside the site, one of them
+        # absent, one page named in an 8-bit code page, one whose list fills up.
+        site = os.path.join(root, "site")
+        write(os.path.join(root, "shared", "font.woff"), b"F" * 70)
+        write(os.path.join(site, "index.html"),
+              b'<img src="img/logo.gif"><img src="img/a.gif" src=../shared/font.woff>')
+        write(os.path.join(site, "news", "a.html"),
+              b'<img src="../img/logo.gif"><img src="gone.gif"> src=../../shared/font.woff')
+        write(os.path.join(site, "news", "b.HTM"), b"src=../img/logo.gif src=../IMG/A.GIF")
+        write(os.fsdecode(os.path.join(os.fsencode(site), b"caf\xe9.php")),
+              b"src=img/logo.gif src=style.css")
+        write(os.path.join(site, "style.css"), b"body{background:url(img/bg.png)}")
+        write(os.path.join(site, "img", "logo.gif"), b"L" * 300)
+        write(os.path.join(site, "img", "a.gif"), b"A" * 50)
+        write(os.path.join(site, "img", "bg.png"), b"\x89PNG\r\n\x1a\n" + b"B" * 40)
+        write(os.path.join(site, "full", "many.html"),
+              b"".join(b"src=f%d.gif\r\n" % i for i in range(1200)))
+
+        doc = check(options.report, site, [], validator)
+        assert len(doc["pages"]) == 5 and doc["refs"] == "classic", doc
+        assert any("pathBytes" in p for p in doc["pages"]), doc["pages"]
+        assert any(p["listFull"] for p in doc["pages"]), doc["pages"]
+        assert any(os.path.isabs(f["path"]) for f in doc["sharedFiles"]), doc["sharedFiles"]
+        scan = ["--compressed", "gzip,br", "--refs", "extended"]
+        doc = check(options.report, site,
+                    scan + ["--budget", "120", "--budget-on", "gzip", "--fail-on", "absent"],
+                    validator, scan)
+        assert doc["failed"] == ["absent", "budget"] and doc["refs"] == "extended", doc
+        doc = check(options.report, site, ["--ext", "htm", "--budget", "5000"], validator)
+        assert doc["extensions"] == ["htm"] and doc["failed"] == [], doc
+
+        empty = os.path.join(root, "empty")
+        os.makedirs(empty)
+        doc = check(options.report, empty, [], validator)
+        assert doc["pages"] == [] and doc["sharedFiles"] == [], doc
+    print("site report: every document valid against the schema and true to its pages")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
