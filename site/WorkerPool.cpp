@@ -1,6 +1,6 @@
 #include "site/WorkerPool.h"
 
-#include <sched.h>
+#include <sched.h>  // sched_getaffinity, unshare (_GNU_SOURCE, which g++ defines)
 
 #include <algorithm>
 #include <atomic>
@@ -23,27 +23,42 @@ unsigned DefaultWorkerCount() {
 }
 
 void RunOnWorkers(std::size_t count, unsigned workers,
-                  const std::function<void(unsigned worker, std::size_t index)>& task) {
+                  const std::function<void(unsigned worker, std::size_t index)>& task,
+                  const std::function<void(unsigned worker)>& finish) {
   const auto threads =
       static_cast<unsigned>(std::clamp<std::size_t>(count, 1, std::max(1u, workers)));
   std::atomic<std::size_t> next{0};
   std::atomic<bool> failed{false};
   std::exception_ptr failure;
   std::mutex failureLock;
+  const auto keepFailure = [&] {
+    const std::lock_guard<std::mutex> hold(failureLock);
+    if (!failure) failure = std::current_exception();
+    failed = true;
+  };
   const auto work = [&](unsigned worker) {
     try {
       for (std::size_t index = next++; index < count && !failed; index = next++) {
         task(worker, index);
       }
     } catch (...) {
-      const std::lock_guard<std::mutex> hold(failureLock);
-      if (!failure) failure = std::current_exception();
-      failed = true;
+      keepFailure();
+    }
+    if (!finish) return;
+    try {
+      finish(worker);
+    } catch (...) {
+      keepFailure();
     }
   };
   std::vector<std::thread> others;
   others.reserve(threads - 1);
-  for (unsigned worker = 1; worker < threads; ++worker) others.emplace_back(work, worker);
+  for (unsigned worker = 1; worker < threads; ++worker) {
+    others.emplace_back([&work, worker] {
+      (void)unshare(CLONE_FILES);  // refused: the shared table works, only slower
+      work(worker);
+    });
+  }
   work(0);
   for (std::thread& thread : others) thread.join();
   if (failure) std::rethrow_exception(failure);

@@ -14,7 +14,18 @@ unsigned DefaultWorkerCount();
 // out in increasing order as the threads come free. Each worker number in [0, workers)
 // belongs to one thread for the whole run, so state kept per worker needs no lock. An
 // exception from a task stops the handing out and is rethrown here once all threads end.
+//
+// `finish(worker)`, when given, runs on each worker's thread after its last task, also
+// after an exception, so that what a worker holds is let go where it was taken.
+//
+// Each thread but the calling one has a descriptor table of its own (unshare(2)), since
+// every open and close takes a lock on the table that threads share, and workers that
+// open a file for each entry they walk then wait on each other. A descriptor that a
+// task opens therefore means nothing on another thread: a task closes what it opens,
+// and `finish` releases what a worker kept. Where the host refuses, the threads share
+// the table as usual.
 void RunOnWorkers(std::size_t count, unsigned workers,
-                  const std::function<void(unsigned worker, std::size_t index)>& task);
+                  const std::function<void(unsigned worker, std::size_t index)>& task,
+                  const std::function<void(unsigned worker)>& finish = {});
 
 }  // namespace pagetally::site
