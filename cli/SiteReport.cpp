@@ -61,6 +61,7 @@ int RunSiteReport(const ReportArguments& arguments, fs::FileSystem& fileSystem,
   options.workers = arguments.jobs.value_or(site::DefaultWorkerCount());
   options.encodings = arguments.compressed;
   options.extendedRules = arguments.refs == ReportArguments::Refs::Extended;
+  options.nameCodePage = arguments.codePage.value_or(std::string());
   const SiteReportModel model =
       BuildSiteReportModel(site::ScanSite(documents, makeFileSystem, options),
                            siteHost ? siteHost.value : folder, arguments);

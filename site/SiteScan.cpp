@@ -76,6 +76,7 @@ class Worker {
         options_(options),
         shared_(shared) {
     extended_.Attach(scan_.Fields());
+    if (!options.nameCodePage.empty()) scan_.SetNameCodePage(options.nameCodePage);
   }
 
   // The page of `document`, none when the file is not one that the file list shows.
@@ -196,11 +197,16 @@ SiteScanResult ScanSite(const std::vector<SiteDocument>& documents,
   SharedTables shared;
   const unsigned workers = std::max(1u, options.workers);
   std::vector<std::unique_ptr<Worker>> pool(workers);
-  RunOnWorkers(documents.size(), workers, [&](unsigned worker, std::size_t index) {
-    // Each worker makes its own file system on its own thread, when it first has work.
-    if (!pool[worker]) pool[worker] = std::make_unique<Worker>(makeFileSystem(), options, shared);
-    scanned[index] = pool[worker]->Scan(documents[index]);
-  });
+  RunOnWorkers(
+      documents.size(), workers,
+      [&](unsigned worker, std::size_t index) {
+        // Each worker makes its own file system on its own thread, when it first has work.
+        if (!pool[worker]) {
+          pool[worker] = std::make_unique<Worker>(makeFileSystem(), options, shared);
+        }
+        scanned[index] = pool[worker]->Scan(documents[index]);
+      },
+      [&](unsigned worker) { pool[worker].reset(); });
   SiteScanResult site;
   site.pages.reserve(scanned.size());
   for (std::optional<SitePage>& page : scanned) {

@@ -46,6 +46,8 @@ struct SiteScanOptions {
   unsigned workers = 1;
   transfer::Encodings encodings;
   bool extendedRules = false;  // follow today's reference forms as well (--refs extended)
+  // The code page that names which are not UTF-8 are read in; empty: each document's own.
+  std::string nameCodePage;
 };
 
 // A file system for one worker. Each worker owns its own, with its own current drive and

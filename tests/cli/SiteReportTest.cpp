@@ -272,6 +272,24 @@ TEST_F(SiteReportTest, FailOnAbsentPerPage) {
   EXPECT_NE(out.str().find("\"failed\": [\"absent\"]"), std::string::npos) << out.str();
 }
 
+TEST_F(SiteReportTest, CodePageOptionReachesEveryPage) {
+  // An English report reads an undeclared page in windows-1252; these names are Russian.
+  tree.WriteFile("ru/a.html", "src=\xf4\xee\xf2\xee.gif");
+  tree.WriteFile("ru/b/c.html", "src=../\xf4\xee\xf2\xee.gif");
+  tree.WriteFile("ru/фото.gif", "GIF");
+  ReportArguments arguments;
+  arguments.site = tree.HostPath("ru");
+  EXPECT_EQ(Run(arguments), kExitDone) << err.str();
+  EXPECT_NE(out.str().find("a.html :  2 files, 1 absent,"), std::string::npos) << out.str();
+  arguments.codePage = "windows-1251";
+  for (const unsigned jobs : {1u, 2u}) {
+    arguments.jobs = jobs;
+    EXPECT_EQ(Run(arguments), kExitDone) << err.str();
+    EXPECT_NE(out.str().find("a.html :  2 files, 0 absent,"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("b/c.html :  2 files, 0 absent,"), std::string::npos) << out.str();
+  }
+}
+
 TEST_F(SiteReportTest, AFolderWithoutDocuments) {
   tree.MakeDirectory("empty");
   ReportArguments arguments;

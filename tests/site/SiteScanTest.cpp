@@ -17,6 +17,14 @@ namespace {
 
 // A site whose pages share files through different spellings: from the top folder and
 // from folders below, with letter case changed, through "..", and one file that is absent.
+SiteScanOptions Options(unsigned workers, transfer::Encodings encodings = {}) {
+  SiteScanOptions options;
+  options.lang = "English";
+  options.workers = workers;
+  options.encodings = encodings;
+  return options;
+}
+
 class SiteScanTest : public ::testing::Test {
  protected:
   SiteScanTest() {
@@ -48,8 +56,7 @@ class SiteScanTest : public ::testing::Test {
 TEST_F(SiteScanTest, EachPageIsTheSingleDocumentScan) {
   ASSERT_EQ(documents.size(), 14u);
   for (const unsigned workers : {1u, 4u}) {
-    const std::vector<SitePage> pages =
-        ScanSite(documents, Factory(), {"English", workers, {}}).pages;
+    const std::vector<SitePage> pages = ScanSite(documents, Factory(), Options(workers)).pages;
     ASSERT_EQ(pages.size(), documents.size());
     for (std::size_t i = 0; i < pages.size(); ++i) {
       const SiteDocument& document = documents[i];
@@ -69,7 +76,7 @@ TEST_F(SiteScanTest, EachPageIsTheSingleDocumentScan) {
 }
 
 TEST_F(SiteScanTest, PulledInFilesAreKnownByWhereTheyResolved) {
-  const SiteScanResult site = ScanSite(documents, Factory(), {"English", 3, {}});
+  const SiteScanResult site = ScanSite(documents, Factory(), Options(3));
   const auto pulled = [&](const std::string& shown) {
     std::vector<std::string> paths;
     for (const SitePage& page : site.pages) {
@@ -99,12 +106,12 @@ TEST_F(SiteScanTest, PulledInFilesAreKnownByWhereTheyResolved) {
 }
 
 TEST_F(SiteScanTest, TransferTotalsPerPage) {
-  const std::vector<SitePage> plain = ScanSite(documents, Factory(), {"English", 2, {}}).pages;
+  const std::vector<SitePage> plain = ScanSite(documents, Factory(), Options(2)).pages;
   EXPECT_FALSE(plain[0].gzipTotal);
   EXPECT_FALSE(plain[0].brTotal);
   for (const unsigned workers : {1u, 5u}) {
     const std::vector<SitePage> pages =
-        ScanSite(documents, Factory(), {"English", workers, {.gzip = true, .br = true}}).pages;
+        ScanSite(documents, Factory(), Options(workers, {.gzip = true, .br = true})).pages;
     for (const SitePage& page : pages) {
       ASSERT_TRUE(page.gzipTotal && page.brTotal) << page.document->shown;
       if (page.document->shown == "gallery.html") {
@@ -117,7 +124,7 @@ TEST_F(SiteScanTest, TransferTotalsPerPage) {
       }
     }
     EXPECT_EQ(pages[0].gzipTotal,
-              ScanSite(documents, Factory(), {"English", 1, {.gzip = true}}).pages[0].gzipTotal);
+              ScanSite(documents, Factory(), Options(1, {.gzip = true})).pages[0].gzipTotal);
   }
 }
 
