@@ -27,9 +27,10 @@ std::string_view RuleOfSlot(const scan::ScanFields& fields,
 }  // namespace
 
 std::uint64_t ClassicTotal(fs::FileSystem& fileSystem, std::string_view seekDir,
-                           std::string_view document) {
+                           std::string_view document, std::string_view nameCodePage) {
   scan::StreamingReferenceScanner scanner;
   scan::DocumentScan scan(fileSystem, scanner);
+  if (!nameCodePage.empty()) scan.SetNameCodePage(std::string(nameCodePage));
   scan::VectorResultList none;
   // No language: the report counts and adds up without writing a line.
   scan.ScanSize(seekDir, "", document, none);

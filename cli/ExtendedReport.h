@@ -13,9 +13,10 @@
 namespace pagetally::cli {
 
 // The exact total of the document's scan by the classic rules alone, as the default
-// report gives it; seekDir is current before and after.
+// report gives it, names that are not UTF-8 read in `nameCodePage` when one is given;
+// seekDir is current before and after.
 std::uint64_t ClassicTotal(fs::FileSystem& fileSystem, std::string_view seekDir,
-                           std::string_view document);
+                           std::string_view document, std::string_view nameCodePage);
 
 // The report lines of a scan by the extended rules with the rule that found each entry
 // after its line ("[link href]"), and after the summary the classic and the extended

@@ -134,7 +134,8 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
                                        arguments.compressed);
   }
   const std::uint64_t classicTotal =
-      extended ? ClassicTotal(fileSystem, seekDir, document) : scan.Fields().exactTotal;
+      extended ? ClassicTotal(fileSystem, seekDir, document, arguments.codePage.value_or(""))
+               : scan.Fields().exactTotal;
   ReportModel model;
   if (needsRecord) {
     model = BuildReportModel(scan.Fields(), record, seekDir);

@@ -60,6 +60,19 @@ TEST_F(ReportCommandTest, CodePageOptionReadsEightBitNamesWhenTheGuessIsWrong) {
   EXPECT_NE(out.str().find("\xf4\xee\xf2\xee.gif :  3 bytes\n"), std::string::npos) << out.str();
 }
 
+TEST_F(ReportCommandTest, CodePageOptionReachesTheClassicTotalOfTheExtendedRules) {
+  tree.WriteFile("index.html", "src=\xf4\xee\xf2\xee.gif");
+  tree.WriteFile("фото.gif", "GIF");
+  ReportArguments arguments;
+  arguments.document = tree.HostPath("index.html");
+  arguments.lang = "English";
+  arguments.codePage = "windows-1251";
+  arguments.refs = ReportArguments::Refs::Extended;
+  EXPECT_EQ(RunReport(arguments, *fileSystem, out, err), kExitDone) << err.str();
+  EXPECT_NE(out.str().find("Total size by the classic rules:  15 bytes\n"), std::string::npos)
+      << out.str();
+}
+
 TEST_F(ReportCommandTest, DocumentAtTheRootOfTheDrive) {
   // seekDir is "C:\", so img's directory is joined as "C:\\img".
   tree.WriteFile("index.html", "<img src=\"img/a.gif\"><img src='../x.gif'>");
