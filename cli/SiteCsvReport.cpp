@@ -15,6 +15,7 @@ void WriteSiteCsv(const SiteReportModel& model, std::ostream& out) {
   std::vector<std::string> header = {"kind", "path", "processed", "absent", "total", "size"};
   if (gzip) header.emplace_back("gzip");
   if (br) header.emplace_back("br");
+  if (model.extendedRules) header.emplace_back("classic");
   header.emplace_back("listFull");
   if (model.budget) header.emplace_back("overBudget");
   header.emplace_back("pages");
@@ -29,6 +30,7 @@ void WriteSiteCsv(const SiteReportModel& model, std::ostream& out) {
                                        std::to_string(page.total)};
     if (gzip) fields.push_back(std::to_string(page.gzipTotal.value_or(0)));
     if (br) fields.push_back(std::to_string(page.brTotal.value_or(0)));
+    if (model.extendedRules) fields.push_back(std::to_string(page.classicTotal.value_or(0)));
     fields.push_back(flag(page.turnedAway > 0));
     if (model.budget) fields.push_back(flag(model.budget->Fails(page)));
     fields.emplace_back();

@@ -20,6 +20,7 @@ void WritePage(const site::SitePage& page, const SiteReportModel& model, std::os
   members.Number("totalBytes", page.total);
   if (page.gzipTotal) members.Number("gzipBytes", *page.gzipTotal);
   if (page.brTotal) members.Number("brBytes", *page.brTotal);
+  if (page.classicTotal) members.Number("classicTotalBytes", *page.classicTotal);
   members.Bool("listFull", page.turnedAway > 0);
   if (model.budget) members.Bool("overBudget", model.budget->Fails(page));
   out << '}';

@@ -10,15 +10,18 @@ void WriteSiteMarkdown(const SiteReportModel& model, std::ostream& out) {
   const bool gzip = model.encodings.gzip;
   const bool br = model.encodings.br;
   const bool budget = model.budget.has_value();
+  const bool classic = model.extendedRules;
   out << "| Page | Files | Absent | Size |" << (gzip ? " gzip |" : "") << (br ? " br |" : "")
-      << (budget ? " Budget |" : "") << "\n|:--|--:|--:|--:|" << (gzip ? "--:|" : "")
-      << (br ? "--:|" : "") << (budget ? ":--|" : "") << '\n';
+      << (classic ? " Classic rules |" : "") << (budget ? " Budget |" : "") << "\n|:--|--:|--:|--:|"
+      << (gzip ? "--:|" : "") << (br ? "--:|" : "") << (classic ? "--:|" : "")
+      << (budget ? ":--|" : "") << '\n';
   for (const site::SitePage& page : model.pages) {
     out << "| " << MarkdownCode(page.document->shown) << " | " << page.entries
         << (page.turnedAway > 0 ? " (list full)" : "") << " | " << page.absent << " | "
         << page.total << " |";
     if (gzip) out << ' ' << page.gzipTotal.value_or(0) << " |";
     if (br) out << ' ' << page.brTotal.value_or(0) << " |";
+    if (classic) out << ' ' << page.classicTotal.value_or(0) << " |";
     if (budget) out << ' ' << (model.budget->Fails(page) ? "over" : "") << " |";
     out << '\n';
   }

@@ -15,6 +15,7 @@ struct SiteTexts {
   std::string_view bytes;
   std::string_view gzip;  // ", gzip", then the number text
   std::string_view br;
+  std::string_view classic;   // ", classic rules", then the number text
   std::string_view listFull;  // the page's work list was full
   std::string_view pageCount;
   std::string_view heaviest;
@@ -30,6 +31,7 @@ constexpr SiteTexts kEnglish{" : ",
                              " bytes",
                              ", gzip",
                              ", br",
+                             ", classic rules",
                              ", list full",
                              "Pages: ",
                              "Heaviest pages:",
@@ -43,6 +45,7 @@ constexpr SiteTexts kRussian{" : ",
                              " байт",
                              ", gzip",
                              ", br",
+                             ", по классическим правилам",
                              ", список полон",
                              "Страниц: ",
                              "Самые тяжёлые страницы:",
@@ -66,6 +69,9 @@ std::string PageLine(const site::SitePage& page, const SiteTexts& words) {
   line += words.bytes;
   if (page.gzipTotal) line += std::string(words.gzip) + scan::IntegerText(*page.gzipTotal);
   if (page.brTotal) line += std::string(words.br) + scan::IntegerText(*page.brTotal);
+  if (page.classicTotal) {
+    line += std::string(words.classic) + scan::IntegerText(*page.classicTotal);
+  }
   if (page.turnedAway > 0) line += words.listFull;
   return line;
 }

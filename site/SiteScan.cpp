@@ -73,10 +73,14 @@ class Worker {
         extended_(scanner_),
         scan_(*fs_,
               options.extendedRules ? static_cast<scan::ReferenceScanner&>(extended_) : scanner_),
+        classic_(*fs_, scanner_),
         options_(options),
         shared_(shared) {
     extended_.Attach(scan_.Fields());
-    if (!options.nameCodePage.empty()) scan_.SetNameCodePage(options.nameCodePage);
+    if (!options.nameCodePage.empty()) {
+      scan_.SetNameCodePage(options.nameCodePage);
+      classic_.SetNameCodePage(options.nameCodePage);
+    }
   }
 
   // The page of `document`, none when the file is not one that the file list shows.
@@ -97,6 +101,12 @@ class Worker {
       if (!fs_->IsListedFileShown(seekDir, document.name)) return std::nullopt;
       extended_.Reset();
       scan_.ScanSize(seekDir, options_.lang, document.name, results_);
+      if (options_.extendedRules) {
+        // No language: the classic scan counts and adds up without writing a line.
+        scan::VectorResultList none;
+        classic_.ScanSize(seekDir, "", document.name, none);
+        page.classicTotal = classic_.Fields().exactTotal;
+      }
     }
     const scan::ScanFields& fields = scan_.Fields();
     page.entries = fields.iSrc;
@@ -180,6 +190,7 @@ class Worker {
   scan::StreamingReferenceScanner scanner_;
   refs::ExtendedReferenceScanner extended_;
   scan::DocumentScan scan_;
+  scan::DocumentScan classic_;  // the same page by the classic rules, for the extended ones
   scan::VectorResultList results_;
   const SiteScanOptions& options_;
   SharedTables& shared_;

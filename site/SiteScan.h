@@ -32,6 +32,8 @@ struct SitePage {
   // Exact sums over the found files when those encodings were asked for.
   std::optional<std::uint64_t> gzipTotal;
   std::optional<std::uint64_t> brTotal;
+  // With the extended rules: the exact total of the same page by the classic rules alone.
+  std::optional<std::uint64_t> classicTotal;
 };
 
 // The pages of a site, in the order of the documents, and every file that their scans

@@ -45,7 +45,8 @@ def check(report, site, args, validator, page_args=()):
     for page in pages:
         path = os.path.join(folder, exact(page, "path"))
         _, alone = run(report, [os.path.basename(path)] + list(page_args), os.path.dirname(path))
-        for key in ("processed", "absent", "total", "totalBytes", "gzipBytes", "brBytes"):
+        for key in ("processed", "absent", "total", "totalBytes", "gzipBytes", "brBytes",
+                    "classicTotalBytes"):
             assert page.get(key) == alone.get(key), (key, page, alone)
         assert page["listFull"] == (alone["turnedAway"] > 0), page
         found = set()
