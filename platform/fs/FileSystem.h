@@ -176,8 +176,8 @@ class FileSystem {
   // While a lookup session is open, each folder that the search looks into is read once
   // and indexed, so that many lookups in one big folder cost one reading of it; files
   // that appear meanwhile may go unseen until it closes, and a file's length is the one
-  // seen at its first look. Outside a session each call reads what it needs afresh. Sessions nest;
-  // LookupSession opens one for a scope.
+  // seen at its first look. Outside a session each call reads what it needs afresh.
+  // Sessions nest; LookupSession opens one for a scope.
   virtual void BeginLookupSession() {}
   virtual void EndLookupSession() {}
 };
