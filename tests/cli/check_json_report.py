@@ -6,7 +6,6 @@ agree with the disk it describes: each found entry's path names a file of its si
 text with a "...Bytes" key decodes back to its exact bytes, each reference stands on the
 line of its referrer that the report gives, and the counts add up.
 """
-import argparse
 import gzip
 import json
 import os
@@ -14,18 +13,12 @@ import subprocess
 import sys
 import tempfile
 
-import jsonschema
+from json_report_checks import exact, validator_from_arguments, write
 
 
 def lines_of(data):
     """The document line rule: CR LF or a lone CR ends a line, a lone LF does not."""
     return data.replace(b"\r\n", b"\r").split(b"\r")
-
-
-def exact(obj, key):
-    if key + "Bytes" in obj:
-        return bytes.fromhex(obj[key + "Bytes"])
-    return obj[key].encode("utf-8")
 
 
 def check(report, site, args, validator):
@@ -58,21 +51,8 @@ def check(report, site, args, validator):
     return doc
 
 
-def write(path, data):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(data)
-
-
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--report", required=True)
-    parser.add_argument("--schema", required=True)
-    options = parser.parse_args()
-    with open(options.schema, encoding="utf-8") as f:
-        schema = json.load(f)
-    jsonschema.Draft7Validator.check_schema(schema)
-    validator = jsonschema.Draft7Validator(schema)
+    report, validator = validator_from_arguments()
 
     with tempfile.TemporaryDirectory() as root:
         site = os.path.join(root, "site")
@@ -89,17 +69,17 @@ def main():
         os.mkfifo(os.path.join(site, "pipe"))
         with open(os.path.join(site, "big.bin"), "wb") as f:
             f.truncate(3 << 30)  # sparse: a total in exponent form
-        doc = check(options.report, site, ["index.html"], validator)
+        doc = check(report, site, ["index.html"], validator)
         assert doc["totalText"].endswith("E+09"), doc["totalText"]
         states = {e["entry"]: (e["state"], e.get("reason")) for e in doc["entries"]}
         assert states["img"] == ("unusable", "directory"), states
         assert states["pipe"] == ("unusable", "device"), states
         assert states[".hidden"] == ("unusable", "hidden"), states
         assert states["*.gif"] == ("unusable", "wildcard"), states
-        audited = check(options.report, site, ["index.html", "--audit"], validator)
+        audited = check(report, site, ["index.html", "--audit"], validator)
         assert any(e["audit"]["findings"] for e in audited["entries"])
         assert any(e["audit"]["twins"] for e in audited["entries"])
-        chain = check(options.report, site, ["index.html", "--why", "pages\\../img/logo.gif"],
+        chain = check(report, site, ["index.html", "--why", "pages\\../img/logo.gif"],
                       validator)
         assert [e["index"] for e in chain["entries"]][0] == 1 and len(chain["entries"]) == 3
 
@@ -107,7 +87,7 @@ def main():
         full = os.path.join(root, "full")
         write(os.path.join(full, "index.html"),
               b"".join(b"src=f%d.gif\r\n" % i for i in range(1200)))
-        doc = check(options.report, full, ["index.html"], validator)
+        doc = check(report, full, ["index.html"], validator)
         assert len(doc["entries"]) == 1000 and doc["turnedAway"] == 201, doc["turnedAway"]
 
         # Today's forms with transfer sizes: each entry's rule, its reference on the line
@@ -124,7 +104,7 @@ def main():
         write(os.path.join(modern, "img", "a.png"), b"\x89PNG\r\n\x1a\n" + b"P" * 50)
         write(os.path.join(modern, "img", "b.png"), b"B" * 500)
         write(os.path.join(modern, "img", "bg.png"), b"bg")
-        doc = check(options.report, modern,
+        doc = check(report, modern,
                     ["index.html", "--refs", "extended", "--compressed", "gzip,br"], validator)
         rules = {e["entry"]: e["rule"] for e in doc["entries"]}
         assert rules == {"index.html": "document", "img/a.png": "classic",

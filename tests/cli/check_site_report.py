@@ -5,20 +5,13 @@ Every report must validate against the schema (python3-jsonschema, Draft 7) and 
 the single-document JSON report of each of its pages: the same counts and totals, the
 shared files those reports pull in, the budget and the exit status that follow from them.
 """
-import argparse
 import json
 import os
 import subprocess
 import sys
 import tempfile
 
-import jsonschema
-
-
-def exact(obj, key):
-    if key + "Bytes" in obj:
-        return bytes.fromhex(obj[key + "Bytes"])
-    return obj[key].encode("utf-8")
+from json_report_checks import exact, validator_from_arguments, write
 
 
 def run(report, args, cwd):
@@ -82,21 +75,8 @@ def check(report, site, args, validator, page_args=()):
     return doc
 
 
-def write(path, data):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(data)
-
-
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--report", required=True)
-    parser.add_argument("--schema", required=True)
-    options = parser.parse_args()
-    with open(options.schema, encoding="utf-8") as f:
-        schema = json.load(f)
-    jsonschema.Draft7Validator.check_schema(schema)
-    validator = jsonschema.Draft7Validator(schema)
+    report, validator = validator_from_arguments()
 
     with tempfile.TemporaryDirectory() as root:
         # Pages in two folders sharing files inside and outside the site, one of them
@@ -117,22 +97,22 @@ def main():
         write(os.path.join(site, "full", "many.html"),
               b"".join(b"src=f%d.gif\r\n" % i for i in range(1200)))
 
-        doc = check(options.report, site, [], validator)
+        doc = check(report, site, [], validator)
         assert len(doc["pages"]) == 5 and doc["refs"] == "classic", doc
         assert any("pathBytes" in p for p in doc["pages"]), doc["pages"]
         assert any(p["listFull"] for p in doc["pages"]), doc["pages"]
         assert any(os.path.isabs(f["path"]) for f in doc["sharedFiles"]), doc["sharedFiles"]
         scan = ["--compressed", "gzip,br", "--refs", "extended"]
-        doc = check(options.report, site,
+        doc = check(report, site,
                     scan + ["--budget", "120", "--budget-on", "gzip", "--fail-on", "absent"],
                     validator, scan)
         assert doc["failed"] == ["absent", "budget"] and doc["refs"] == "extended", doc
-        doc = check(options.report, site, ["--ext", "htm", "--budget", "5000"], validator)
+        doc = check(report, site, ["--ext", "htm", "--budget", "5000"], validator)
         assert doc["extensions"] == ["htm"] and doc["failed"] == [], doc
 
         empty = os.path.join(root, "empty")
         os.makedirs(empty)
-        doc = check(options.report, empty, [], validator)
+        doc = check(report, empty, [], validator)
         assert doc["pages"] == [] and doc["sharedFiles"] == [], doc
     print("site report: every document valid against the schema and true to its pages")
     return 0
