@@ -49,16 +49,18 @@ int RunSiteReport(const ReportArguments& arguments, fs::FileSystem& fileSystem,
   if (!folderPath) return UsageError(err, "cannot open the folder '" + folder + "'");
   const fs::FsResult<std::string> siteHost = fileSystem.ToHostPath(folderPath.value);
 
+  const unsigned workers = arguments.jobs.value_or(site::DefaultWorkerCount());
   std::vector<site::SiteDocument> documents;
   {
-    // One session for the whole listing reads each folder once for all the extensions.
-    // The look at each document is left to the workers, which share it out.
+    // One session reads each folder once for all the extensions; a wide tree is read by
+    // the workers. The look at each document is left to the workers of the scan.
     const fs::LookupSession session(fileSystem);
-    documents = site::ListSiteDocuments(fileSystem, folderPath.value, arguments.extensions);
+    documents = site::ListSiteDocuments(fileSystem, folderPath.value, arguments.extensions,
+                                        {makeFileSystem, workers});
   }
   site::SiteScanOptions options;
   options.lang = arguments.lang.value_or(locale::UserLanguage());
-  options.workers = arguments.jobs.value_or(site::DefaultWorkerCount());
+  options.workers = workers;
   options.encodings = arguments.compressed;
   options.extendedRules = arguments.refs == ReportArguments::Refs::Extended;
   options.nameCodePage = arguments.codePage.value_or(std::string());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,12 +26,23 @@ std::vector<SiteDocument> FindSiteDocuments(const fs::FileSystem& fileSystem,
                                             std::string_view folder,
                                             const std::vector<std::string>& extensions);
 
+// A file system for one worker. Each worker owns its own, with its own current drive and
+// directories, since every scan moves them.
+using FileSystemFactory = std::function<std::unique_ptr<fs::FileSystem>()>;
+
+// Workers that may read a wide tree's folders at the same time; none by default.
+struct SiteListing {
+  FileSystemFactory makeFileSystem;
+  unsigned workers = 1;
+};
+
 // FindSiteDocuments from the folders' listings alone, without the look at each file that
 // tells hidden and system files and folders named like documents apart: the documents
 // are those for which fileSystem.IsListedFileShown(directory, name) holds, a check that
-// the site's workers can share out. Same order.
+// the site's workers can share out. Same order, whoever reads the folders.
 std::vector<SiteDocument> ListSiteDocuments(const fs::FileSystem& fileSystem,
                                             std::string_view folder,
-                                            const std::vector<std::string>& extensions);
+                                            const std::vector<std::string>& extensions,
+                                            const SiteListing& parallel = {});
 
 }  // namespace pagetally::site

@@ -52,10 +52,6 @@ struct SiteScanOptions {
   std::string nameCodePage;
 };
 
-// A file system for one worker. Each worker owns its own, with its own current drive and
-// directories, since every scan moves them.
-using FileSystemFactory = std::function<std::unique_ptr<fs::FileSystem>()>;
-
 // Scans every document on its own, exactly as the single-document report does: the
 // document's folder becomes the current directory and the scan directory, its name the
 // first entry. A document that the file list does not show (fs::FileSystem::
