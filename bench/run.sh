@@ -201,4 +201,7 @@ printf '   %-44s %6s  <= 2.0   %s\n' "large folder: report / find" "$r" "$(verdi
 printf '   %-44s %6s  <= 2.0   %s\n' "large folder: file list (*.html) / find" "$fill_ratio" \
   "$(verdict "$fill_ratio" 2.0)"
 
+# The other sites go first: their files (the large folder's 200,000 among them) would
+# otherwise share the caches with the site's.
+rm -rf "$data"
 PAGETALLY_BENCH_BUILT=1 bash bench/site.sh

@@ -30,6 +30,7 @@ trap 'rm -rf "$data"' EXIT
 pages=$(find "$data/pages" -name '*.html' | wc -l)
 files=$(find "$data/pages" -type f | wc -l)
 cat "$data"/pages/*/* >/dev/null # warm the page cache
+sync                             # and write the new site out before anything is timed
 
 # seconds COMMAND...: "wall cpu" of one run, in seconds.
 seconds() {
