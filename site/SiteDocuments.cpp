@@ -8,18 +8,14 @@
 #include <memory>
 #include <set>
 
+#include "platform/fs/DrivePath.h"
 #include "platform/fs/LookupSession.h"
 #include "site/WorkerPool.h"
 
 namespace pagetally::site {
 namespace {
 
-std::string JoinDrivePath(std::string_view folder, std::string_view name) {
-  std::string path(folder);
-  if (path.empty() || (path.back() != '\\' && path.back() != '/')) path += '\\';
-  path += name;
-  return path;
-}
+using fs::JoinDrivePath;
 
 // What tells folders apart however they are reached: two drive paths that reach the same
 // folder, through links or not, have the same device and inode. A folder that cannot be
