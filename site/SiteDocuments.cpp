@@ -1,15 +1,14 @@
 #include "site/SiteDocuments.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <compare>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "platform/fs/DrivePath.h"
 #include "platform/fs/LookupSession.h"
+#include "site/FolderFacts.h"
 #include "site/WorkerPool.h"
 
 namespace pagetally::site {
@@ -17,52 +16,81 @@ namespace {
 
 using fs::JoinDrivePath;
 
-// What tells folders apart however they are reached: two drive paths that reach the same
-// folder, through links or not, have the same device and inode. A folder that cannot be
-// asked is known by its drive path.
-struct FolderIdentity {
-  dev_t device = 0;
-  ino_t inode = 0;
-  std::string unasked;
-  auto operator<=>(const FolderIdentity&) const = default;
-};
-
-FolderIdentity IdentityOf(const fs::FileSystem& fileSystem, const std::string& folder) {
+FolderFacts FactsOf(const fs::FileSystem& fileSystem, const std::string& folder,
+                    const dev_t* parentDevice) {
   const fs::FsResult<std::string> host = fileSystem.ToHostPath(folder);
-  struct stat info;
-  if (!host || stat(host.value.c_str(), &info) != 0) return {0, 0, folder};
-  return {info.st_dev, info.st_ino, std::string()};
+  if (!host) return FolderFacts{{0, 0, folder}, false, std::string(), false};
+  return FactsOfFolder(host.value, parentDevice);
 }
 
 // What the listing of one folder gave: the names that look like documents, and the
-// folders below it that the directory list shows, each with its identity.
+// folders below it that the directory list shows, each with its facts.
 struct FolderListing {
   struct Subfolder {
     std::string name;
-    FolderIdentity identity;
+    FolderFacts facts;
   };
-  std::vector<std::string> documents;  // sorted, each once
-  std::vector<Subfolder> folders;      // as ListDirectories gives them
+  std::vector<std::string> documents;     // sorted, each once
+  std::vector<Subfolder> folders;         // as ListDirectories gives them
+  fs::FsError error = fs::FsError::None;  // the folder could not be listed
 };
 
 FolderListing ListFolder(const fs::FileSystem& fileSystem, const std::string& folder,
+                         const FolderIdentity& identity,
                          const std::vector<std::string>& extensions) {
   FolderListing listing;
   std::set<std::string> names;
   for (const std::string& extension : extensions) {
     fs::FsResult<std::vector<std::string>> files =
         fileSystem.ListFileCandidates(folder, "*." + extension);
-    if (files) names.insert(files.value.begin(), files.value.end());
+    if (files) {
+      names.insert(files.value.begin(), files.value.end());
+    } else if (listing.error == fs::FsError::None && files.error != fs::FsError::NotFound) {
+      listing.error = files.error;
+    }
   }
   listing.documents.assign(names.begin(), names.end());
   fs::FsResult<std::vector<std::string>> folders = fileSystem.ListDirectories(folder);
-  if (!folders) return listing;
+  if (!folders) {
+    if (listing.error == fs::FsError::None && folders.error != fs::FsError::NotFound) {
+      listing.error = folders.error;
+    }
+    return listing;
+  }
+  const dev_t* device = identity.unasked.empty() ? &identity.device : nullptr;
   for (std::string& name : folders.value) {
-    FolderIdentity identity = IdentityOf(fileSystem, JoinDrivePath(folder, name));
-    listing.folders.push_back({std::move(name), std::move(identity)});
+    FolderFacts facts = FactsOf(fileSystem, JoinDrivePath(folder, name), device);
+    listing.folders.push_back({std::move(name), std::move(facts)});
   }
   return listing;
 }
+
+// Whether the walk goes into a folder that a listing names, by its facts alone: a
+// skipped one has its reason; one passed over in silence (a link not to be followed) has
+// none.
+struct Entry {
+  bool enter = false;
+  std::optional<SkipReason> skipped;
+};
+
+class EntryRule {
+ public:
+  EntryRule(bool followLinks, std::string realTop)
+      : followLinks_(followLinks), realTop_(std::move(realTop)) {}
+
+  Entry Judge(const FolderFacts& facts) const {
+    if (facts.link && !followLinks_) return {};
+    if (facts.link && !LiesWithin(facts.realPath, realTop_)) {
+      return {false, SkipReason::OutsideSite};
+    }
+    if (facts.pseudo) return {false, SkipReason::PseudoFileSystem};
+    return {true, std::nullopt};
+  }
+
+ private:
+  bool followLinks_;
+  std::string realTop_;
+};
 
 // A level of the tree is read on several workers once it has this many folders for each.
 constexpr std::size_t kFoldersPerWorker = 4;
@@ -73,8 +101,8 @@ constexpr std::size_t kFoldersPerWorker = 4;
 class TreeReader {
  public:
   TreeReader(const fs::FileSystem& fileSystem, const std::vector<std::string>& extensions,
-             const SiteListing& parallel)
-      : fs_(fileSystem), extensions_(extensions), parallel_(parallel) {}
+             const SiteListing& parallel, const EntryRule& rule)
+      : fs_(fileSystem), extensions_(extensions), parallel_(parallel), rule_(rule) {}
 
   std::map<FolderIdentity, FolderListing> Read(const std::string& root, FolderIdentity identity) {
     std::map<FolderIdentity, FolderListing> listings;
@@ -85,8 +113,8 @@ class TreeReader {
       std::vector<Pending> next;
       for (std::size_t i = 0; i < level.size(); ++i) {
         for (const FolderListing::Subfolder& folder : read[i].folders) {
-          if (queued.insert(folder.identity).second) {
-            next.push_back({JoinDrivePath(level[i].folder, folder.name), folder.identity});
+          if (rule_.Judge(folder.facts).enter && queued.insert(folder.facts.identity).second) {
+            next.push_back({JoinDrivePath(level[i].folder, folder.name), folder.facts.identity});
           }
         }
         listings.emplace(std::move(level[i].identity), std::move(read[i]));
@@ -110,7 +138,7 @@ class TreeReader {
             : 0;
     if (workers < 2) {
       for (std::size_t i = 0; i < level.size(); ++i) {
-        read[i] = ListFolder(fs_, level[i].folder, extensions_);
+        read[i] = ListFolder(fs_, level[i].folder, level[i].identity, extensions_);
       }
       return read;
     }
@@ -121,7 +149,8 @@ class TreeReader {
           if (!pool[worker]) pool[worker] = parallel_.makeFileSystem();
           // One session for the folder: its files and its subfolders from one reading.
           const fs::LookupSession session(*pool[worker]);
-          read[index] = ListFolder(*pool[worker], level[index].folder, extensions_);
+          read[index] =
+              ListFolder(*pool[worker], level[index].folder, level[index].identity, extensions_);
         },
         [&](unsigned worker) { pool[worker].reset(); });
     return read;
@@ -130,41 +159,78 @@ class TreeReader {
   const fs::FileSystem& fs_;
   const std::vector<std::string>& extensions_;
   const SiteListing& parallel_;
+  const EntryRule& rule_;
 };
 
 // The documents of the tree in the order of a walk from the top, each folder under the
-// first path that reaches it.
+// first path that reaches it, and the folders skipped on the way, each once.
 class DocumentFinder {
  public:
-  explicit DocumentFinder(const std::map<FolderIdentity, FolderListing>& listings)
-      : listings_(listings) {}
+  DocumentFinder(const std::map<FolderIdentity, FolderListing>& listings, const EntryRule& rule)
+      : listings_(listings), rule_(rule) {}
 
   void Visit(const std::string& folder, const FolderIdentity& identity,
              const std::string& shownPrefix) {
     if (!visited_.insert(identity).second) return;
     const auto listing = listings_.find(identity);
     if (listing == listings_.end()) return;
+    if (listing->second.error != fs::FsError::None) {
+      Skip(shownPrefix, SkipReason::Unreadable, listing->second.error);
+    }
     for (const std::string& name : listing->second.documents) {
-      found_.push_back({folder, name, shownPrefix + name});
+      found_.documents.push_back({folder, name, shownPrefix + name});
     }
+    above_.insert(identity);
     for (const FolderListing::Subfolder& below : listing->second.folders) {
-      Visit(JoinDrivePath(folder, below.name), below.identity, shownPrefix + below.name + "/");
+      const std::string shown = shownPrefix + below.name + "/";
+      const Entry entry = rule_.Judge(below.facts);
+      if (entry.skipped) {
+        Skip(shown, *entry.skipped, fs::FsError::None);
+      } else if (entry.enter && above_.contains(below.facts.identity)) {
+        Skip(shown, SkipReason::LinkLoop, fs::FsError::None);
+      } else if (entry.enter) {
+        Visit(JoinDrivePath(folder, below.name), below.facts.identity, shown);
+      }
     }
+    above_.erase(identity);
   }
 
-  std::vector<SiteDocument> Take() {
-    std::sort(found_.begin(), found_.end(),
+  void Skip(const std::string& shownPrefix, SkipReason reason, fs::FsError error) {
+    std::string shown = shownPrefix.empty() ? "." : shownPrefix.substr(0, shownPrefix.size() - 1);
+    found_.skipped.push_back({std::move(shown), reason, error});
+  }
+
+  SiteTree Take() {
+    std::sort(found_.documents.begin(), found_.documents.end(),
               [](const SiteDocument& a, const SiteDocument& b) { return a.shown < b.shown; });
+    std::sort(found_.skipped.begin(), found_.skipped.end(),
+              [](const SkippedFolder& a, const SkippedFolder& b) { return a.shown < b.shown; });
     return std::move(found_);
   }
 
  private:
   const std::map<FolderIdentity, FolderListing>& listings_;
+  const EntryRule& rule_;
   std::set<FolderIdentity> visited_;
-  std::vector<SiteDocument> found_;
+  std::set<FolderIdentity> above_;  // the folders that hold the one being visited
+  SiteTree found_;
 };
 
 }  // namespace
+
+std::string DescribeSkip(const SkippedFolder& skipped) {
+  switch (skipped.reason) {
+    case SkipReason::Unreadable:
+      return "cannot be read: " + std::string(fs::Describe(skipped.error));
+    case SkipReason::OutsideSite:
+      return "a link to a folder outside the site, not followed";
+    case SkipReason::PseudoFileSystem:
+      return "a view of the kernel (pseudo file system), not read";
+    case SkipReason::LinkLoop:
+      return "a link back to a folder above it (a loop), not followed";
+  }
+  return std::string();
+}
 
 std::vector<SiteDocument> FindSiteDocuments(const fs::FileSystem& fileSystem,
                                             std::string_view folder,
@@ -180,13 +246,21 @@ std::vector<SiteDocument> ListSiteDocuments(const fs::FileSystem& fileSystem,
                                             std::string_view folder,
                                             const std::vector<std::string>& extensions,
                                             const SiteListing& parallel) {
+  return ListSiteTree(fileSystem, folder, extensions, parallel).documents;
+}
+
+SiteTree ListSiteTree(const fs::FileSystem& fileSystem, std::string_view folder,
+                      const std::vector<std::string>& extensions, const SiteListing& walk) {
   const std::string root(folder);
-  const FolderIdentity identity = IdentityOf(fileSystem, root);
+  const FolderFacts top = FactsOf(fileSystem, root, nullptr);
+  const fs::FsResult<std::string> host = fileSystem.ToHostPath(root);
+  const EntryRule rule(walk.followLinks, host ? RealHostPath(host.value) : std::string());
+  if (top.pseudo) return SiteTree{{}, {{".", SkipReason::PseudoFileSystem, fs::FsError::None}}};
   const std::map<FolderIdentity, FolderListing> listings =
-      TreeReader(fileSystem, extensions, parallel).Read(root, identity);
-  DocumentFinder finder(listings);
-  finder.Visit(root, identity, "");
-  return finder.Take();
+      TreeReader(fileSystem, extensions, walk, rule).Read(root, top.identity);
+  DocumentFinder walker(listings, rule);
+  walker.Visit(root, top.identity, "");
+  return walker.Take();
 }
 
 }  // namespace pagetally::site
