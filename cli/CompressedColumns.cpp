@@ -16,13 +16,29 @@ struct ColumnTexts {
   std::string_view notReadable;  // the file could not be read again to be compressed
   std::string_view totalGzip;    // this, number text, bytes
   std::string_view totalBr;
+  std::string_view incompressible;  // its first block did not compress: sent as it is
+  std::string_view brQuality;       // " (" this, the quality, ")"
+  std::string_view holes;           // the holes of a sparse file were not read
 };
 
-constexpr ColumnTexts kEnglish{
-    ", gzip",         ", br", ", already compressed", " (not readable)", "Total size gzip: ",
-    "Total size br: "};
-constexpr ColumnTexts kRussian{
-    ", gzip", ", br", ", уже сжат", " (не читается)", "Общий размер gzip: ", "Общий размер br: "};
+constexpr ColumnTexts kEnglish{", gzip",
+                               ", br",
+                               ", already compressed",
+                               " (not readable)",
+                               "Total size gzip: ",
+                               "Total size br: ",
+                               " (incompressible, sent as it is)",
+                               "br at quality ",
+                               " (holes counted as zeros, not read)"};
+constexpr ColumnTexts kRussian{", gzip",
+                               ", br",
+                               ", уже сжат",
+                               " (не читается)",
+                               "Общий размер gzip: ",
+                               "Общий размер br: ",
+                               " (не сжимается, отправлен как есть)",
+                               "br с качеством ",
+                               " (пустоты сочтены нулями, не читались)"};
 
 const ColumnTexts& ColumnTextsFor(std::string_view lang) {
   return lang == "Russian" ? kRussian : kEnglish;
@@ -39,13 +55,15 @@ CompressedColumns MeasureCompressedColumns(const scan::DocumentScan& scan,
   columns.encodings = encodings;
   const std::vector<bool> found = scan::FoundEntries(scan.Fields(), lines, lang);
   bool lost = false;
+  // A file named by several entries, or spelt several ways, is measured once.
+  transfer::TransferMemo memo;
   for (int slot = 1; slot <= scan.Fields().iSrc; ++slot) {
     const std::string& entry = scan.Fields().srcList[slot];
     EntryColumns& measured = columns.entries.emplace_back();
     measured.found = found[static_cast<std::size_t>(slot - 1)];
     if (!measured.found || lost) continue;
     const transfer::EntryTransfer sent =
-        transfer::MeasureEntryTransfer(fileSystem, seekDir, entry, encodings);
+        transfer::MeasureEntryTransfer(fileSystem, seekDir, entry, encodings, {&memo, nullptr});
     lost = !sent.backAtSeekDir;
     measured.readable = sent.readable;
     measured.sizes = sent.sizes;
@@ -75,6 +93,13 @@ std::vector<std::string> WithCompressedColumns(const std::vector<std::string>& l
       line += words.notReadable;
     } else if (!entry.sizes.alreadyCompressed.empty()) {
       line += " (" + std::string(entry.sizes.alreadyCompressed) + std::string(words.sentAsIs) + ")";
+    } else if (entry.sizes.incompressible) {
+      line += words.incompressible;
+    } else {
+      if (columns.encodings.br && entry.sizes.brQuality != 11) {
+        line += " (" + std::string(words.brQuality) + std::to_string(entry.sizes.brQuality) + ")";
+      }
+      if (entry.sizes.holeBytes > 0) line += words.holes;
     }
   }
   if (texts) {

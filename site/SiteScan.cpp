@@ -37,9 +37,9 @@ class PulledFileTable {
   std::vector<PulledFile> files_;
 };
 
-// Transfer sizes by a file's place, shared by the workers: a file that many pages pull in
-// is compressed once. Two workers may both measure a file that neither has stored yet;
-// the sizes are the same, so that costs time but never a wrong answer.
+// Transfer sizes by a file's place, shared by the workers, so that a worker finds a file
+// that many pages pull in without opening it again. Behind it, the run's memo measures
+// each file once by its identity, also while two workers reach it at the same moment.
 class TransferCache {
  public:
   std::optional<transfer::TransferSizes> Find(std::uint32_t place) {
@@ -58,10 +58,16 @@ class TransferCache {
   std::unordered_map<std::uint32_t, transfer::TransferSizes> sizes_;
 };
 
+// What the encoders of all workers may hold at once: two Brotli measurements at quality
+// 11 of the longest files measured so, or many smaller ones.
+constexpr std::uint64_t kEncoderMemory = std::uint64_t{160} << 20;
+
 // What the site's workers share.
 struct SharedTables {
   PulledFileTable files;
   TransferCache transfers;
+  transfer::TransferMemo memo;
+  scan::MemoryBudget encoderMemory{kEncoderMemory};
 };
 
 // What one worker keeps from page to page.
@@ -177,8 +183,8 @@ class Worker {
     std::optional<transfer::TransferSizes> sizes;
     if (place) sizes = shared_.transfers.Find(*place);
     if (!sizes) {
-      const transfer::EntryTransfer sent =
-          transfer::MeasureEntryTransfer(*fs_, seekDir, entry, options_.encodings);
+      const transfer::EntryTransfer sent = transfer::MeasureEntryTransfer(
+          *fs_, seekDir, entry, options_.encodings, {&shared_.memo, &shared_.encoderMemory});
       sizes = sent.sizes;
       if (place && sent.readable) shared_.transfers.Store(*place, sent.sizes);
     }
