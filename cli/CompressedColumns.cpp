@@ -2,7 +2,6 @@
 
 #include "scan/NumberText.h"
 #include "scan/ReportTexts.h"
-#include "scan/ReportedEntries.h"
 #include "transfer/EntryTransfer.h"
 
 namespace pagetally::cli {
@@ -47,24 +46,18 @@ const ColumnTexts& ColumnTextsFor(std::string_view lang) {
 }  // namespace
 
 CompressedColumns MeasureCompressedColumns(const scan::DocumentScan& scan,
-                                           const std::vector<std::string>& lines,
-                                           std::string_view seekDir, std::string_view lang,
-                                           fs::FileSystem& fileSystem,
+                                           const fs::FileSystem& fileSystem,
                                            transfer::Encodings encodings) {
   CompressedColumns columns;
   columns.encodings = encodings;
-  const std::vector<bool> found = scan::FoundEntries(scan.Fields(), lines, lang);
-  bool lost = false;
   // A file named by several entries, or spelt several ways, is measured once.
   transfer::TransferMemo memo;
-  for (int slot = 1; slot <= scan.Fields().iSrc; ++slot) {
-    const std::string& entry = scan.Fields().srcList[slot];
+  for (const scan::EntryRecord& record : scan.Records()) {
     EntryColumns& measured = columns.entries.emplace_back();
-    measured.found = found[static_cast<std::size_t>(slot - 1)];
-    if (!measured.found || lost) continue;
+    measured.found = record.state == scan::EntryState::Found;
+    if (!measured.found) continue;
     const transfer::EntryTransfer sent =
-        transfer::MeasureEntryTransfer(fileSystem, seekDir, entry, encodings, {&memo, nullptr});
-    lost = !sent.backAtSeekDir;
+        transfer::MeasureEntryTransfer(fileSystem, record, encodings, {&memo, nullptr});
     measured.readable = sent.readable;
     measured.sizes = sent.sizes;
     columns.gzipTotal += measured.sizes.gzip.value_or(0);

@@ -17,8 +17,8 @@ namespace pagetally::cli {
 struct EntryColumns {
   bool found = false;     // the entry has a size line
   bool readable = false;  // its file could be read again to be compressed
-  // When found but not readable, each asked column holds the length the file has now,
-  // as if it were sent as it is (none when even that cannot be had).
+  // When found but not readable, each asked column holds the length that the scan
+  // counted, as if the file were sent as it is.
   transfer::TransferSizes sizes;
 };
 
@@ -31,13 +31,9 @@ struct CompressedColumns {
   std::uint64_t brTotal = 0;
 };
 
-// Measures every file that `scan` found and measured, reading it as the scan did: from
-// the entry's directory under `seekDir`, which is current again afterwards. `lines` are
-// the report lines of the scan, which tell the found entries from the absent ones.
+// Measures every file that `scan` found and measured, where the scan found it.
 CompressedColumns MeasureCompressedColumns(const scan::DocumentScan& scan,
-                                           const std::vector<std::string>& lines,
-                                           std::string_view seekDir, std::string_view lang,
-                                           fs::FileSystem& fileSystem,
+                                           const fs::FileSystem& fileSystem,
                                            transfer::Encodings encodings);
 
 // The report lines with the columns added: each size line gains the sizes of the asked

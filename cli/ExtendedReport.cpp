@@ -19,9 +19,10 @@ constexpr TotalTexts kEnglish{"Total size by the classic rules: ",
 constexpr TotalTexts kRussian{"Общий размер по классическим правилам: ",
                               "Общий размер по расширенным правилам: "};
 
-std::string_view RuleOfSlot(const scan::ScanFields& fields,
-                            const refs::ExtendedReferenceScanner& scanner, int slot) {
-  return slot == 1 ? refs::rule::kDocument : scanner.RuleOf(fields.srcList[slot]);
+std::string_view RuleOfSlot(const scan::DocumentScan& scan, int slot) {
+  if (slot == 1) return refs::rule::kDocument;
+  const std::string_view rule = scan.Record(slot).rule;
+  return rule.empty() ? refs::rule::kClassic : rule;
 }
 
 }  // namespace
@@ -38,16 +39,14 @@ std::uint64_t ClassicTotal(fs::FileSystem& fileSystem, std::string_view seekDir,
 }
 
 std::vector<std::string> WithRuleLabels(const std::vector<std::string>& lines,
-                                        const scan::ScanFields& fields,
-                                        const refs::ExtendedReferenceScanner& scanner,
-                                        std::string_view lang, std::uint64_t classicTotal) {
+                                        const scan::DocumentScan& scan, std::string_view lang,
+                                        std::uint64_t classicTotal) {
+  const scan::ScanFields& fields = scan.Fields();
   const scan::ReportTexts* texts = scan::ReportTextsFor(lang);
   std::vector<std::string> out = lines;
   if (!texts) return out;
   for (int slot = 1; slot <= fields.iSrc && static_cast<std::size_t>(slot) <= out.size(); ++slot) {
-    const std::string_view rule =
-        slot == 1 ? refs::rule::kDocument : scanner.RuleOf(fields.srcList[slot]);
-    out[static_cast<std::size_t>(slot - 1)] += " [" + std::string(rule) + "]";
+    out[static_cast<std::size_t>(slot - 1)] += " [" + std::string(RuleOfSlot(scan, slot)) + "]";
   }
   const TotalTexts& words = lang == "Russian" ? kRussian : kEnglish;
   out.push_back(std::string(words.classic) + scan::IntegerText(classicTotal) +
@@ -57,11 +56,10 @@ std::vector<std::string> WithRuleLabels(const std::vector<std::string>& lines,
   return out;
 }
 
-void AddRules(const scan::ScanFields& fields, const refs::ExtendedReferenceScanner& scanner,
-              std::uint64_t classicTotal, ReportModel& model) {
+void AddRules(const scan::DocumentScan& scan, std::uint64_t classicTotal, ReportModel& model) {
   for (ReportEntry& entry : model.entries) {
-    if (entry.index >= 1 && entry.index <= fields.iSrc) {
-      entry.rule = RuleOfSlot(fields, scanner, entry.index);
+    if (entry.index >= 1 && entry.index <= scan.Fields().iSrc) {
+      entry.rule = RuleOfSlot(scan, entry.index);
     }
   }
   model.classicTotalBytes = classicTotal;

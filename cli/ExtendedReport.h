@@ -7,7 +7,6 @@
 
 #include "cli/ReportModel.h"
 #include "platform/fs/FileSystem.h"
-#include "refs/ExtendedReferenceScanner.h"
 #include "scan/DocumentScan.h"
 
 namespace pagetally::cli {
@@ -22,12 +21,10 @@ std::uint64_t ClassicTotal(fs::FileSystem& fileSystem, std::string_view seekDir,
 // after its line ("[link href]"), and after the summary the classic and the extended
 // totals. `lines` may carry the compressed columns already.
 std::vector<std::string> WithRuleLabels(const std::vector<std::string>& lines,
-                                        const scan::ScanFields& fields,
-                                        const refs::ExtendedReferenceScanner& scanner,
-                                        std::string_view lang, std::uint64_t classicTotal);
+                                        const scan::DocumentScan& scan, std::string_view lang,
+                                        std::uint64_t classicTotal);
 
 // The rules and the classic total as fields of the model, for the other formats.
-void AddRules(const scan::ScanFields& fields, const refs::ExtendedReferenceScanner& scanner,
-              std::uint64_t classicTotal, ReportModel& model);
+void AddRules(const scan::DocumentScan& scan, std::uint64_t classicTotal, ReportModel& model);
 
 }  // namespace pagetally::cli

@@ -15,8 +15,8 @@
 #include "cli/SiteReport.h"
 #include "platform/fs/LinuxFileSystem.h"
 #include "platform/locale/UserLanguage.h"
+#include "refs/ExtendedReferenceScanner.h"
 #include "scan/DocumentScan.h"
-#include "scan/ScanRecord.h"
 #include "scan/StreamingReferenceScanner.h"
 #include "scan/VectorResultList.h"
 
@@ -114,33 +114,28 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
   refs::ExtendedReferenceScanner extendedScanner(scanner);
   scan::DocumentScan scan(
       fileSystem, extended ? static_cast<scan::ReferenceScanner&>(extendedScanner) : scanner);
-  extendedScanner.Attach(scan.Fields());
   if (arguments.codePage) scan.SetNameCodePage(*arguments.codePage);
-  scan::ScanRecord record(fileSystem);
   ProgressLine progress(err, showProgress);
-  ObserverList observers;
   const bool audit = arguments.audit || arguments.failOn.audit;
-  // The plain report needs no record; it stays the scan that the window runs.
-  const bool needsRecord = arguments.format != ReportFormat::Text || arguments.why || audit;
-  if (needsRecord) observers.Add(record);
-  if (showProgress) observers.Add(progress);
-  if (!observers.empty()) scan.SetObserver(&observers);
+  // The plain report needs no model; it stays the scan that the window runs.
+  const bool needsModel = arguments.format != ReportFormat::Text || arguments.why || audit;
+  scan.SetCountPositions(needsModel);
+  if (showProgress) scan.SetObserver(&progress);
   scan::VectorResultList results;
   scan.ScanSize(seekDir, lang, document, results);
   progress.Finish();
   std::optional<CompressedColumns> columns;
   if (arguments.compressed.any()) {
-    columns = MeasureCompressedColumns(scan, results.Lines(), seekDir, lang, fileSystem,
-                                       arguments.compressed);
+    columns = MeasureCompressedColumns(scan, fileSystem, arguments.compressed);
   }
   const std::uint64_t classicTotal =
       extended ? ClassicTotal(fileSystem, seekDir, document, arguments.codePage.value_or(""))
                : scan.Fields().exactTotal;
   ReportModel model;
-  if (needsRecord) {
-    model = BuildReportModel(scan.Fields(), record, seekDir);
+  if (needsModel) {
+    model = BuildReportModel(scan, seekDir);
     if (columns) AddCompressedColumns(*columns, model);
-    if (extended) AddRules(scan.Fields(), extendedScanner, classicTotal, model);
+    if (extended) AddRules(scan, classicTotal, model);
   }
   if (audit) AuditPortability(model, fileSystem, seekDir);
   if (arguments.why) {
@@ -151,11 +146,10 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
     if (arguments.format == ReportFormat::Text) {
       std::vector<std::string> lines =
           columns ? WithCompressedColumns(results.Lines(), *columns, lang) : results.Lines();
-      if (extended)
-        lines = WithRuleLabels(lines, scan.Fields(), extendedScanner, lang, classicTotal);
+      if (extended) lines = WithRuleLabels(lines, scan, lang, classicTotal);
       for (const std::string& line : lines) out << line << '\n';
     }
-    if (needsRecord) WriteModel(model, arguments.format, out);
+    if (needsModel) WriteModel(model, arguments.format, out);
   }
   out.flush();
 

@@ -4,7 +4,6 @@
 #include <cctype>
 
 #include "platform/fs/DrivePath.h"
-#include "scan/EntrySplit.h"
 #include "scan/NumberText.h"
 
 namespace pagetally::cli {
@@ -48,35 +47,29 @@ std::string RelativeDrivePath(std::string_view from, std::string_view to) {
   return relative;
 }
 
-ReportModel BuildReportModel(const scan::ScanFields& scan, const scan::ScanRecord& record,
-                             std::string_view seekDir) {
+ReportModel BuildReportModel(const scan::DocumentScan& scan, std::string_view seekDir) {
   ReportModel model;
-  for (int slot = 1; slot <= scan.iSrc; ++slot) {
-    const scan::EntryFacts& facts = record.Facts(slot);
+  int slot = 0;
+  for (const scan::EntryRecord& record : scan.Records()) {
     ReportEntry entry;
-    entry.index = slot;
-    entry.entry = scan.srcList[slot];
-    entry.reference = entry.entry;
-    if (facts.referrer > 0) {
-      // The candidate was the referrer's directory part followed by the reference.
-      const std::size_t prefix =
-          scan::SplitEntryText(seekDir, scan.srcList[facts.referrer]).fullFilePath.size();
-      entry.reference = entry.entry.substr(std::min(prefix, entry.entry.size()));
-    }
-    if (!facts.resolvedPath.empty()) entry.path = RelativeDrivePath(seekDir, facts.resolvedPath);
-    entry.state = facts.state;
-    entry.reason = facts.reason;
-    entry.size = facts.size;
-    entry.referrer = facts.referrer;
-    entry.line = facts.line;
+    entry.index = ++slot;
+    entry.entry = std::string(record.entry);
+    entry.reference = std::string(record.Written());
+    if (!record.drivePath.empty()) entry.path = RelativeDrivePath(seekDir, record.drivePath);
+    entry.state = record.state;
+    entry.reason = record.reason;
+    entry.size = record.length;
+    entry.referrer = record.referrer;
+    entry.line = record.line;
     model.entries.push_back(std::move(entry));
   }
-  model.processed = scan.FQnt;
-  model.absent = scan.FQntAbsent;
-  model.totalBytes = scan.exactTotal;
-  model.totalText = scan::TotalText(scan.FLen).substr(1);
-  model.turnedAway = scan.turnedAway;
-  model.turnedAwayPastLimit = scan.turnedAwayPastLimit;
+  const scan::ScanFields& fields = scan.Fields();
+  model.processed = fields.FQnt;
+  model.absent = fields.FQntAbsent;
+  model.totalBytes = fields.exactTotal;
+  model.totalText = scan::TotalText(fields.FLen).substr(1);
+  model.turnedAway = fields.turnedAway;
+  model.turnedAwayPastLimit = fields.turnedAwayPastLimit;
   return model;
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "scan/DocumentScan.h"
-#include "scan/ScanRecord.h"
+#include "scan/EntryRecord.h"
 
 namespace pagetally::cli {
 
@@ -74,9 +74,8 @@ struct ReportModel {
   std::optional<std::string> why;
 };
 
-// The model of the scan that `scan` and `record` hold, from the scan directory `seekDir`.
-ReportModel BuildReportModel(const scan::ScanFields& scan, const scan::ScanRecord& record,
-                             std::string_view seekDir);
+// The model of the finished scan `scan`, from its scan directory `seekDir`.
+ReportModel BuildReportModel(const scan::DocumentScan& scan, std::string_view seekDir);
 
 // The drive path `to` relative to the directory `from`, both spelt as on disk ("C:\a\b"),
 // with "/" between components; on another drive, `to` itself with "/".

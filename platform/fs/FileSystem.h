@@ -40,6 +40,12 @@ struct [[nodiscard]] HostFileLookup {
   bool ok() const { return error == FsError::None; }
 };
 
+// Where a file is: its drive path and its host path, both spelt as on disk.
+struct FileLocation {
+  std::string drivePath;
+  std::string hostPath;
+};
+
 // Bytes of a file lent in place: data[0] is the byte at file offset `begin`, and the bytes up
 // to `end` are readable.
 struct FileWindow {
@@ -134,6 +140,14 @@ class FileSystem {
   // where a name that matched without regard to case (or by another rule of the search)
   // really leads.
   virtual FsResult<std::string> ResolveFilePath(std::string_view name) const = 0;
+  // The same file's drive path and host path together.
+  virtual FsResult<FileLocation> LocateFile(std::string_view name) const {
+    FsResult<std::string> drivePath = ResolveFilePath(name);
+    if (!drivePath) return drivePath.error;
+    FsResult<std::string> hostPath = ToHostPath(drivePath.value);
+    if (!hostPath) return hostPath.error;
+    return FileLocation{std::move(drivePath.value), std::move(hostPath.value)};
+  }
 
   // Names of the visible subdirectories of `directory`, sorted without regard to case.
   virtual FsResult<std::vector<std::string>> ListDirectories(std::string_view directory) const = 0;

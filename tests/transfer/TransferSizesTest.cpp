@@ -215,8 +215,11 @@ TEST(TransferSizesTest, HolesAreCountedWithoutBeingRead) {
   const std::string path = tree.HostPath("sparse");
   ASSERT_EQ(truncate(path.c_str(), 64 << 20), 0);
   const std::unique_ptr<fs::LinuxFileSystem> fileSystem = testsupport::MakeFileSystem(tree);
-  const EntryTransfer sent =
-      MeasureEntryTransfer(*fileSystem, "C:\\", "sparse", {.gzip = true, .br = true});
+  scan::EntryRecord record;
+  record.state = scan::EntryState::Found;
+  record.drivePath = "C:\\sparse";
+  record.length = 64 << 20;
+  const EntryTransfer sent = MeasureEntryTransfer(*fileSystem, record, {.gzip = true, .br = true});
   ASSERT_TRUE(sent.readable);
   EXPECT_GT(sent.sizes.holeBytes, 0u);
   const double gzip =
@@ -227,20 +230,28 @@ TEST(TransferSizesTest, HolesAreCountedWithoutBeingRead) {
   EXPECT_NEAR(static_cast<double>(*sent.sizes.br), br, 400);
 }
 
-// A file is compressed once per run: under each of its spellings, and when many threads
-// reach it at the same moment, which all wait for the one measurement.
+// A file is compressed once per run: under each of the paths that lead to it (here a hard
+// link and spellings that the search matches), and when many threads reach it at the same
+// moment, which all wait for the one measurement.
 TEST(TransferSizesTest, AFileIsMeasuredOncePerRun) {
   testsupport::TempTree tree;
   tree.WriteFile("site/lib/app.js", MarkupBytes(100000));
-  const std::unique_ptr<fs::LinuxFileSystem> fileSystem = testsupport::MakeFileSystem(tree, "site");
+  ASSERT_EQ(link(tree.HostPath("site/lib/app.js").c_str(), tree.HostPath("site/copy.js").c_str()),
+            0);
+  const std::unique_ptr<fs::LinuxFileSystem> fileSystem = testsupport::MakeFileSystem(tree);
   TransferMemo memo;
   std::optional<std::uint64_t> first;
-  for (const char* spelling : {"lib/app.js", "LIB\\APP.JS", "./lib/../lib/app.js", "Lib/App.js"}) {
-    const EntryTransfer sent = MeasureEntryTransfer(*fileSystem, "C:\\site", spelling,
-                                                    {.gzip = true, .br = true}, {&memo, nullptr});
-    ASSERT_TRUE(sent.readable) << spelling;
+  for (const char* path : {"C:\\site\\lib\\app.js", "C:\\SITE\\LIB\\APP.JS",
+                           "C:\\site\\lib\\..\\lib\\app.js", "C:\\site\\copy.js"}) {
+    scan::EntryRecord record;
+    record.state = scan::EntryState::Found;
+    record.drivePath = path;
+    record.length = 100000;
+    const EntryTransfer sent =
+        MeasureEntryTransfer(*fileSystem, record, {.gzip = true, .br = true}, {&memo, nullptr});
+    ASSERT_TRUE(sent.readable) << path;
     if (!first) first = sent.sizes.br;
-    EXPECT_EQ(sent.sizes.br, first) << spelling;
+    EXPECT_EQ(sent.sizes.br, first) << path;
   }
   EXPECT_EQ(memo.measured(), 1u);
 

@@ -1,11 +1,14 @@
 // What a scan records beside its report: the referrer and line of each entry, the state of
 // each entry with the reason an entry on disk is still unusable, the on-disk path and the
-// length of each file found. The report itself must not change.
-#include "scan/ScanRecord.h"
+// length of each file found. Counting lines must not change the report.
+#include "scan/EntryRecord.h"
+
+#include "scan/DocumentScan.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -30,20 +33,21 @@ class ScanRecordTest : public ::testing::Test {
  protected:
   std::vector<Expected> Run(fs::FileSystem& fileSystem, const std::string& document) {
     DocumentScan scan(fileSystem, scanner);
-    ScanRecord record(fileSystem);
-    scan.SetObserver(&record);
+    scan.SetCountPositions(true);
     scan.ScanSize("C:\\site", "English", document, withRecord);
     DocumentScan plain(fileSystem, scanner);
     plain.ScanSize("C:\\site", "English", document, withoutRecord);
     EXPECT_EQ(withRecord.Lines(), withoutRecord.Lines());
     std::vector<Expected> facts;
     std::uint64_t total = 0;
-    for (int slot = 1; slot <= scan.Fields().iSrc; ++slot) {
-      const EntryFacts& f = record.Facts(slot);
-      facts.push_back({scan.Fields().srcList[slot], f.referrer, f.line,
-                       std::string(StateKey(f.state)), std::string(ReasonKey(f.reason)),
-                       f.resolvedPath});
-      total += f.size;
+    for (const EntryRecord& f : scan.Records()) {
+      // C: is the tree's root, so the host path is the drive path below it.
+      std::string below = f.drivePath.size() > 3 ? f.drivePath.substr(3) : "";
+      std::replace(below.begin(), below.end(), '\\', '/');
+      EXPECT_EQ(f.hostPath, f.drivePath.empty() ? "" : tree.HostPath(below)) << f.entry;
+      facts.push_back({std::string(f.entry), f.referrer, f.line, std::string(StateKey(f.state)),
+                       std::string(ReasonKey(f.reason)), f.drivePath});
+      total += f.length;
     }
     EXPECT_EQ(scan.Fields().exactTotal, total);
     return facts;
