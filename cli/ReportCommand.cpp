@@ -13,6 +13,7 @@
 #include "cli/ReportFormats.h"
 #include "cli/ReportModel.h"
 #include "cli/SiteReport.h"
+#include "cli/TerminalEscaper.h"
 #include "platform/fs/LinuxFileSystem.h"
 #include "platform/locale/UserLanguage.h"
 #include "refs/ExtendedReferenceScanner.h"
@@ -26,7 +27,8 @@ namespace {
 constexpr std::string_view kProgram = "pagetally-report: ";
 
 int UsageError(std::ostream& err, const std::string& message) {
-  err << kProgram << message << '\n';
+  // A message names what the user gave, whose bytes may be controls: shown escaped.
+  err << kProgram << EscapedForTerminal(message) << '\n';
   return kExitUsage;
 }
 

@@ -8,6 +8,7 @@
 #include "cli/ReportCommand.h"
 #include "cli/SiteReportFormats.h"
 #include "cli/SiteReportModel.h"
+#include "cli/TerminalEscaper.h"
 #include "platform/fs/LookupSession.h"
 #include "platform/locale/UserLanguage.h"
 #include "site/SiteDocuments.h"
@@ -17,7 +18,7 @@ namespace pagetally::cli {
 namespace {
 
 int UsageError(std::ostream& err, const std::string& message) {
-  err << "pagetally-report: " << message << '\n';
+  err << "pagetally-report: " << EscapedForTerminal(message) << '\n';
   return kExitUsage;
 }
 

@@ -186,6 +186,10 @@ class FileSystem {
   // The file that `hostPath` names, a host path as a command line gives it (a relative one
   // against the process's working directory), whether or not it lies on a drive.
   virtual HostFileLookup LookUpHostFile(std::string_view hostPath) const = 0;
+  // The host's own words for why the ordinary file `name` cannot be opened for reading now
+  // ("Permission denied"), for messages; empty when it can, when `name` is no ordinary
+  // file, or when the host has no words of its own.
+  virtual std::string WhyNotReadable(std::string_view /*name*/) const { return std::string(); }
 
   // While a lookup session is open, each folder that the search looks into is read once
   // and indexed, so that many lookups in one big folder cost one reading of it; files

@@ -1,6 +1,12 @@
 // The LinuxFileSystem calls that go to the host beside the drives' own lookups: making
 // directories, and the file that a command line names by a host path.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -30,6 +36,10 @@ HostFileLookup LinuxFileSystem::LookUpHostFile(std::string_view hostPath) const 
   const stdfs::path given(hostPath);
   std::error_code error;
   const stdfs::file_status status = stdfs::status(given, error);
+  // A loop of links is named as such, not as a missing file, where a person named it.
+  if (error == std::errc::too_many_symbolic_link_levels) {
+    return fail(FsError::LinkLoop, error.message());
+  }
   if (error && error != std::errc::no_such_file_or_directory) {
     return fail(ErrorFromErrno(error.value()), error.message());
   }
@@ -46,6 +56,19 @@ HostFileLookup LinuxFileSystem::LookUpHostFile(std::string_view hostPath) const 
   lookup.hostDirectory = directory.string();
   lookup.name = given.filename().string();
   return lookup;
+}
+
+std::string LinuxFileSystem::WhyNotReadable(std::string_view name) const {
+  const FsResult<std::string> host = ResolveSingleFile(name);
+  struct stat info;
+  // Only an ordinary file is opened: opening a device can have effects of its own.
+  if (!host || stat(host.value.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+  const int fd = open(host.value.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd >= 0) {
+    close(fd);
+    return {};
+  }
+  return std::strerror(errno);
 }
 
 }  // namespace pagetally::fs

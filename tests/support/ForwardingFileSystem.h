@@ -65,6 +65,9 @@ class ForwardingFileSystem : public fs::FileSystem {
   fs::FsResult<std::string> ToHostPath(std::string_view drivePath) const override {
     return inner_.ToHostPath(drivePath);
   }
+  std::string WhyNotReadable(std::string_view name) const override {
+    return inner_.WhyNotReadable(name);
+  }
   fs::HostFileLookup LookUpHostFile(std::string_view hostPath) const override {
     return inner_.LookUpHostFile(hostPath);
   }
