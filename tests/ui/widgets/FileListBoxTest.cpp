@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/widgets/FileListBox.h"
-#include "tests/platform/widgets/MouseGestures.h"
 #include "tests/support/FaultyFileSystem.h"
 #include "tests/support/TempTree.h"
+#include "tests/ui/widgets/MouseGestures.h"
+#include "ui/widgets/FileListBox.h"
 
 using pagetally::testsupport::FaultyFileSystem;
 using pagetally::testsupport::MakeFileSystem;

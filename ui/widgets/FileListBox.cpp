@@ -1,4 +1,4 @@
-#include "platform/widgets/FileListBox.h"
+#include "ui/widgets/FileListBox.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,11 +1,11 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "platform/widgets/DriveListBox.h"
-#include "platform/widgets/DriveText.h"
-#include "tests/platform/widgets/ChangingDrives.h"
 #include "tests/support/FaultyFileSystem.h"
 #include "tests/support/TempTree.h"
+#include "tests/ui/widgets/ChangingDrives.h"
+#include "ui/widgets/DriveListBox.h"
+#include "ui/widgets/DriveText.h"
 
 using pagetally::fs::Drive;
 using pagetally::fs::FsError;

@@ -1,4 +1,4 @@
-#include "platform/widgets/CommandButton.h"
+#include "ui/widgets/CommandButton.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

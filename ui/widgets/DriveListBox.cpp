@@ -1,9 +1,9 @@
-#include "platform/widgets/DriveListBox.h"
+#include "ui/widgets/DriveListBox.h"
 
 #include <QSignalBlocker>
 
 #include "platform/fs/DrivePath.h"
-#include "platform/widgets/DriveText.h"
+#include "ui/widgets/DriveText.h"
 
 namespace pagetally::widgets {
 

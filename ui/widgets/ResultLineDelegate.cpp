@@ -1,4 +1,4 @@
-#include "platform/widgets/ResultLineDelegate.h"
+#include "ui/widgets/ResultLineDelegate.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/widgets/DirListBox.h"
-#include "tests/platform/widgets/MouseGestures.h"
 #include "tests/support/FaultyFileSystem.h"
 #include "tests/support/TempTree.h"
+#include "tests/ui/widgets/MouseGestures.h"
+#include "ui/widgets/DirListBox.h"
 
 using pagetally::testsupport::ExtraDrive;
 using pagetally::testsupport::FaultyFileSystem;

@@ -2,7 +2,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "platform/widgets/CommandButton.h"
+#include "ui/widgets/CommandButton.h"
 
 using pagetally::widgets::CommandButton;
 

@@ -6,10 +6,10 @@
 #include <QToolTip>
 #include <string>
 
-#include "platform/widgets/ResultLineDelegate.h"
-#include "platform/widgets/ResultListBox.h"
-#include "platform/widgets/Twips.h"
-#include "tests/platform/widgets/MouseGestures.h"
+#include "tests/ui/widgets/MouseGestures.h"
+#include "ui/widgets/ResultLineDelegate.h"
+#include "ui/widgets/ResultListBox.h"
+#include "ui/widgets/Twips.h"
 
 using pagetally::scan::ResultList;
 using pagetally::widgets::ResultLineDelegate;

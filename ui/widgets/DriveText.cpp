@@ -1,4 +1,4 @@
-#include "platform/widgets/DriveText.h"
+#include "ui/widgets/DriveText.h"
 
 #include "platform/fs/DrivePath.h"
 

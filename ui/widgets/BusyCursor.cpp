@@ -1,4 +1,4 @@
-#include "platform/widgets/BusyCursor.h"
+#include "ui/widgets/BusyCursor.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "platform/widgets/FocusSink.h"
+#include "ui/widgets/FocusSink.h"
 
 #include <QKeyEvent>
 

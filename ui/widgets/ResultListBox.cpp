@@ -1,4 +1,4 @@
-#include "platform/widgets/ResultListBox.h"
+#include "ui/widgets/ResultListBox.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -11,7 +11,7 @@
 #include <algorithm>
 
 #include "platform/fs/CodePage.h"
-#include "platform/widgets/ResultLineDelegate.h"
+#include "ui/widgets/ResultLineDelegate.h"
 
 namespace pagetally::widgets {
 

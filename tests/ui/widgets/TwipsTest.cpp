@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "platform/widgets/Twips.h"
+#include "ui/widgets/Twips.h"
 
 using pagetally::widgets::TwipsToPixels;
 

@@ -4,8 +4,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "platform/widgets/FocusSink.h"
-#include "platform/widgets/Twips.h"
+#include "ui/widgets/FocusSink.h"
+#include "ui/widgets/Twips.h"
 
 using pagetally::widgets::FocusSink;
 using pagetally::widgets::TwipsToPixels;

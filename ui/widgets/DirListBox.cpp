@@ -1,4 +1,4 @@
-#include "platform/widgets/DirListBox.h"
+#include "ui/widgets/DirListBox.h"
 
 #include <QByteArray>
 #include <QKeyEvent>
@@ -6,7 +6,7 @@
 #include <QStyle>
 
 #include "platform/fs/DrivePath.h"
-#include "platform/widgets/BusyCursor.h"
+#include "ui/widgets/BusyCursor.h"
 
 namespace pagetally::widgets {
 
