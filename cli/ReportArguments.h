@@ -62,6 +62,7 @@ struct ParsedArguments {
   bool ok() const { return error.empty(); }
 };
 
+// The options and their checks come from the table of cli/ReportOptions.h.
 // Options may stand before or after the document and take their value as the next
 // argument or after "=" (--lang=Russian); "--" ends the options. A repeated option keeps
 // its last value.
