@@ -190,6 +190,12 @@ class FileSystem {
   // ("Permission denied"), for messages; empty when it can, when `name` is no ordinary
   // file, or when the host has no words of its own.
   virtual std::string WhyNotReadable(std::string_view /*name*/) const { return std::string(); }
+  // `hostPath` as a command line gives it, absolute (a relative one against the process's
+  // working directory), with "." and ".." taken away by their text alone. A file system
+  // whose host paths do not depend on a working directory takes them as they are.
+  virtual FsResult<std::string> AbsoluteHostPath(std::string_view hostPath) const {
+    return std::string(hostPath);
+  }
 
   // While a lookup session is open, each folder that the search looks into is read once
   // and indexed, so that many lookups in one big folder cost one reading of it; files

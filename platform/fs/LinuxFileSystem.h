@@ -64,6 +64,7 @@ class LinuxFileSystem final : public FileSystem {
   FsResult<std::string> ToHostPath(std::string_view drivePath) const override;
   HostFileLookup LookUpHostFile(std::string_view hostPath) const override;
   std::string WhyNotReadable(std::string_view name) const override;
+  FsResult<std::string> AbsoluteHostPath(std::string_view hostPath) const override;
 
   void BeginLookupSession() override;
   void EndLookupSession() override;

@@ -1,5 +1,5 @@
 // The LinuxFileSystem calls that go to the host beside the drives' own lookups: making
-// directories, and the file that a command line names by a host path.
+// directories, and the files and folders that a command line names by host paths.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -69,6 +69,13 @@ std::string LinuxFileSystem::WhyNotReadable(std::string_view name) const {
     return {};
   }
   return std::strerror(errno);
+}
+
+FsResult<std::string> LinuxFileSystem::AbsoluteHostPath(std::string_view hostPath) const {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(hostPath, error);
+  if (error) return ErrorFromErrno(error.value());
+  return absolute.lexically_normal().string();
 }
 
 }  // namespace pagetally::fs
