@@ -15,9 +15,10 @@ using report::ReportFormat;
 
 // Findings that make the run fail with exit status 1.
 struct FailOn {
-  bool absent = false;  // an entry absent or unusable
-  bool audit = false;   // a portability finding
-  bool budget = false;  // the total over --budget (which --budget alone fails as well)
+  bool absent = false;   // an entry absent or unusable
+  bool audit = false;    // a portability finding
+  bool budget = false;   // the total over --budget (which --budget alone fails as well)
+  bool skipped = false;  // with --site, a folder or page that could not be read or reached
   bool operator==(const FailOn&) const = default;
 };
 
@@ -53,6 +54,7 @@ struct ReportArguments {
   std::optional<std::string> site;
   std::vector<std::string> extensions{"html", "htm", "php"};
   std::optional<unsigned> jobs;  // workers for --site; none: one per core
+  bool followLinks = false;      // --follow-links: --site follows links to folders
   bool help = false;
 };
 

@@ -128,6 +128,11 @@ const std::vector<ReportOption>& ReportOptions() {
        .help = "pages scanned at once (default: one per core)",
        .modes = Modes::Site,
        .store = [](Args& a, const Value& v) { a.jobs = static_cast<unsigned>(v.number); }},
+      {.name = "--follow-links",
+       .help = "follow links to folders below DIR (never out of DIR's\n"
+               "real path, never into proc, sysfs and their kin)",
+       .modes = Modes::Site,
+       .store = [](Args& a, const Value&) { a.followLinks = true; }},
       {.name = "--format",
        .valueName = "FORMAT",
        .kind = Kind::Word,
@@ -153,13 +158,17 @@ const std::vector<ReportOption>& ReportOptions() {
       {.name = "--fail-on",
        .valueName = "LIST",
        .kind = Kind::WordList,
-       .words = {{"absent"}, {"audit", Modes::Document}, {"budget", Modes::Both, "--budget"}},
-       .refusal = "takes absent, audit and budget, separated by commas",
-       .help = "exit with status 1 on absent entries, audit findings or\n"
-               "the budget: any of absent,audit,budget",
+       .words = {{"absent"},
+                 {"audit", Modes::Document},
+                 {"budget", Modes::Both, "--budget"},
+                 {"skipped", Modes::Site}},
+       .refusal = "takes absent, audit, budget and skipped, separated by commas",
+       .help = "exit with status 1 on absent entries, audit findings,\n"
+               "the budget or folders and pages that --site skipped:\n"
+               "any of absent,audit,budget,skipped",
        .store =
            [](Args& a, const Value& v) {
-             a.failOn = {v.Has("absent"), v.Has("audit"), v.Has("budget")};
+             a.failOn = {v.Has("absent"), v.Has("audit"), v.Has("budget"), v.Has("skipped")};
            }},
       {.name = "--help",
        .alias = "-h",

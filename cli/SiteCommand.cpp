@@ -48,13 +48,13 @@ int RunSiteReport(const ReportArguments& arguments, fs::FileSystem& fileSystem,
   const fs::FsResult<std::string> siteHost = fileSystem.ToHostPath(folderPath.value);
 
   const unsigned workers = arguments.jobs.value_or(site::DefaultWorkerCount());
-  std::vector<site::SiteDocument> documents;
+  site::SiteTree tree;
   {
     // One session reads each folder once for all the extensions; a wide tree is read by
     // the workers. The look at each document is left to the workers of the scan.
     const fs::LookupSession session(fileSystem);
-    documents = site::ListSiteDocuments(fileSystem, folderPath.value, arguments.extensions,
-                                        {makeFileSystem, workers});
+    tree = site::ListSiteTree(fileSystem, folderPath.value, arguments.extensions,
+                              {makeFileSystem, workers, arguments.followLinks});
   }
   const std::string lang = arguments.lang.value_or(locale::UserLanguage());
   site::SiteScanOptions options;
@@ -71,12 +71,20 @@ int RunSiteReport(const ReportArguments& arguments, fs::FileSystem& fileSystem,
   checks.budget = arguments.budget;
   checks.budgetOn = arguments.budgetOn;
   checks.failOnAbsent = arguments.failOn.absent;
+  checks.failOnSkipped = arguments.failOn.skipped;
+  checks.skippedPaths = std::move(tree.skipped);
   const report::SiteReport site =
-      report::BuildSiteReport(site::ScanSite(documents, makeFileSystem, options),
+      report::BuildSiteReport(site::ScanSite(tree.documents, makeFileSystem, options),
                               siteHost ? siteHost.value : folder, lang, checks);
   report::WriterFor(arguments.format).WriteSite(site, out);
   out.flush();
-  return site.BudgetFails() || site.AbsentFails() ? kExitOverBudget : kExitDone;
+  // What the report could not cover is said where a person running it will see it too.
+  for (const report::SiteSkipped& skipped : site.skipped) {
+    err << "pagetally-report: skipped '" << EscapedForTerminal(skipped.shown)
+        << "': " << EscapedForTerminal(skipped.reason) << '\n';
+  }
+  return site.BudgetFails() || site.AbsentFails() || site.SkippedFails() ? kExitOverBudget
+                                                                         : kExitDone;
 }
 
 }  // namespace pagetally::cli

@@ -74,6 +74,9 @@ void Csv::WriteSite(const SiteReport& model, std::ostream& out) const {
   header.emplace_back("listFull");
   if (model.budget) header.emplace_back("overBudget");
   header.emplace_back("pages");
+  // Skipped folders and pages say why in a column of their own, there only when any are.
+  const bool skipped = !model.skipped.empty();
+  if (skipped) header.emplace_back("reason");
   WriteCsvRow(header, out);
   const auto flag = [](bool value) { return std::string(value ? "true" : "false"); };
   for (const site::SitePage& page : model.pages) {
@@ -89,13 +92,21 @@ void Csv::WriteSite(const SiteReport& model, std::ostream& out) const {
     fields.push_back(flag(page.turnedAway > 0));
     if (model.budget) fields.push_back(flag(model.budget->Fails(page)));
     fields.emplace_back();
+    if (skipped) fields.emplace_back();
     WriteCsvRow(fields, out);
   }
   for (const SiteSharedFile& file : model.shared) {
     std::vector<std::string> fields = {"shared", file.shown, "",
                                        "",       "",         std::to_string(file.length)};
-    fields.resize(header.size() - 1);
+    fields.resize(header.size() - (skipped ? 2 : 1));
     fields.push_back(std::to_string(file.pages));
+    if (skipped) fields.emplace_back();
+    WriteCsvRow(fields, out);
+  }
+  for (const SiteSkipped& path : model.skipped) {
+    std::vector<std::string> fields = {"skipped", path.shown};
+    fields.resize(header.size() - 1);
+    fields.emplace_back(path.key);
     WriteCsvRow(fields, out);
   }
 }

@@ -151,9 +151,23 @@ void Json::WriteSite(const SiteReport& model, std::ostream& out) const {
     members.Number("overPages", model.budget->over);
     out << '}';
   }
+  if (!model.skipped.empty()) {
+    out << ",\n  \"skipped\": ";
+    WriteList(model.skipped, out, [&](const SiteSkipped& skipped) {
+      out << '{';
+      JsonMembers members(out);
+      members.Text("path", skipped.shown);
+      members.Text("reason", skipped.key);
+      members.Text("message", skipped.reason);
+      out << '}';
+    });
+  }
+  std::vector<std::string_view> failed;
+  if (model.AbsentFails()) failed.push_back("absent");
+  if (model.BudgetFails()) failed.push_back("budget");
+  if (model.SkippedFails()) failed.push_back("skipped");
   out << ",\n  \"failed\": [";
-  if (model.AbsentFails()) out << "\"absent\"" << (model.BudgetFails() ? ", " : "");
-  if (model.BudgetFails()) out << "\"budget\"";
+  for (std::size_t i = 0; i < failed.size(); ++i) out << (i ? ", " : "") << '"' << failed[i] << '"';
   out << "]\n}\n";
 }
 

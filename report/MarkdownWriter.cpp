@@ -95,11 +95,17 @@ void Markdown::WriteSite(const SiteReport& model, std::ostream& out) const {
         << ": " << model.budget->over;
   }
   out << '\n';
-  if (model.shared.empty()) return;
-  out << "\n| Shared file | Pages | Size |\n|:--|--:|--:|\n";
-  for (const SiteSharedFile& file : model.shared) {
-    out << "| " << MarkdownCode(file.shown) << " | " << file.pages << " | " << file.length
-        << " |\n";
+  if (!model.shared.empty()) {
+    out << "\n| Shared file | Pages | Size |\n|:--|--:|--:|\n";
+    for (const SiteSharedFile& file : model.shared) {
+      out << "| " << MarkdownCode(file.shown) << " | " << file.pages << " | " << file.length
+          << " |\n";
+    }
+  }
+  if (model.skipped.empty()) return;
+  out << "\n| Skipped | Reason |\n|:--|:--|\n";
+  for (const SiteSkipped& skipped : model.skipped) {
+    out << "| " << MarkdownCode(skipped.shown) << " | " << skipped.reason << " |\n";
   }
 }
 

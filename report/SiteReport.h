@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "report/SiteSkips.h"
 #include "site/SiteScan.h"
 #include "site/SiteSummary.h"
 #include "transfer/TransferSizes.h"
@@ -35,6 +36,9 @@ struct SiteReportOptions {
   std::optional<std::uint64_t> budget;  // per page
   transfer::SizeColumn budgetOn = transfer::SizeColumn::Raw;
   bool failOnAbsent = false;
+  bool failOnSkipped = false;
+  // The folders that the walk of the site skipped (site::ListSiteTree).
+  std::vector<site::SkippedPath> skippedPaths;
 };
 
 // Everything that a site report writes, in every format.
@@ -49,9 +53,13 @@ struct SiteReport {
   std::optional<SiteBudget> budget;
   std::size_t absentPages = 0;  // pages with an absent entry
   bool failOnAbsent = false;
+  // Folders and pages that the run could not read or reach, by shown path.
+  std::vector<SiteSkipped> skipped;
+  bool failOnSkipped = false;
 
   bool BudgetFails() const { return budget && budget->over > 0; }
   bool AbsentFails() const { return failOnAbsent && absentPages > 0; }
+  bool SkippedFails() const { return failOnSkipped && !skipped.empty(); }
 };
 
 // How many of the heaviest pages and of the most shared files the report names.

@@ -20,11 +20,11 @@ constexpr scan::LanguageTable<RuleTotalWords> kRuleTotalWords{
 constexpr scan::LanguageTable<SiteWords> kSiteWords{
     .english = {" : ", " files,", " absent,", " bytes", ", gzip", ", br", ", classic rules",
                 ", list full", "Pages: ", "Heaviest pages:", "Files most pages pull in:", " pages,",
-                "Over the budget of", " pages"},
+                "Over the budget of", " pages", "Skipped, not read: "},
     .russian = {" : ", " файлов,", " отсутствует,", " байт", ", gzip", ", br",
                 ", по классическим правилам", ", список полон", "Страниц: ",
                 "Самые тяжёлые страницы:", "Файлы, которые подключает больше всего страниц:",
-                " страниц,", "Сверх бюджета в", " страниц"},
+                " страниц,", "Сверх бюджета в", " страниц", "Пропущено, не прочитано: "},
 };
 
 }  // namespace pagetally::report

@@ -45,6 +45,7 @@ struct SiteWords {
   std::string_view pagesWord;   // shared file, separator, count, this, length, bytes
   std::string_view overBudget;  // this, budget, bytes, count, pages
   std::string_view pages;
+  std::string_view skipped;  // this, the count of folders and pages skipped
 };
 extern const scan::LanguageTable<SiteWords> kSiteWords;
 

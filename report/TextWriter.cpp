@@ -169,6 +169,13 @@ class Text final : public ReportWriter {
         }
       }
     }
+    if (!report.skipped.empty()) {
+      out << words.skipped << scan::IntegerText(static_cast<std::uint64_t>(report.skipped.size()))
+          << '\n';
+      for (const SiteSkipped& skipped : report.skipped) {
+        out << "   " << skipped.shown << words.separator << skipped.reason << '\n';
+      }
+    }
   }
 };
 

@@ -30,10 +30,23 @@ struct FolderListing {
     std::string name;
     FolderFacts facts;
   };
-  std::vector<std::string> documents;     // sorted, each once
-  std::vector<Subfolder> folders;         // as ListDirectories gives them
+  std::vector<std::string> documents;  // sorted, each once
+  std::vector<Subfolder> folders;      // as ListDirectories gives them
+  std::vector<fs::FileSystem::UnreachableEntry> unreachable;
   fs::FsError error = fs::FsError::None;  // the folder could not be listed
 };
+
+// Whether `name` ends in "." and one of `extensions`, without regard to letter case.
+bool NamedLikeADocument(std::string_view name, const std::vector<std::string>& extensions) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+  return std::any_of(extensions.begin(), extensions.end(), [&](const std::string& extension) {
+    if (name.size() <= extension.size() + 1) return false;
+    const std::string_view tail = name.substr(name.size() - extension.size());
+    return name[name.size() - extension.size() - 1] == '.' &&
+           std::equal(tail.begin(), tail.end(), extension.begin(), extension.end(),
+                      [&](char a, char b) { return lower(a) == lower(b); });
+  });
+}
 
 FolderListing ListFolder(const fs::FileSystem& fileSystem, const std::string& folder,
                          const FolderIdentity& identity,
@@ -57,6 +70,21 @@ FolderListing ListFolder(const fs::FileSystem& fileSystem, const std::string& fo
     }
     return listing;
   }
+  fs::FsResult<std::vector<fs::FileSystem::UnreachableEntry>> unreachable =
+      fileSystem.ListUnreachable(folder);
+  if (unreachable) {
+    // Of the files, only those named like documents matter to the site.
+    for (fs::FileSystem::UnreachableEntry& entry : unreachable.value) {
+      if (!entry.file || NamedLikeADocument(entry.name, extensions)) {
+        listing.unreachable.push_back(std::move(entry));
+      }
+    }
+  }
+  // A document that cannot be reached is said once, as such, and never handed out.
+  std::erase_if(listing.documents, [&](const std::string& name) {
+    return std::any_of(listing.unreachable.begin(), listing.unreachable.end(),
+                       [&](const fs::FileSystem::UnreachableEntry& e) { return e.name == name; });
+  });
   const dev_t* device = identity.unasked.empty() ? &identity.device : nullptr;
   for (std::string& name : folders.value) {
     FolderFacts facts = FactsOf(fileSystem, JoinDrivePath(folder, name), device);
@@ -177,6 +205,9 @@ class DocumentFinder {
     if (listing->second.error != fs::FsError::None) {
       Skip(shownPrefix, SkipReason::Unreadable, listing->second.error);
     }
+    for (const fs::FileSystem::UnreachableEntry& entry : listing->second.unreachable) {
+      Skip(shownPrefix + entry.name + "/", SkipReason::Unreachable, entry.error, entry.hostReason);
+    }
     for (const std::string& name : listing->second.documents) {
       found_.documents.push_back({folder, name, shownPrefix + name});
     }
@@ -195,16 +226,17 @@ class DocumentFinder {
     above_.erase(identity);
   }
 
-  void Skip(const std::string& shownPrefix, SkipReason reason, fs::FsError error) {
+  void Skip(const std::string& shownPrefix, SkipReason reason, fs::FsError error,
+            std::string hostReason = {}) {
     std::string shown = shownPrefix.empty() ? "." : shownPrefix.substr(0, shownPrefix.size() - 1);
-    found_.skipped.push_back({std::move(shown), reason, error});
+    found_.skipped.push_back({std::move(shown), reason, error, std::move(hostReason)});
   }
 
   SiteTree Take() {
     std::sort(found_.documents.begin(), found_.documents.end(),
               [](const SiteDocument& a, const SiteDocument& b) { return a.shown < b.shown; });
     std::sort(found_.skipped.begin(), found_.skipped.end(),
-              [](const SkippedFolder& a, const SkippedFolder& b) { return a.shown < b.shown; });
+              [](const SkippedPath& a, const SkippedPath& b) { return a.shown < b.shown; });
     return std::move(found_);
   }
 
@@ -218,7 +250,7 @@ class DocumentFinder {
 
 }  // namespace
 
-std::string DescribeSkip(const SkippedFolder& skipped) {
+std::string DescribeSkip(const SkippedPath& skipped) {
   switch (skipped.reason) {
     case SkipReason::Unreadable:
       return "cannot be read: " + std::string(fs::Describe(skipped.error));
@@ -228,6 +260,10 @@ std::string DescribeSkip(const SkippedFolder& skipped) {
       return "a view of the kernel (pseudo file system), not read";
     case SkipReason::LinkLoop:
       return "a link back to a folder above it (a loop), not followed";
+    case SkipReason::Unreachable:
+      return "cannot be reached: " + (skipped.hostReason.empty()
+                                          ? std::string(fs::Describe(skipped.error))
+                                          : skipped.hostReason);
   }
   return std::string();
 }
@@ -255,7 +291,7 @@ SiteTree ListSiteTree(const fs::FileSystem& fileSystem, std::string_view folder,
   const FolderFacts top = FactsOf(fileSystem, root, nullptr);
   const fs::FsResult<std::string> host = fileSystem.ToHostPath(root);
   const EntryRule rule(walk.followLinks, host ? RealHostPath(host.value) : std::string());
-  if (top.pseudo) return SiteTree{{}, {{".", SkipReason::PseudoFileSystem, fs::FsError::None}}};
+  if (top.pseudo) return SiteTree{{}, {{".", SkipReason::PseudoFileSystem, fs::FsError::None, {}}}};
   const std::map<FolderIdentity, FolderListing> listings =
       TreeReader(fileSystem, extensions, walk, rule).Read(root, top.identity);
   DocumentFinder walker(listings, rule);

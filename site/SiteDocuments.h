@@ -23,17 +23,20 @@ enum class SkipReason {
   OutsideSite,       // a link to a folder outside the site's own real path
   PseudoFileSystem,  // on a pseudo file system (proc, sysfs, ...): views of the kernel
   LinkLoop,          // a link back to a folder that holds it
+  Unreachable,       // a folder or page that the host cannot reach: `error`, `hostReason`
 };
 
-// A folder of the site that the walk could not or would not read.
-struct SkippedFolder {
+// A folder (or, when Unreachable, a folder or page) of the site that the walk could not
+// or would not read.
+struct SkippedPath {
   std::string shown;  // its path below the site folder, "/"-separated; "." for the folder
   SkipReason reason = SkipReason::Unreadable;
-  fs::FsError error = fs::FsError::None;  // for Unreadable
+  fs::FsError error = fs::FsError::None;  // for Unreadable and Unreachable
+  std::string hostReason;                 // the host's words, where it gave them
 };
 
-// The words for a skipped folder's reason, in English.
-std::string DescribeSkip(const SkippedFolder& skipped);
+// The words for a skipped path's reason, in English.
+std::string DescribeSkip(const SkippedPath& skipped);
 
 // Every document in `folder` (a drive path) and the folders below it whose name matches
 // "*." followed by one of `extensions`, as the window's file list matches them: without
@@ -61,7 +64,7 @@ struct SiteListing {
 // The documents of a site and the folders that its walk skipped, each in `shown` order.
 struct SiteTree {
   std::vector<SiteDocument> documents;
-  std::vector<SkippedFolder> skipped;
+  std::vector<SkippedPath> skipped;
 };
 
 // FindSiteDocuments from the folders' listings alone, without the look at each file that

@@ -90,7 +90,16 @@ class Worker {
         return page;
       }
       seekDir = fs_->CurrentDirectory();
-      if (!fs_->IsListedFileShown(seekDir, document.name)) return std::nullopt;
+      if (!fs_->IsListedFileShown(seekDir, document.name)) {
+        // Hidden and system files have no page; a file that cannot be looked at is said.
+        const fs::FsResult<std::uint64_t> length = fs_->FileLength(document.name);
+        if (length || length.error == fs::FsError::NotFound ||
+            length.error == fs::FsError::NotAFile) {
+          return std::nullopt;
+        }
+        page.skippedFor = length.error;
+        return page;
+      }
       scan_.ScanSize(seekDir, options_.lang, document.name, results_);
       if (options_.setup.extendedRules) page.classicTotal = scan_.ClassicTotal();
     }
@@ -166,7 +175,12 @@ SiteScanResult ScanSite(const std::vector<SiteDocument>& documents,
   SiteScanResult site;
   site.pages.reserve(scanned.size());
   for (std::optional<SitePage>& page : scanned) {
-    if (page) site.pages.push_back(std::move(*page));
+    if (!page) continue;
+    if (page->skippedFor != fs::FsError::None) {
+      site.skipped.push_back({page->document, page->skippedFor});
+    } else {
+      site.pages.push_back(std::move(*page));
+    }
   }
   site.files = shared.files.Take();
   return site;

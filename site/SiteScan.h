@@ -35,13 +35,23 @@ struct SitePage {
   std::optional<std::uint64_t> brTotal;
   // With the extended rules: the exact total of the same page by the classic rules alone.
   std::optional<std::uint64_t> classicTotal;
+  // Not None when the page could not be looked at: it is then no page of the site.
+  fs::FsError skippedFor = fs::FsError::None;
+};
+
+// A document that its worker could not look at, and why.
+struct SkippedPage {
+  const SiteDocument* document = nullptr;
+  fs::FsError error = fs::FsError::None;
 };
 
 // The pages of a site, in the order of the documents, and every file that their scans
-// found, the pages' own included, each once however many pages pull it in.
+// found, the pages' own included, each once however many pages pull it in; the documents
+// that could not be looked at, in the same order.
 struct SiteScanResult {
   std::vector<SitePage> pages;
   std::vector<PulledFile> files;
+  std::vector<SkippedPage> skipped;
 };
 
 struct SiteScanOptions {

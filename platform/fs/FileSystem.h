@@ -151,6 +151,19 @@ class FileSystem {
 
   // Names of the visible subdirectories of `directory`, sorted without regard to case.
   virtual FsResult<std::vector<std::string>> ListDirectories(std::string_view directory) const = 0;
+  // The entries of `directory` that neither listing shows nor passes over by rule because
+  // the host cannot reach them: a path longer than the host takes, a look that it refuses
+  // or fails. Names that begin with "." are passed over, as the listings pass them.
+  struct UnreachableEntry {
+    std::string name;
+    FsError error = FsError::None;
+    std::string hostReason;  // the host's own words, for messages
+    bool file = false;       // the folder's listing says it is an ordinary file
+  };
+  virtual FsResult<std::vector<UnreachableEntry>> ListUnreachable(
+      std::string_view /*directory*/) const {
+    return std::vector<UnreachableEntry>{};
+  }
   // Names of the files in `directory` that the search would find for `pattern`, sorted
   // without regard to case.
   virtual FsResult<std::vector<std::string>> ListFiles(std::string_view directory,

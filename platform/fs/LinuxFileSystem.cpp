@@ -3,8 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "platform/fs/AtomicFile.h"
@@ -368,6 +371,33 @@ FsResult<std::vector<std::string>> LinuxFileSystem::ListDirectories(
   }
   SortIgnoringCase(shown);
   return shown;
+}
+
+FsResult<std::vector<FileSystem::UnreachableEntry>> LinuxFileSystem::ListUnreachable(
+    std::string_view directory) const {
+  FsResult<HostLocation> location = ResolveDirectory(directory);
+  if (!location) return location.error;
+  const FolderIndex* known = session_ ? session_->Find(location.value.hostPath) : nullptr;
+  FsResult<DirectoryNames> read = known != nullptr ? FsResult<DirectoryNames>(known->Entries())
+                                                   : ReadDirectoryNames(location.value.hostPath);
+  if (!read) return read.error;
+  std::vector<UnreachableEntry> unreachable;
+  for (std::size_t i = 0; i < read.value.names.size(); ++i) {
+    std::string& name = read.value.names[i];
+    if (name.empty() || name.front() == '.') continue;
+    const std::string path = JoinHost(location.value.hostPath, name);
+    int error = path.size() >= PATH_MAX ? ENAMETOOLONG : 0;
+    // As in ListDirectories, a name that the directory calls a regular file needs no look.
+    struct stat info;
+    if (error == 0 && !read.value.regular[i] && stat(path.c_str(), &info) != 0) error = errno;
+    // A dangling link or a loop of links leads nowhere: no file to miss.
+    if (error == 0 || error == ENOENT || error == ELOOP) continue;
+    unreachable.push_back(
+        {std::move(name), ErrorFromErrno(error), std::strerror(error), read.value.regular[i]});
+  }
+  std::sort(unreachable.begin(), unreachable.end(),
+            [](const UnreachableEntry& a, const UnreachableEntry& b) { return a.name < b.name; });
+  return unreachable;
 }
 
 FsResult<HostLocation> LinuxFileSystem::ResolveListedFolder(std::string_view directory,

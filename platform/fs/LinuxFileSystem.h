@@ -50,6 +50,8 @@ class LinuxFileSystem final : public FileSystem {
   FsResult<FileLocation> LocateFile(std::string_view name) const override;
 
   FsResult<std::vector<std::string>> ListDirectories(std::string_view directory) const override;
+  FsResult<std::vector<UnreachableEntry>> ListUnreachable(
+      std::string_view directory) const override;
   FsResult<std::vector<std::string>> ListFiles(std::string_view directory,
                                                std::string_view pattern) const override;
   FsResult<std::vector<std::string>> ListFileCandidates(std::string_view directory,

@@ -112,6 +112,8 @@ TEST(ParseReportArguments, SiteFolderExtensionsAndJobs) {
     std::string site;
     std::vector<std::string> extensions;
     std::optional<unsigned> jobs;
+    bool followLinks = false;
+    FailOn failOn = {};
   };
   const Case cases[] = {
       {{"--site", "public"}, "public", {"html", "htm", "php"}, std::nullopt},
@@ -121,7 +123,15 @@ TEST(ParseReportArguments, SiteFolderExtensionsAndJobs) {
       {{"--site", "p", "--format", "csv", "--fail-on", "absent"},
        "p",
        {"html", "htm", "php"},
-       std::nullopt},
+       std::nullopt,
+       false,
+       {true}},
+      {{"--follow-links", "--site", "p", "--fail-on", "skipped"},
+       "p",
+       {"html", "htm", "php"},
+       std::nullopt,
+       true,
+       {false, false, false, true}},
   };
   for (const auto& c : cases) {
     const ParsedArguments parsed = ParseReportArguments(c.args);
@@ -129,6 +139,8 @@ TEST(ParseReportArguments, SiteFolderExtensionsAndJobs) {
     EXPECT_EQ(parsed.arguments.site, c.site);
     EXPECT_EQ(parsed.arguments.extensions, c.extensions);
     EXPECT_EQ(parsed.arguments.jobs, c.jobs);
+    EXPECT_EQ(parsed.arguments.followLinks, c.followLinks);
+    EXPECT_EQ(parsed.arguments.failOn, c.failOn);
     EXPECT_EQ(parsed.arguments.document, "");
   }
 }
@@ -211,9 +223,9 @@ TEST(ParseReportArguments, Refused) {
       {{"a.html", "--why"}, "--why needs a value"},
       {{"a.html", "--audit=yes"}, "unknown option '--audit=yes'"},
       {{"a.html", "--fail-on", "absent,"},
-       "--fail-on takes absent, audit and budget, separated by commas, not 'absent,'"},
+       "--fail-on takes absent, audit, budget and skipped, separated by commas, not 'absent,'"},
       {{"a.html", "--fail-on", "size"},
-       "--fail-on takes absent, audit and budget, separated by commas, not 'size'"},
+       "--fail-on takes absent, audit, budget and skipped, separated by commas, not 'size'"},
       {{"a.html", "--fail-on", "budget"}, "--fail-on budget needs --budget BYTES"},
       {{"a.html", "--site", "public"}, "--site weighs a folder; give no document with it"},
       {{"a.html", "--refs", "modern"}, "--refs takes classic or extended, not 'modern'"},
@@ -227,6 +239,8 @@ TEST(ParseReportArguments, Refused) {
       {{"--site="}, "--site needs a folder"},
       {{"a.html", "--ext", "html"}, "--ext needs --site"},
       {{"a.html", "--jobs", "2"}, "--jobs needs --site"},
+      {{"a.html", "--follow-links"}, "--follow-links needs --site"},
+      {{"a.html", "--fail-on", "absent,skipped"}, "--fail-on skipped needs --site"},
       {{"--site", "p", "--ext", ".html"},
        "--ext takes extensions without the dot, such as html,htm, not '.html'"},
       {{"--site", "p", "--ext", "html,"},

@@ -64,7 +64,7 @@ TEST_F(SiteDocumentsTest, EachDocumentNamesItsFolderAndItsBareName) {
 
 std::vector<std::string> Skipped(const SiteTree& tree) {
   std::vector<std::string> skipped;
-  for (const SkippedFolder& folder : tree.skipped) {
+  for (const SkippedPath& folder : tree.skipped) {
     skipped.push_back(folder.shown + ": " + DescribeSkip(folder));
   }
   return skipped;

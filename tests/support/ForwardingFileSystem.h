@@ -42,6 +42,10 @@ class ForwardingFileSystem : public fs::FileSystem {
   fs::FsResult<std::string> ResolveFilePath(std::string_view name) const override {
     return inner_.ResolveFilePath(name);
   }
+  fs::FsResult<std::vector<UnreachableEntry>> ListUnreachable(
+      std::string_view directory) const override {
+    return inner_.ListUnreachable(directory);
+  }
   fs::FsResult<std::vector<std::string>> ListDirectories(
       std::string_view directory) const override {
     return inner_.ListDirectories(directory);
