@@ -3,8 +3,13 @@
 namespace pagetally::report {
 
 std::string CsvField(std::string_view bytes) {
-  if (bytes.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(bytes);
-  std::string quoted = "\"";
+  const bool formula =
+      !bytes.empty() && std::string_view("=+-@\t\r").find(bytes.front()) != std::string_view::npos;
+  const std::string guard = formula ? "'" : "";
+  if (bytes.find_first_of(",\"\r\n") == std::string_view::npos) {
+    return guard + std::string(bytes);
+  }
+  std::string quoted = "\"" + guard;
   for (const char c : bytes) {
     if (c == '"') quoted += '"';
     quoted += c;
