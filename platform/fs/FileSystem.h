@@ -187,6 +187,9 @@ class FileSystem {
   // directory and renamed over the old one, so a failure leaves the old file as it was.
   // A read-only old file is refused (AccessDenied); its mode passes to the new contents.
   virtual FsError ReplaceFile(std::string_view path, std::string_view bytes) = 0;
+  // Removes the ordinary file at `path` (no wildcards). A file system that cannot remove
+  // files refuses (AccessDenied).
+  virtual FsError RemoveFile(std::string_view /*path*/) { return FsError::AccessDenied; }
   // Makes `directory` and whichever of its parents are missing. None when it is there
   // already as a directory.
   virtual FsError CreateDirectories(std::string_view directory) = 0;

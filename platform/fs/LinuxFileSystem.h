@@ -60,6 +60,7 @@ class LinuxFileSystem final : public FileSystem {
 
   bool IsWritableDirectory(std::string_view directory) const override;
   FsError ReplaceFile(std::string_view path, std::string_view bytes) override;
+  FsError RemoveFile(std::string_view path) override;
   FsError CreateDirectories(std::string_view directory) override;
 
   FsResult<std::string> ToDrivePath(std::string_view hostPath) const override;

@@ -58,6 +58,12 @@ HostFileLookup LinuxFileSystem::LookUpHostFile(std::string_view hostPath) const 
   return lookup;
 }
 
+FsError LinuxFileSystem::RemoveFile(std::string_view path) {
+  const FsResult<std::string> host = ResolveSingleFile(path);
+  if (!host) return host.error;
+  return unlink(host.value.c_str()) == 0 ? FsError::None : ErrorFromErrno(errno);
+}
+
 std::string LinuxFileSystem::WhyNotReadable(std::string_view name) const {
   const FsResult<std::string> host = ResolveSingleFile(name);
   struct stat info;

@@ -57,6 +57,7 @@ class ForwardingFileSystem : public fs::FileSystem {
   bool IsWritableDirectory(std::string_view directory) const override {
     return inner_.IsWritableDirectory(directory);
   }
+  fs::FsError RemoveFile(std::string_view path) override { return inner_.RemoveFile(path); }
   fs::FsError ReplaceFile(std::string_view path, std::string_view bytes) override {
     return inner_.ReplaceFile(path, bytes);
   }
