@@ -35,7 +35,10 @@ options() {
     document_scan) echo "-max_len=2048 -timeout=30" ;;
     terminal_text) echo "-max_len=4096" ;;
     distinct_count) echo "-max_len=8192" ;;
-    extended_references) echo "-max_len=4096" ;;
+    # Pages as long as the ones that took the machine down (deep nesting from ~50 KB), and
+    # a limit on memory that such a page passes: the readers must stay within 64 MiB of
+    # the text, which the fuzzer's own memory under the sanitizers leaves room for.
+    extended_references) echo "-max_len=65536 -rss_limit_mb=1024 -malloc_limit_mb=128" ;;
   esac
 }
 
