@@ -93,6 +93,16 @@ class RunState {
   std::exception_ptr failure_;
 };
 
+// Gives the calling thread a descriptor table of its own; where the host refuses, the
+// shared table works, only slower. ThreadSanitizer takes a descriptor's number for one
+// object in all threads and knows no tables of their own, so that it would see races
+// between unrelated files of one number: under it the threads keep the shared table.
+void UseOwnDescriptorTable() {
+#ifndef __SANITIZE_THREAD__
+  (void)unshare(CLONE_FILES);
+#endif
+}
+
 // When the host refuses a thread after `made` workers (the calling thread among them), its
 // memory is mostly taken by their stacks, and the workers would have none left to work
 // with. Half of them let theirs go before any starts.
@@ -157,7 +167,7 @@ unsigned RunOnWorkers(std::size_t count, unsigned workers,
       others.push_back(startThread([&, worker] {
         gate.wait();
         if (worker >= taking) return;
-        (void)unshare(CLONE_FILES);  // refused: the shared table works, only slower
+        UseOwnDescriptorTable();
         work(worker);
       }));
     } catch (const std::system_error&) {

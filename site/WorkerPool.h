@@ -17,10 +17,11 @@ unsigned DefaultWorkerCount();
 // exception from a task stops the handing out and is rethrown here once all threads end.
 //
 // A thread that the host cannot make (too little memory for its stack, a limit on
-// threads) leaves the run to the workers made before it; the calling thread is always
-// one. A task that throws std::bad_alloc retires its worker and runs again on another
-// (so a task must leave nothing half done that a second run would trip over); only when
-// no other worker is left does the run fail with it. Returns the number of workers made.
+// threads) leaves the run to half of the workers made before it, so that the memory the
+// others give back leaves room to work; the calling thread is always one. A task that
+// throws std::bad_alloc retires its worker and runs again on another (so a task must
+// leave nothing half done that a second run would trip over); only when no other worker
+// is left does the run fail with it. Returns the number of workers that took part.
 //
 // `finish(worker)`, when given, runs on each worker's thread after its last task, also
 // after an exception, so that what a worker holds is let go where it was taken.
