@@ -30,7 +30,8 @@ ConfiguredScan::ConfiguredScan(fs::FileSystem& fileSystem, const ScanSetup& setu
     scan_.SetNameCodePage(setup_.nameCodePage);
     classicScan_.SetNameCodePage(setup_.nameCodePage);
   }
-  scan_.SetCountPositions(setup_.countPositions);
+  scan_.SetCountPositions(setup_.detail);
+  scan_.SetExplainNotFound(setup_.detail);
 }
 
 void ConfiguredScan::ScanSize(std::string_view seekDir, std::string_view lang,
