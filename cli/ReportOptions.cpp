@@ -1,8 +1,46 @@
 #include "cli/ReportOptions.h"
 
 #include <algorithm>
+#include <string>
+
+#include "report/ReportFormat.h"
 
 namespace pagetally::cli {
+namespace {
+
+// The formats as report/ registers them, so that a new writer needs no row here.
+std::vector<OptionWord> FormatWords() {
+  std::vector<OptionWord> words;
+  for (const std::string_view name : report::FormatNames()) words.push_back({name});
+  return words;
+}
+
+// "a, b, c or d"
+std::string Listed(const std::vector<std::string_view>& names) {
+  std::string listed;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) listed += i + 1 == names.size() ? " or " : ", ";
+    listed += names[i];
+  }
+  return listed;
+}
+
+std::string_view FormatRefusal() {
+  static const std::string refusal = "must be " + Listed(report::FormatNames());
+  return refusal;
+}
+
+std::string_view FormatHelp() {
+  static const std::string help = [] {
+    std::vector<std::string_view> names = report::FormatNames();
+    std::string first = std::string(names.front()) + " (the report lines, default)";
+    names.front() = first;
+    return Listed(names);
+  }();
+  return help;
+}
+
+}  // namespace
 
 bool OptionValue::Has(std::string_view w) const {
   return std::find(words.begin(), words.end(), w) != words.end();
@@ -93,10 +131,13 @@ const std::vector<ReportOption>& ReportOptions() {
       {.name = "--format",
        .valueName = "FORMAT",
        .kind = Kind::Word,
-       .words = {{"text"}, {"json"}, {"csv"}, {"markdown"}},
-       .refusal = "must be text, json, csv or markdown",
-       .help = "text (the report lines, default), json, csv or markdown",
-       .store = [](Args& a, const Value& v) { a.format = ReportFormat(v.word); }},
+       .words = FormatWords(),
+       .refusal = FormatRefusal(),
+       .help = FormatHelp(),
+       .store =
+           [](Args& a, const Value& v) {
+             a.format = report::FormatNamed(v.words.front()).value_or(ReportFormat::Text);
+           }},
       {.name = "--why",
        .valueName = "NAME",
        .kind = Kind::Text,
