@@ -8,7 +8,6 @@
 
 #include "platform/fs/DrivePath.h"
 #include "platform/fs/LookupSession.h"
-#include "site/FolderFacts.h"
 #include "site/WorkerPool.h"
 
 namespace pagetally::site {
@@ -16,11 +15,38 @@ namespace {
 
 using fs::JoinDrivePath;
 
+// What tells folders apart however they are reached: two drive paths that reach the same
+// folder, through links or not, have the same identity. A folder that cannot be asked is
+// known by its drive path.
+struct FolderIdentity {
+  fs::DirectoryIdentity directory;
+  std::string unasked;
+  auto operator<=>(const FolderIdentity&) const = default;
+};
+
+// What the walk needs to know of one folder before it goes in.
+struct FolderFacts {
+  FolderIdentity identity;
+  bool link = false;     // the name itself is a symbolic link
+  std::string realPath;  // for a link: the host path with every link resolved
+  bool pseudo = false;   // on a pseudo file system: a view of the kernel, not documents
+};
+
 FolderFacts FactsOf(const fs::FileSystem& fileSystem, const std::string& folder,
-                    const dev_t* parentDevice) {
-  const fs::FsResult<std::string> host = fileSystem.ToHostPath(folder);
-  if (!host) return FolderFacts{{0, 0, folder}, false, std::string(), false};
-  return FactsOfFolder(host.value, parentDevice);
+                    const FolderIdentity* parent) {
+  const fs::DirectoryIdentity* parentDirectory =
+      parent != nullptr && parent->unasked.empty() ? &parent->directory : nullptr;
+  const std::optional<fs::FileSystem::DirectoryFacts> facts =
+      fileSystem.DescribeDirectory(folder, parentDirectory);
+  if (!facts) return FolderFacts{{{}, folder}, false, std::string(), false};
+  return FolderFacts{{facts->identity, std::string()}, facts->link, facts->realPath, facts->pseudo};
+}
+
+// Whether `realPath` is `realTop` or lies below it.
+bool LiesWithin(std::string_view realPath, std::string_view realTop) {
+  if (realPath.empty() || realTop.empty() || !realPath.starts_with(realTop)) return false;
+  if (realPath.size() == realTop.size()) return true;
+  return realTop.back() == '/' || realPath[realTop.size()] == '/';
 }
 
 // What the listing of one folder gave: the names that look like documents, and the
@@ -85,9 +111,8 @@ FolderListing ListFolder(const fs::FileSystem& fileSystem, const std::string& fo
     return std::any_of(listing.unreachable.begin(), listing.unreachable.end(),
                        [&](const fs::FileSystem::UnreachableEntry& e) { return e.name == name; });
   });
-  const dev_t* device = identity.unasked.empty() ? &identity.device : nullptr;
   for (std::string& name : folders.value) {
-    FolderFacts facts = FactsOf(fileSystem, JoinDrivePath(folder, name), device);
+    FolderFacts facts = FactsOf(fileSystem, JoinDrivePath(folder, name), &identity);
     listing.folders.push_back({std::move(name), std::move(facts)});
   }
   return listing;
@@ -289,8 +314,7 @@ SiteTree ListSiteTree(const fs::FileSystem& fileSystem, std::string_view folder,
                       const std::vector<std::string>& extensions, const SiteListing& walk) {
   const std::string root(folder);
   const FolderFacts top = FactsOf(fileSystem, root, nullptr);
-  const fs::FsResult<std::string> host = fileSystem.ToHostPath(root);
-  const EntryRule rule(walk.followLinks, host ? RealHostPath(host.value) : std::string());
+  const EntryRule rule(walk.followLinks, fileSystem.RealHostPath(root));
   if (top.pseudo) return SiteTree{{}, {{".", SkipReason::PseudoFileSystem, fs::FsError::None, {}}}};
   const std::map<FolderIdentity, FolderListing> listings =
       TreeReader(fileSystem, extensions, walk, rule).Read(root, top.identity);

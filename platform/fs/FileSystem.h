@@ -9,7 +9,14 @@
 // name that begins with a separator starts at the root of the current drive; "X:name"
 // is resolved against drive X's current directory. Text is bytes: names are used as
 // host file names byte for byte.
+//
+// One FileSystem belongs to one thread at a time, its const queries included: while a
+// lookup session is open (BeginLookupSession), the queries that look at the disk (the
+// search, lengths, opening, the listings, FullDirectoryPath, ToHostPath and the others
+// that resolve a path) fill the session's caches although they are const. Threads that
+// work side by side each use a FileSystem of their own.
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -65,6 +72,14 @@ struct FileIdentity {
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
+// What tells directories apart however they are reached: two paths, through links or
+// not, lead to the same directory exactly when their identities are equal.
+struct DirectoryIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  auto operator<=>(const DirectoryIdentity&) const = default;
+};
+
 // A file opened for sequential reading, either through Read or, where CanLend says so,
 // through Lend; one file is read one way only.
 class InputFile {
@@ -79,6 +94,9 @@ class InputFile {
   // The file's identity when it was opened, which a file that checked itself then knows
   // without asking again.
   virtual std::optional<FileIdentity> IdentityAtOpen() const { return Identity(); }
+
+  // The host path that the file was opened by, empty when it has none.
+  virtual std::string_view HostPath() const { return {}; }
 
   // Whether Lend can give this file's bytes without copying them (a mapping of a large file).
   virtual bool CanLend() const { return false; }
@@ -179,6 +197,35 @@ class FileSystem {
   // shows.
   virtual bool IsListedFileShown(std::string_view /*directory*/, std::string_view /*name*/) const {
     return true;
+  }
+
+  // The identity of the directory that the drive path `directory` leads to, links
+  // followed; none when it cannot be asked, or where the file system cannot tell.
+  virtual std::optional<DirectoryIdentity> IdentifyDirectory(std::string_view directory) const {
+    (void)directory;
+    return std::nullopt;
+  }
+  // What a walk of a folder tree needs to know of a directory before it goes in.
+  struct DirectoryFacts {
+    DirectoryIdentity identity;
+    bool link = false;     // the path's last component is itself a symbolic link
+    std::string realPath;  // for a link: the host path with every link resolved
+    bool pseudo = false;   // on a pseudo file system (proc, sysfs, ...): views of the kernel
+  };
+  // The facts of `directory`, none when it cannot be asked. Its file system is asked only
+  // where its device is not that of `parent` (a mount point), since that costs a call per
+  // directory otherwise; a walk's top passes no parent.
+  virtual std::optional<DirectoryFacts> DescribeDirectory(std::string_view directory,
+                                                          const DirectoryIdentity* parent) const {
+    (void)parent;
+    const std::optional<DirectoryIdentity> identity = IdentifyDirectory(directory);
+    if (!identity) return std::nullopt;
+    return DirectoryFacts{*identity, false, std::string(), false};
+  }
+  // The host path of `directory` with every link resolved; empty when it cannot be had.
+  virtual std::string RealHostPath(std::string_view directory) const {
+    const FsResult<std::string> host = ToHostPath(directory);
+    return host ? host.value : std::string();
   }
 
   // Whether a new file could be created in `directory`.

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "platform/fs/AtomicFile.h"
@@ -19,6 +20,7 @@
 #include "platform/fs/NameFolding.h"
 #include "platform/fs/PathSearch.h"
 #include "platform/fs/PosixInputFile.h"
+#include "platform/fs/PseudoFileSystem.h"
 #include "platform/fs/Wildcard.h"
 
 namespace pagetally::fs {
@@ -457,6 +459,37 @@ bool LinuxFileSystem::IsListedFileShown(std::string_view directory, std::string_
   // A scan of the same file in this session then asks the file system nothing more.
   indexes.NoteShownFile(JoinHost(location.value.hostPath, name), StatedOf(info));
   return true;
+}
+
+std::optional<DirectoryIdentity> LinuxFileSystem::IdentifyDirectory(
+    std::string_view directory) const {
+  const FsResult<std::string> host = ToHostPath(directory);
+  struct stat info;
+  if (!host || stat(host.value.c_str(), &info) != 0) return std::nullopt;
+  return DirectoryIdentity{info.st_dev, info.st_ino};
+}
+
+std::optional<FileSystem::DirectoryFacts> LinuxFileSystem::DescribeDirectory(
+    std::string_view directory, const DirectoryIdentity* parent) const {
+  const FsResult<std::string> host = ToHostPath(directory);
+  struct stat followed;
+  if (!host || stat(host.value.c_str(), &followed) != 0) return std::nullopt;
+  DirectoryFacts facts{{followed.st_dev, followed.st_ino}, false, std::string(), false};
+  struct stat own;
+  facts.link = lstat(host.value.c_str(), &own) == 0 && S_ISLNK(own.st_mode);
+  if (facts.link) facts.realPath = RealHostPath(directory);
+  if (parent == nullptr || parent->device != facts.identity.device) {
+    facts.pseudo = IsOnPseudoFileSystem(host.value);
+  }
+  return facts;
+}
+
+std::string LinuxFileSystem::RealHostPath(std::string_view directory) const {
+  const FsResult<std::string> host = ToHostPath(directory);
+  if (!host) return std::string();
+  const std::unique_ptr<char, decltype(&std::free)> real(realpath(host.value.c_str(), nullptr),
+                                                         &std::free);
+  return real ? std::string(real.get()) : std::string();
 }
 
 bool LinuxFileSystem::IsWritableDirectory(std::string_view directory) const {

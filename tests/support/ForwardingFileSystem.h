@@ -58,6 +58,13 @@ class ForwardingFileSystem : public fs::FileSystem {
     return inner_.IsWritableDirectory(directory);
   }
   fs::FsError RemoveFile(std::string_view path) override { return inner_.RemoveFile(path); }
+  std::optional<DirectoryFacts> DescribeDirectory(
+      std::string_view directory, const fs::DirectoryIdentity* parent) const override {
+    return inner_.DescribeDirectory(directory, parent);
+  }
+  std::string RealHostPath(std::string_view directory) const override {
+    return inner_.RealHostPath(directory);
+  }
   fs::FsError ReplaceFile(std::string_view path, std::string_view bytes) override {
     return inner_.ReplaceFile(path, bytes);
   }
