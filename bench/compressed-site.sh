@@ -3,8 +3,8 @@
 # site of 1,000 pages sharing 300 files and one 2 MiB script that every page pulls in,
 #   A  pagetally-report --site --compressed gzip,br, one worker per core,
 #   B  the same on one worker,
-#   C  each distinct file that the pages pull in compressed once, by `gzip -9 -n -c` and
-#      `brotli -q 11 -c` (one process each, over all the files),
+#   C  each distinct file that the pages pull in compressed once, by `gzip -9 -n -c` (one
+#      process over all the files) and `brotli -q 11 -c` (one process a file),
 # in turn (A B C, A B C, ...), page cache warm. Prints the medians of the per-round ratios
 # A/C and B/C (each distinct file compressed once by the report: near 1 or below) and the
 # peak memory of A and B.
@@ -43,7 +43,9 @@ seconds() {
     awk '{ printf "%.2f %.2f %d\n", $1, $2 + $3, $4 / 1024 }'
 }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-anchor() { xargs gzip -9 -n -c <"$data/files" >/dev/null && xargs brotli -q 11 -c <"$data/files" >/dev/null; }
+# gzip takes many files in one process, each its own member; brotli -c takes one file a
+# process, whose start-up (about 1 ms each here) the anchor then carries as well.
+anchor() { xargs gzip -9 -n -c <"$data/files" >/dev/null && xargs -n 1 brotli -q 11 -c <"$data/files" >/dev/null; }
 export -f anchor
 export data
 
