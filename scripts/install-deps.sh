@@ -10,7 +10,7 @@ packages=(
   zlib1g-dev libbrotli-dev gzip brotli libgumbo-dev
   xvfb xauth xdotool scrot openbox libxcb1-dev
   clang libfuzzer-14-dev libclang-rt-14-dev
-  desktop-file-utils appstream dpkg-dev groff-base
+  desktop-file-utils appstream dpkg-dev groff-base lintian x11-xserver-utils
   python3 python3-jsonschema
 )
 if [ "${PAGETALLY_DEPS_EXTRA:-}" != "" ]; then
