@@ -18,6 +18,7 @@ Pagetally::Pagetally(fs::FileSystem& fileSystem, settings::SettingsLocation plac
   SetUpWindow();
   CreateControls();
   SetTabOrder();
+  LinkCaptions();
   ConnectEvents();
 }
 

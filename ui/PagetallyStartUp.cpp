@@ -48,6 +48,7 @@ void Pagetally::Form_Activate() {
   InitLang();
   PerformAllHTMLsScan();
   ex->setFocus();
+  if (!openOnStart_.empty()) OpenDocument(openOnStart_);
 }
 
 void Pagetally::CentreWindow() {

@@ -20,6 +20,7 @@
 #include "tests/support/TempTree.h"
 #include "tests/ui/DirectoryChangeFault.h"
 #include "ui/Pagetally.h"
+#include "ui/widgets/AddressBox.h"
 #include "ui/widgets/CommandButton.h"
 #include "ui/widgets/DirListBox.h"
 #include "ui/widgets/DriveListBox.h"
