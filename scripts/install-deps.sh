@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages that building, running and testing Pagetally need.
 # Only packages that are missing are installed; runs apt-get as root or through sudo.
 set -euo pipefail
@@ -11,7 +12,7 @@ packages=(
   xvfb xauth xdotool scrot openbox libxcb1-dev
   clang libfuzzer-14-dev libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev groff-base lintian x11-xserver-utils
-  python3 python3-jsonschema
+  python3 python3-jsonschema git
 )
 if [ "${PAGETALLY_DEPS_EXTRA:-}" != "" ]; then
   read -r -a extra <<<"$PAGETALLY_DEPS_EXTRA"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds a small demonstration site in a temporary directory, opens the window on it under
 # a virtual X server with the openbox window manager, clicks its document as a user would,
 # and saves a picture of the window with its frame.

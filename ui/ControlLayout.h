@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The window's seventeen controls: name, place and size in twips, design-time text

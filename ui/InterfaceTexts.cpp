@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/InterfaceTexts.h"
 
 #include "ui/Addresses.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The window's texts in Russian and in English: one table per language, eleven texts each,

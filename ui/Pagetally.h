@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The main window. Its fields and procedures are the program's whole state and behaviour:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The interface language: the text set that lang selects, and the language button.
 
 #include <QLabel>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window itself and its controls, made from the layout table, and the wiring of the
 // controls' events to the window's procedures.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening a document by its path: named on the command line or dropped on the window. The
 // window goes where the user would go by hand, drive first, then directory, and weighs the
 // document as a click on it would.

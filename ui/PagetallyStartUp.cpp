@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up, once per run when the window is first shown: the window centred, the settings
 // of the previous run loaded and put into the controls, the file list filled, the focus
 // on the focus sink.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window program as a whole process, on the offscreen platform: asked to stop by a
 // termination signal, it closes its window the ordinary way, stores its settings and ends
 // with exit status 0 (under the sanitizers, also without a leak or any other report). A

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window program on a real X server of its own (Xvfb), with and without a window
 // manager: where the window stands, and that the settings are stored when the display
 // goes away under it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A private X server (Xvfb, 1024 x 768) for one test, optionally with a window manager

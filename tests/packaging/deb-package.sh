@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # CPack makes a Debian package whose control fields and contents would install cleanly:
 # the maintainer is the contact address, Depends was worked out by dpkg-shlibdeps from the
 # programs, every file sits under /usr, owned by root, and lintian finds no error and no

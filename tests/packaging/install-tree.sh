@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # An install into a temporary prefix holds exactly the files that a desktop needs, named
 # so that the desktop entry, the AppStream metadata and the icon theme find each other.
 set -euo pipefail

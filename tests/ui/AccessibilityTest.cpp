@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What assistive technology reads from the window's accessibility tree: a name for every
 // control in the interface's language, each list and box named by its caption and linked
 // to it, descriptions where the use is not plain to see, the focus holder named for what it

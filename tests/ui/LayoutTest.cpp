@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window as created, before start-up: every control's place in pixels and its
 // design-time text and properties, the fixed size, the frame buttons and the tab order.
 

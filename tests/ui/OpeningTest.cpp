@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening a document by its path, from the command line or dropped on the window: the
 // window goes to its folder, weighs it, and the settings keep that folder; a path that
 // names no file changes nothing.

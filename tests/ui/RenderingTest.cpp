@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window as it is drawn, pixel by pixel, at the scale a desktop sets: CTest runs this
 // at 96 dpi and, through QT_SCALE_FACTOR, at 120, 144 and 192. Every border shows, the
 // lists show whole rows only, a focus ring shows on each control that can hold the focus,

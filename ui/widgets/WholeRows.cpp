@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/widgets/WholeRows.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a report line too wide for the result list is shortened: the name loses its middle,
 // and the separator with the size, the absent mark or a summary line's figure stays whole,
 // in both languages.

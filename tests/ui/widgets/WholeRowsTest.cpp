@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a list's height is shared out into whole rows and the margins around them.
 
 #include <gtest/gtest.h>
