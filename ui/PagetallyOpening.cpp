@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "scan/DocumentScan.h"
+#include "refs/ConfiguredScan.h"
 #include "ui/Pagetally.h"
 #include "ui/widgets/BusyCursor.h"
 #include "ui/widgets/DirListBox.h"
