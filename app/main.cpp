@@ -32,12 +32,15 @@ constexpr const char* kUsage = "usage: pagetally [FILE]\n";
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before Qt, which needs a display: the usage is printed without one.
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+  }
   QApplication application(argc, argv);
   // What Qt left of the command line: the program's own arguments, as the shell gave them.
-  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
   if (argc > 2 || (argc == 2 && argv[1][0] == '-' && argv[1][1] != '\0')) {
     std::fputs(kUsage, stderr);
     return 2;

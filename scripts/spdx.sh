@@ -31,24 +31,39 @@ comment_for() {
   esac
 }
 
-missing=()
+# The files that comment_for knows a comment for.
+sources=()
 while IFS= read -r -d '' file; do
-  [ -f "$file" ] || continue
-  comment=$(comment_for "$file")
-  [ -n "$comment" ] || continue
-  head -n 3 "$file" | grep -q "SPDX-License-Identifier:" && continue
-  missing+=("$file")
-  [ "$mode" = add ] || continue
-  line="$comment $identifier"
-  tmp=$(mktemp "$file.spdx.XXXXXX")
-  if head -n 1 "$file" | grep -q '^#!'; then
-    { head -n 1 "$file"; echo "$line"; tail -n +2 "$file"; } >"$tmp"
-  else
-    { echo "$line"; cat "$file"; } >"$tmp"
-  fi
-  chmod --reference="$file" "$tmp"
-  mv "$tmp" "$file"
+  case $file in
+    *.cpp | *.h | *.c | *.h.in | *.sh | *.py | *.cmake | CMakeLists.txt | */CMakeLists.txt)
+      [ -f "$file" ] && sources+=("$file") ;;
+  esac
 done < <(git ls-files -z --cached --others --exclude-standard)
+
+# One pass over the first three lines of every source: those without the line.
+missing=()
+if [ ${#sources[@]} -gt 0 ]; then
+  while IFS= read -r file; do
+    missing+=("$file")
+  done < <(awk 'FNR == 1 { if (NR > 1 && !found) print previous; found = 0; previous = FILENAME }
+                /SPDX-License-Identifier:/ { found = 1 }
+                FNR == 3 { if (!found) print FILENAME; found = 1; nextfile }
+                END { if (NR > 0 && !found) print previous }' "${sources[@]}")
+fi
+
+if [ "$mode" = add ]; then
+  for file in "${missing[@]}"; do
+    line="$(comment_for "$file") $identifier"
+    tmp=$(mktemp "$file.spdx.XXXXXX")
+    if head -n 1 "$file" | grep -q '^#!'; then
+      { head -n 1 "$file"; echo "$line"; tail -n +2 "$file"; } >"$tmp"
+    else
+      { echo "$line"; cat "$file"; } >"$tmp"
+    fi
+    chmod --reference="$file" "$tmp"
+    mv "$tmp" "$file"
+  done
+fi
 
 if [ "$mode" = check ]; then
   if [ ${#missing[@]} -gt 0 ]; then

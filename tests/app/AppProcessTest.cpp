@@ -73,16 +73,26 @@ TEST(AppArgumentsTest, AFileOnTheCommandLineMovesTheWindowToItsFolder) {
   EXPECT_EQ(program.SettingsFile(), program.StoredSettings("elsewhere"));
 }
 
-TEST(AppArgumentsTest, BadUsageEndsWithStatusTwoAndStoresNothing) {
-  for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{"a.html", "b.html"}, std::vector<std::string>{"--lang"}}) {
+TEST(AppArgumentsTest, UsageAndBadUsageEndAtOnceAndStoreNothing) {
+  const struct {
+    std::vector<std::string> arguments;
+    const char* platform;
+    int status;
+  } cases[] = {
+      {{"a.html", "b.html"}, "offscreen", 2},
+      {{"--lang"}, "offscreen", 2},
+      // The usage needs no display at all.
+      {{"--help"}, "xcb", 0},
+      {{"page.html", "-h"}, "xcb", 0},
+  };
+  for (const auto& c : cases) {
     testsupport::TempTree tree;
     WindowProgram program(tree);
     const std::string before = program.SettingsFile();
-    ASSERT_TRUE(program.Start("offscreen", {}, arguments));
+    ASSERT_TRUE(program.Start(c.platform, ":none", c.arguments));
     const int status = program.WaitForEnd(30s);
-    ASSERT_TRUE(WIFEXITED(status)) << arguments.front();
-    EXPECT_EQ(WEXITSTATUS(status), 2) << arguments.front();
+    ASSERT_TRUE(WIFEXITED(status)) << c.arguments.front();
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << c.arguments.front();
     EXPECT_EQ(program.SettingsFile(), before);
   }
 }
