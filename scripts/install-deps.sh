@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6
   libicu-dev libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libbrotli-dev gzip brotli libgumbo-dev
-  xvfb xauth xdotool scrot openbox libxcb1-dev
+  xvfb xauth xdotool scrot openbox libxcb1-dev x11-utils
   clang libfuzzer-14-dev libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev groff-base lintian x11-xserver-utils
   python3 python3-jsonschema git
