@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installation layout and the Debian package.
 #
 # The desktop files are named after the application id, so that launchers, software
