@@ -4,16 +4,20 @@
 #include <ostream>
 #include <string>
 
+#include "cli/BuildFeatures.h"
 #include "cli/CompressedColumns.h"
 #include "cli/DescriptorOutput.h"
 #include "cli/DocumentProblem.h"
+#if PAGETALLY_WITH_GUMBO
 #include "cli/ExtendedReport.h"
+#endif
 #include "cli/PortabilityAudit.h"
 #include "cli/ProgressLine.h"
 #include "cli/ReportFormats.h"
 #include "cli/ReportModel.h"
+#if PAGETALLY_WITH_SITE
 #include "cli/SiteReport.h"
-#include "platform/fs/LinuxFileSystem.h"
+#endif
 #include "platform/locale/UserLanguage.h"
 #include "scan/DocumentScan.h"
 #include "scan/ScanRecord.h"
@@ -109,12 +113,16 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
   const std::string seekDir = fileSystem.CurrentDirectory();
   const std::string lang = arguments.lang.value_or(locale::UserLanguage());
 
-  const bool extended = arguments.refs == ReportArguments::Refs::Extended;
+  [[maybe_unused]] const bool extended = arguments.refs == ReportArguments::Refs::Extended;
   scan::StreamingReferenceScanner scanner;
+#if PAGETALLY_WITH_GUMBO
   refs::ExtendedReferenceScanner extendedScanner(scanner);
   scan::DocumentScan scan(
       fileSystem, extended ? static_cast<scan::ReferenceScanner&>(extendedScanner) : scanner);
   extendedScanner.Attach(scan.Fields());
+#else
+  scan::DocumentScan scan(fileSystem, scanner);
+#endif
   if (arguments.codePage) scan.SetNameCodePage(*arguments.codePage);
   scan::ScanRecord record(fileSystem);
   ProgressLine progress(err, showProgress);
@@ -133,14 +141,18 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
     columns = MeasureCompressedColumns(scan, results.Lines(), seekDir, lang, fileSystem,
                                        arguments.compressed);
   }
+#if PAGETALLY_WITH_GUMBO
   const std::uint64_t classicTotal =
       extended ? ClassicTotal(fileSystem, seekDir, document, arguments.codePage.value_or(""))
                : scan.Fields().exactTotal;
+#endif
   ReportModel model;
   if (needsRecord) {
     model = BuildReportModel(scan.Fields(), record, seekDir);
     if (columns) AddCompressedColumns(*columns, model);
+#if PAGETALLY_WITH_GUMBO
     if (extended) AddRules(scan.Fields(), extendedScanner, classicTotal, model);
+#endif
   }
   if (audit) AuditPortability(model, fileSystem, seekDir);
   if (arguments.why) {
@@ -151,8 +163,10 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
     if (arguments.format == ReportFormat::Text) {
       std::vector<std::string> lines =
           columns ? WithCompressedColumns(results.Lines(), *columns, lang) : results.Lines();
+#if PAGETALLY_WITH_GUMBO
       if (extended)
         lines = WithRuleLabels(lines, scan.Fields(), extendedScanner, lang, classicTotal);
+#endif
       for (const std::string& line : lines) out << line << '\n';
     }
     if (needsRecord) WriteModel(model, arguments.format, out);
@@ -173,15 +187,20 @@ int ReportMain(const std::vector<std::string_view>& args, std::ostream& out, std
   const ParsedArguments parsed = ParseReportArguments(args);
   if (!parsed.ok()) return UsageError(err, parsed.error + " (see --help)");
   if (parsed.arguments.help) {
-    out << ReportUsage();
+    out << ReportUsage() << MissingFeaturesHelp();
     return FinishOutput(out, err, kExitDone);
   }
-  const auto fileSystem = fs::LinuxFileSystem::ForThisHost();
+  if (const std::optional<std::string> missing = MissingFeature(parsed.arguments)) {
+    return UsageError(err, *missing + " (see --help)");
+  }
+  const auto fileSystem = HostFileSystem();
+#if PAGETALLY_WITH_SITE
   if (parsed.arguments.site) {
-    const site::FileSystemFactory perWorker = [] { return fs::LinuxFileSystem::ForThisHost(); };
+    const site::FileSystemFactory perWorker = [] { return HostFileSystem(); };
     return FinishOutput(out, err,
                         RunSiteReport(parsed.arguments, *fileSystem, perWorker, out, err));
   }
+#endif
   return FinishOutput(out, err,
                       RunReport(parsed.arguments, *fileSystem, out, err, progressOnTerminal));
 }

@@ -1,5 +1,14 @@
 // pagetally-report: the size report of one document, without the window.
 #include <unistd.h>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+// Must follow windows.h.
+#include <shellapi.h>
+
+#include <string>
+#endif
 
 #include <iostream>
 #include <string_view>
@@ -9,7 +18,28 @@
 #include "cli/ReportCommand.h"
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  // The arguments as UTF-16, in UTF-8 as every name of the program is: argv has them in the
+  // ANSI code page, which loses every character outside it.
+  (void)argc;
+  (void)argv;
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> utf8;
+  for (int i = 1; i < count; ++i) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+    std::string arg(static_cast<std::size_t>(size > 0 ? size - 1 : 0), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, arg.data(), size, nullptr, nullptr);
+    utf8.push_back(std::move(arg));
+  }
+  LocalFree(wide);
+  const std::vector<std::string_view> args(utf8.begin(), utf8.end());
+  // The report's bytes as they are: no CR is put before each LF.
+  _setmode(STDOUT_FILENO, _O_BINARY);
+  _setmode(STDERR_FILENO, _O_BINARY);
+#else
   const std::vector<std::string_view> args(argv + 1, argv + argc);
+#endif
   // On a terminal the report's control characters are shown escaped; a file or a pipe
   // gets its bytes exactly.
   pagetally::cli::DescriptorOutput standardOutput(STDOUT_FILENO, isatty(STDOUT_FILENO) == 1);
