@@ -2,7 +2,7 @@
 """Runs the Windows program under Wine and the Linux program on the same documents and
 compares their reports, text and CSV, row by row.
 
-A row may differ only when the file of known differences lists it (case, entry, reason):
+A row may differ only when the file of known differences lists it (case, entries, reason):
 there Wine is known to answer otherwise than Windows does. A listed row that no longer
 differs fails as well, so that the list stays true.
 
@@ -33,8 +33,10 @@ def load_known(path):
                 continue
             fields = line.split("\t")
             if len(fields) != 3 or not fields[2].strip():
-                sys.exit("%s:%d: want CASE<TAB>ENTRY<TAB>REASON" % (path, number))
-            known[(fields[0], fields[1])] = fields[2]
+                sys.exit("%s:%d: want CASE<TAB>ENTRY[ ENTRY...]<TAB>REASON" % (path, number))
+            # Names hold no blanks here, so one row may list several entries.
+            for entry in fields[1].split(" "):
+                known[(fields[0], entry)] = fields[2]
     return known
 
 
@@ -63,7 +65,7 @@ def compare(case, runner, folder, document, lang, known, seen):
     problems = []
     text_l, text_w = runner.both(folder, document, lang, "text")
     csv_l, csv_w = runner.both(folder, document, lang, "csv")
-    where = "%s %s (%s)" % (case, document, lang)
+    where = "%s %s (%s)" % (case, os.path.relpath(os.path.join(folder, document), runner.top), lang)
     if text_l.returncode != text_w.returncode:
         problems.append("%s: status %d on Linux, %d under Wine (%s)" %
                         (where, text_l.returncode, text_w.returncode,
@@ -122,6 +124,7 @@ def main():
     try:
         prefix = os.path.join(work, "prefix")
         runner = Runner(linux, windows, wine, prefix)
+        runner.top = work
         # One prefix for the run, made once and kept up by one wineserver.
         # The server outlives these calls: it must not hold their output pipes open.
         quiet = {"env": runner.env, "stdout": subprocess.DEVNULL, "stderr": subprocess.DEVNULL}
