@@ -48,24 +48,24 @@ def csv_rows(output):
 
 
 class Runner:
-    def __init__(self, linux, windows, wine, prefix):
-        self.linux, self.windows, self.wine = linux, windows, wine
+    def __init__(self, linux, windows, wine, prefix, top):
+        self.linux, self.windows, self.wine, self.top = linux, windows, wine, top
         self.env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all")
 
-    def both(self, folder, document, lang, fmt):
-        args = ["--lang", lang, "--format", fmt, document]
+    def both(self, folder, args):
         linux = subprocess.run([self.linux] + args, cwd=folder, capture_output=True)
         windows = subprocess.run([self.wine, self.windows] + args, cwd=folder,
                                  capture_output=True, env=self.env)
         return linux, windows
 
 
-def compare(case, runner, folder, document, lang, known, seen):
-    """Compares one document's reports; returns the unexplained differences."""
+def compare(case, runner, folder, args, known, seen):
+    """Compares the text and CSV reports of one command line; returns the unexplained
+    differences and the number of entries."""
     problems = []
-    text_l, text_w = runner.both(folder, document, lang, "text")
-    csv_l, csv_w = runner.both(folder, document, lang, "csv")
-    where = "%s %s (%s)" % (case, os.path.relpath(os.path.join(folder, document), runner.top), lang)
+    text_l, text_w = runner.both(folder, args)
+    csv_l, csv_w = runner.both(folder, args + ["--format", "csv"])
+    where = "%s: %s" % (os.path.relpath(folder, runner.top), " ".join(args))
     if text_l.returncode != text_w.returncode:
         problems.append("%s: status %d on Linux, %d under Wine (%s)" %
                         (where, text_l.returncode, text_w.returncode,
@@ -100,6 +100,35 @@ def compare(case, runner, folder, document, lang, known, seen):
     return problems, entries
 
 
+# What the Windows build lacks: asking for it is bad usage there, and --help says so.
+NOT_IN_THIS_BUILD = [["--compressed", "br"], ["--compressed", "gzip,br"], ["--refs", "extended"],
+                     ["--site", "public"]]
+
+
+def command_checks(runner, folder, known, seen):
+    """The README's example and the options around it, from the folder above the site."""
+    problems, rows = [], 0
+    page = "public/index.html"
+    for args in [["--lang", "English", "--budget", "512000", page],
+                 ["--lang", "Russian", "--budget", "10", page],
+                 ["--lang", "English", "--compressed", "gzip", "--budget-on", "gzip", page],
+                 ["--lang", "English", "missing.html"]]:
+        found, count = compare("road", runner, folder, args, known, seen)
+        problems += found
+        rows += count
+    for extra in NOT_IN_THIS_BUILD:
+        _, windows = runner.both(folder, extra + ([] if "--site" in extra else [page]))
+        message = windows.stderr.decode("utf-8", "replace")
+        if windows.returncode != 2 or "not in this build" not in message:
+            problems.append("%s: status %d under Wine, want 2 and 'not in this build' (%s)" %
+                            (" ".join(extra), windows.returncode, message.strip()))
+    linux, windows = runner.both(folder, ["--help"])
+    if not windows.stdout.startswith(linux.stdout) or b"Not in this build" not in windows.stdout:
+        problems.append("--help under Wine does not add what the build lacks to the text:\n%s" %
+                        windows.stdout.decode("utf-8", "replace"))
+    return problems, rows
+
+
 def site_runs(top):
     for base, _, files in os.walk(top):
         for name in sorted(files):
@@ -123,8 +152,7 @@ def main():
     problems, seen, rows = [], set(), 0
     try:
         prefix = os.path.join(work, "prefix")
-        runner = Runner(linux, windows, wine, prefix)
-        runner.top = work
+        runner = Runner(linux, windows, wine, prefix, os.path.join(work, "trees"))
         # One prefix for the run, made once and kept up by one wineserver.
         # The server outlives these calls: it must not hold their output pipes open.
         quiet = {"env": runner.env, "stdout": subprocess.DEVNULL, "stderr": subprocess.DEVNULL}
@@ -135,14 +163,18 @@ def main():
             folder = os.path.join(tops, case)
             for document, lang in make(folder):
                 found, count = compare(case, runner, os.path.join(folder, os.path.dirname(document)),
-                                       os.path.basename(document), lang, known, seen)
+                                       ["--lang", lang, os.path.basename(document)], known, seen)
                 problems += found
                 rows += count
+        found, count = command_checks(runner, os.path.join(tops, "road"), known, seen)
+        problems += found
+        rows += count
         for site in sites:
             for document in site_runs(site):
                 folder = os.path.join(site, os.path.dirname(document))
                 found, count = compare("site:" + document, runner, folder,
-                                       os.path.basename(document), "English", known, seen)
+                                       ["--lang", "English", os.path.basename(document)], known,
+                                       seen)
                 problems += found
                 rows += count
         problems += ["'%s' in '%s' is listed as a known difference but was not run" % (e, c)

@@ -136,8 +136,19 @@ def wildcards(root):
     return [("index.html", "English")]
 
 
+def road(root):
+    """The README's example: a start page in a folder of the site, weighed from above it."""
+    write(os.path.join(root, "public", "index.html"),
+          b'<body background="img/paper.jpg">\n<img src="img/Logo.PNG"><img src="gone.gif">\n'
+          b'<script src="js/app.js"></script>\n')
+    write(os.path.join(root, "public", "img", "paper.jpg"), b"\xff\xd8\xff" + b"j" * 3000)
+    write(os.path.join(root, "public", "img", "logo.png"), b"\x89PNG" + b"p" * 700)
+    write(os.path.join(root, "public", "js", "app.js"), b"var text = 'aaaa';\n" * 400)
+    return []
+
+
 CASES = {"case": letter_case, "trailing": trailing, "twins": twins, "codepage": code_pages,
-         "marks": marks, "deep": deep, "wildcards": wildcards}
+         "marks": marks, "deep": deep, "wildcards": wildcards, "road": road}
 
 
 def main():
