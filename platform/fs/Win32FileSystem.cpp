@@ -89,8 +89,8 @@ FsError Win32FileSystem::ChangeDrive(std::string_view text) {
   if (!IsDriveLetter(text.front())) return FsError::NotFound;
   const char letter = LowerDriveLetter(text.front());
   if ((GetLogicalDrives() & (1u << DriveIndex(letter))) == 0) return FsError::NotFound;
-  if (!GetVolumeInformationW(RootOf(letter).c_str(), nullptr, 0, nullptr, nullptr, nullptr, nullptr,
-                             0)) {
+  // A drive without a medium cannot say what its root is.
+  if (GetFileAttributesW(RootOf(letter).c_str()) == INVALID_FILE_ATTRIBUTES) {
     const DWORD code = GetLastError();
     return code == ERROR_NOT_READY ? FsError::NoMedium : ErrorFromWin32(code);
   }

@@ -25,6 +25,7 @@ LIBRARY_HEADERS = [
     ("brotli", re.compile(r"brotli/")),
     ("gumbo", re.compile(r"gumbo\.h$")),
     ("POSIX", re.compile(r"(unistd|fcntl|dirent|signal|poll|termios)\.h$|sys/")),
+    ("Win32", re.compile(r"(windows|shellapi|direct|io)\.h$")),
 ]
 UNMAPPED_ROOTS = ("tests/", "bench/", "fuzz/", "build/", ".git/")
 SOURCE_SUFFIXES = (".h", ".cpp")
