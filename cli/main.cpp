@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "cli/DescriptorOutput.h"
-#include "cli/ReportCommand.h"
+#include "cli/ReportMain.h"
 
 int main(int argc, char** argv) {
 #ifdef _WIN32

@@ -210,11 +210,10 @@ class Run {
       reference =
           std::string_view(held_).substr(static_cast<std::size_t>(start - heldBase_), length);
     }
-    if (countLines_) {
-      sink_.OnReferenceOnLine(reference, openLines_[index]);
-    } else {
-      sink_.OnReference(reference);
-    }
+    Reference found;
+    found.text = reference;
+    if (countLines_) found.line = openLines_[index];
+    sink_.OnReference(found);
   }
 
   // Copies the open references' bytes that are still only in the buffer to held_.
@@ -336,7 +335,7 @@ StreamingReferenceScanner::StreamingReferenceScanner(std::size_t chunkSize,
     : chunkSize_(std::max<std::size_t>(chunkSize, 1)),
       maxReference_(std::max<std::size_t>(maxReference, 1)) {}
 
-bool StreamingReferenceScanner::Scan(fs::InputFile& file, ReferenceSink& sink) {
+bool StreamingReferenceScanner::Scan(fs::InputFile& file, const ScannedFile&, ReferenceSink& sink) {
   return Run(file, sink, buffer_, chunkSize_, maxReference_, held_, openStarts_).Go();
 }
 

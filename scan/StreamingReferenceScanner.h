@@ -31,7 +31,8 @@ class StreamingReferenceScanner final : public ReferenceScanner {
   explicit StreamingReferenceScanner(std::size_t chunkSize = kDefaultChunkSize,
                                      std::size_t maxReference = kMaxReferenceLength);
 
-  bool Scan(fs::InputFile& file, ReferenceSink& sink) override;
+  using ReferenceScanner::Scan;
+  bool Scan(fs::InputFile& file, const ScannedFile& scanned, ReferenceSink& sink) override;
 
  private:
   std::size_t chunkSize_;

@@ -1,6 +1,7 @@
 #include <QCloseEvent>
 #include <cstdio>
 
+#include "refs/ConfiguredScan.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "ui/Pagetally.h"
@@ -8,7 +9,10 @@
 namespace pagetally::ui {
 
 Pagetally::Pagetally(fs::FileSystem& fileSystem, settings::SettingsLocation places, QWidget* parent)
-    : QWidget(parent), fs_(fileSystem), places_(std::move(places)), scan_(fs_, scanner_) {
+    : QWidget(parent),
+      fs_(fileSystem),
+      places_(std::move(places)),
+      scan_(std::make_unique<refs::ConfiguredScan>(fs_, refs::ScanSetup{})) {
   SetUpWindow();
   CreateControls();
   SetTabOrder();

@@ -14,11 +14,10 @@
 
 #include <QWidget>
 #include <bit>
+#include <memory>
 #include <string>
 
 #include "platform/fs/FileSystem.h"
-#include "scan/DocumentScan.h"
-#include "scan/StreamingReferenceScanner.h"
 #include "settings/SettingsLocation.h"
 #include "ui/ControlLayout.h"
 #include "ui/WindowCentring.h"
@@ -26,6 +25,12 @@
 class QLabel;
 class QLineEdit;
 class QTextEdit;
+
+// The scan is the window's own and is reached from two of its source files alone, so its
+// headers stay out of everyone else's.
+namespace pagetally::refs {
+class ConfiguredScan;
+}  // namespace pagetally::refs
 
 namespace pagetally::widgets {
 class CommandButton;
@@ -176,8 +181,7 @@ class Pagetally : public QWidget, private PagetallyControls<Changeable>, private
 
   fs::FileSystem& fs_;
   settings::SettingsLocation places_;
-  scan::StreamingReferenceScanner scanner_;
-  scan::DocumentScan scan_;
+  std::unique_ptr<refs::ConfiguredScan> scan_;  // by the classic rules, as the design reads
   TwipsPlace windowPlace_;
   bool activated_ = false;
   bool unloaded_ = false;

@@ -1,0 +1,59 @@
+#include "cli/ReportMain.h"
+
+#include <cstring>
+#include <ostream>
+#include <string>
+
+#include "cli/BuildFeatures.h"
+#include "cli/DescriptorOutput.h"
+#include "cli/ReportArguments.h"
+#include "cli/ReportCommand.h"
+#if PAGETALLY_WITH_SITE
+#include "cli/SiteCommand.h"
+#endif
+
+namespace pagetally::cli {
+namespace {
+
+int UsageError(std::ostream& err, const std::string& message) {
+  err << "pagetally-report: " << message << '\n';
+  return kExitUsage;
+}
+
+// The status once everything is written; output that did not reach standard output (a
+// full disk, a closed pipe) makes it a failure, whatever the report said.
+int FinishOutput(std::ostream& out, std::ostream& err, int status) {
+  out.flush();
+  if (out.good()) return status;
+  const auto* descriptor = dynamic_cast<const DescriptorOutput*>(out.rdbuf());
+  const int error = descriptor ? descriptor->error() : 0;
+  return UsageError(err, std::string("cannot write the report to standard output: ") +
+                             (error != 0 ? std::strerror(error) : "write error"));
+}
+
+}  // namespace
+
+int ReportMain(const std::vector<std::string_view>& args, std::ostream& out, std::ostream& err,
+               bool progressOnTerminal) {
+  const ParsedArguments parsed = ParseReportArguments(args);
+  if (!parsed.ok()) return UsageError(err, parsed.error + " (see --help)");
+  if (parsed.arguments.help) {
+    out << ReportUsage() << MissingFeaturesHelp();
+    return FinishOutput(out, err, kExitDone);
+  }
+  if (const std::optional<std::string> missing = MissingFeature(parsed.arguments)) {
+    return UsageError(err, *missing + " (see --help)");
+  }
+  const auto fileSystem = HostFileSystem();
+#if PAGETALLY_WITH_SITE
+  if (parsed.arguments.site) {
+    const site::FileSystemFactory perWorker = [] { return HostFileSystem(); };
+    return FinishOutput(out, err,
+                        RunSiteReport(parsed.arguments, *fileSystem, perWorker, out, err));
+  }
+#endif
+  return FinishOutput(out, err,
+                      RunReport(parsed.arguments, *fileSystem, out, err, progressOnTerminal));
+}
+
+}  // namespace pagetally::cli
