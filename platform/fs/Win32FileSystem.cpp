@@ -108,7 +108,9 @@ std::string Win32FileSystem::CurrentDirectory(char drive) const {
 
 FsResult<Win32FileSystem::Resolved> Win32FileSystem::Resolve(std::string_view text,
                                                              bool keepPattern) const {
-  if (text.size() > kMaxPathLength) return FsError::InvalidName;
+  if (text.size() > kMaxPathLength || text.find('\0') != std::string_view::npos) {
+    return FsError::InvalidName;
+  }
   Resolved resolved;
   resolved.drive = current_;
   if (NamesDrive(text)) {

@@ -68,7 +68,11 @@ def trailing(root):
             "img\\\\logo.gif", "img/./logo.gif", "img/sub/../logo.gif", "./img/logo.gif",
             "img./sub./deep.gif", "dotted.", "dotted...", "spaced   ", ".\\README"]
     write(os.path.join(root, "index.html"), document(refs))
-    return [("index.html", "English")]
+    # From a folder below: parents, in both separators, and back down.
+    write(os.path.join(root, "sub", "index.html"),
+          document(["../README", "..\\img\\logo.gif", "../../trailing/dotted", "..", "../",
+                    "../img/sub/../../README."]))
+    return [("index.html", "English"), ("sub/index.html", "English")]
 
 
 def twins(root):
@@ -91,7 +95,25 @@ def code_pages(root):
     write(os.path.join(root, "plain.html"), body)
     koi = b'<meta charset="koi8-r">\n<img src="%s">\n' % "фото.jpg".encode("koi8_r")
     write(os.path.join(root, "koi.html"), koi)
-    return [("plain.html", "English"), ("plain.html", "Russian"), ("koi.html", "English")]
+    runs = [("plain.html", "English"), ("plain.html", "Russian"), ("koi.html", "English")]
+    # Every byte from 0x80 up in each of a few code pages that a page declares: the file on
+    # disk has the character's UTF-8 name, the page the byte.
+    for label, codec in [("windows-1251", "cp1251"), ("windows-1252", "cp1252"),
+                         ("koi8-r", "koi8_r"), ("ibm866", "cp866"), ("iso-8859-5", "iso8859_5"),
+                         ("windows-1250", "cp1250")]:
+        body = b'<meta charset="%s">\n' % label.encode()
+        for byte in range(0x80, 0x100):
+            try:
+                c = bytes([byte]).decode(codec)
+            except UnicodeDecodeError:
+                continue
+            if not usable(c):
+                continue
+            write(os.path.join(root, label, "%02X-%s.t" % (byte, c)), b"b" * (byte % 5 + 1))
+            body += b'<img src="%02X-%s.t">\n' % (byte, bytes([byte]))
+        write(os.path.join(root, label, "index.html"), body)
+        runs.append((label + "/index.html", "English"))
+    return runs
 
 
 def marks(root):
