@@ -8,6 +8,8 @@
 #include <shellapi.h>
 
 #include <string>
+
+#include "platform/fs/Win32Text.h"
 #endif
 
 #include <iostream>
@@ -19,19 +21,14 @@
 
 int main(int argc, char** argv) {
 #ifdef _WIN32
-  // The arguments as UTF-16, in UTF-8 as every name of the program is: argv has them in the
-  // ANSI code page, which loses every character outside it.
+  // argv has the arguments in the ANSI code page, which loses every character outside it;
+  // the program's names are UTF-8.
   (void)argc;
   (void)argv;
   int count = 0;
   wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
   std::vector<std::string> utf8;
-  for (int i = 1; i < count; ++i) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
-    std::string arg(static_cast<std::size_t>(size > 0 ? size - 1 : 0), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, arg.data(), size, nullptr, nullptr);
-    utf8.push_back(std::move(arg));
-  }
+  for (int i = 1; i < count; ++i) utf8.push_back(pagetally::fs::Utf8FromWide(wide[i]));
   LocalFree(wide);
   const std::vector<std::string_view> args(utf8.begin(), utf8.end());
   // The report's bytes as they are: no CR is put before each LF.

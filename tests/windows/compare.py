@@ -112,7 +112,8 @@ def command_checks(runner, folder, known, seen):
     for args in [["--lang", "English", "--budget", "512000", page],
                  ["--lang", "Russian", "--budget", "10", page],
                  ["--lang", "English", "--compressed", "gzip", "--budget-on", "gzip", page],
-                 ["--lang", "English", "missing.html"]]:
+                 ["--lang", "English", "missing.html"],
+                 ["--lang", "English", "public/о нас.html"]]:
         found, count = compare("road", runner, folder, args, known, seen)
         problems += found
         rows += count

@@ -166,6 +166,7 @@ def road(root):
     write(os.path.join(root, "public", "img", "paper.jpg"), b"\xff\xd8\xff" + b"j" * 3000)
     write(os.path.join(root, "public", "img", "logo.png"), b"\x89PNG" + b"p" * 700)
     write(os.path.join(root, "public", "js", "app.js"), b"var text = 'aaaa';\n" * 400)
+    write(os.path.join(root, "public", "о нас.html"), b'<img src="img/logo.png">\n')
     return []
 
 
