@@ -1,5 +1,5 @@
-// Letter case as Windows itself ignores it: the system's own upper-case table, and
-// CompareStringOrdinal wherever two names are compared. No Unicode library of our own.
+// Letter case as Windows itself ignores it: the system's own case tables, read once. No
+// Unicode library of our own.
 #include "platform/fs/Win32Api.h"
 
 #include <algorithm>
@@ -77,24 +77,6 @@ bool IsValidUtf8(std::string_view text) {
 
 std::string CompareKey(std::string_view name) {
   return MapCharacters(name, UpperTable());
-}
-
-bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a == b) return true;
-  const std::optional<std::wstring> wideA = WideFromUtf8(a);
-  const std::optional<std::wstring> wideB = WideFromUtf8(b);
-  if (wideA && wideB) {
-    return CompareStringOrdinal(wideA->data(), static_cast<int>(wideA->size()), wideB->data(),
-                                static_cast<int>(wideB->size()), TRUE) == CSTR_EQUAL;
-  }
-  return CompareKey(a) == CompareKey(b);
-}
-
-bool NameLessIgnoringCase(std::string_view a, std::string_view b) {
-  const std::string keyA = OrderKey(a);
-  const std::string keyB = OrderKey(b);
-  if (keyA != keyB) return keyA < keyB;
-  return a < b;
 }
 
 void SortIgnoringCase(std::vector<std::string>& names) {
