@@ -2,6 +2,7 @@
 
 #include <direct.h>
 
+#include <cstdlib>
 #include <utility>
 
 #include "platform/fs/DrivePath.h"
