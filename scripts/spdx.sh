@@ -31,14 +31,15 @@ comment_for() {
   esac
 }
 
-# The files that comment_for knows a comment for.
+# The files that comment_for knows a comment for, once each: during a merge git lists an
+# unmerged path once per stage.
 sources=()
 while IFS= read -r -d '' file; do
   case $file in
     *.cpp | *.h | *.c | *.h.in | *.sh | *.py | *.cmake | CMakeLists.txt | */CMakeLists.txt)
       [ -f "$file" ] && sources+=("$file") ;;
   esac
-done < <(git ls-files -z --cached --others --exclude-standard)
+done < <(git ls-files -z --cached --others --exclude-standard | sort -zu)
 
 # One pass over the first three lines of every source: those without the line.
 missing=()

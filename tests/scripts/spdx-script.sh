@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # scripts/spdx.sh in a small repository of its own: --check names exactly the source files
 # without the licence line and fails; adding puts the line first, or after a "#!" line,
-# leaves other files and files that have it alone, and --check then passes.
+# leaves other files and files that have it alone, and --check then passes; a file in
+# conflict during a merge gets the line once.
 set -euo pipefail
 script=$(realpath "$1")
 work=$(mktemp -d -t pagetally-spdx.XXXXXX)
@@ -41,4 +42,16 @@ bash scripts/spdx.sh >/dev/null
 [ "$(cat src/notes.txt)" = "plain text" ] || fail "notes.txt was changed"
 [ "$(cat src/ignored.cpp)" = "int y;" ] || fail "an ignored file was changed"
 bash scripts/spdx.sh --check >/dev/null || fail "--check after adding"
+
+# In the middle of a merge, git lists a conflicted file once per stage; it gets one line.
+git -c user.name=t -c user.email=t@t commit -qm base
+git checkout -qb other
+printf 'int a;\n' >src/both.cpp
+git add src/both.cpp && git -c user.name=t -c user.email=t@t commit -qm other
+git checkout -q -
+printf 'int b;\n' >src/both.cpp
+git add src/both.cpp && git -c user.name=t -c user.email=t@t commit -qm mine
+git -c user.name=t -c user.email=t@t merge -q other >/dev/null 2>&1 && fail "the merge did not conflict"
+bash scripts/spdx.sh >/dev/null
+[ "$(grep -c SPDX-License-Identifier src/both.cpp)" = 1 ] || fail "a conflicted file got the line more than once"
 echo "scripts/spdx.sh: lists, adds after #!, leaves the rest alone"
