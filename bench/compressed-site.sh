@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # What --compressed gzip,br costs on a site whose pages share their files: a generated
 # site of 1,000 pages sharing 300 files and one 2 MiB script that every page pulls in,
 #   A  pagetally-report --site --compressed gzip,br, one worker per core,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole scan of a document that the fuzzer writes, over a small real tree that holds
 // subdirectories, references up and down, a file that climbs until the work list is full,
 // a FIFO, a link to a device, a link into /proc and a loop of links,
@@ -202,6 +203,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const auto real = testsupport::MakeFileSystem(tree->c, "site", {{&tree->d, "DATA"}});
   testsupport::FaultyFileSystem faulty(*real);
+  faulty.KeepCalls(false);
   if ((control & 1) != 0) faulty.Refuse("C:\\site\\sub");
   if ((control & 2) != 0) faulty.VanishAfterFind("C:\\site\\a.gif");
   if ((control & 4) != 0) faulty.RemoveDrive('d');

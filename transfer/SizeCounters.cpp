@@ -1,4 +1,9 @@
+// SPDX-License-Identifier: MIT
 #include "transfer/SizeCounters.h"
+
+#if PAGETALLY_WITH_BROTLI
+#include <brotli/encode.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -36,50 +41,77 @@ bool GzipCounter::Run(const char* bytes, std::size_t size, int flush) {
 }
 
 std::uint32_t BrotliWindowBits(std::uint64_t length) {
-  std::uint32_t bits = BROTLI_MIN_WINDOW_BITS;
-  while (bits < BROTLI_MAX_WINDOW_BITS && (std::uint64_t{1} << bits) - 16 < length) ++bits;
+  // BROTLI_MIN_WINDOW_BITS and BROTLI_MAX_WINDOW_BITS, as the format defines them.
+  constexpr std::uint32_t kMinBits = 10;
+  constexpr std::uint32_t kMaxBits = 24;
+  std::uint32_t bits = kMinBits;
+  while (bits < kMaxBits && (std::uint64_t{1} << bits) - 16 < length) ++bits;
   return bits;
 }
 
-BrotliCounter::BrotliCounter(std::uint64_t length, int quality)
-    : state_(BrotliEncoderCreateInstance(nullptr, nullptr, nullptr)) {
-  if (!state_) return;
-  BrotliEncoderSetParameter(state_.get(), BROTLI_PARAM_QUALITY,
-                            static_cast<std::uint32_t>(quality));
-  BrotliEncoderSetParameter(state_.get(), BROTLI_PARAM_LGWIN, BrotliWindowBits(length));
+#if PAGETALLY_WITH_BROTLI
+struct BrotliCounter::State {
+  BrotliEncoderState* encoder = BrotliEncoderCreateInstance(nullptr, nullptr, nullptr);
+  ~State() {
+    if (encoder) BrotliEncoderDestroyInstance(encoder);
+  }
+};
+
+BrotliCounter::BrotliCounter(std::uint64_t length, int quality) : state_(new State) {
+  if (!state_->encoder) return;
+  BrotliEncoderState* encoder = state_->encoder;
+  BrotliEncoderSetParameter(encoder, BROTLI_PARAM_QUALITY, static_cast<std::uint32_t>(quality));
+  BrotliEncoderSetParameter(encoder, BROTLI_PARAM_LGWIN, BrotliWindowBits(length));
   if (length > 0) {
     const auto hint = static_cast<std::uint32_t>(std::min<std::uint64_t>(length, 1u << 30));
-    BrotliEncoderSetParameter(state_.get(), BROTLI_PARAM_SIZE_HINT, hint);
+    BrotliEncoderSetParameter(encoder, BROTLI_PARAM_SIZE_HINT, hint);
   }
 }
 
+BrotliCounter::~BrotliCounter() {
+  delete state_;
+}
+
 std::optional<std::uint64_t> BrotliCounter::Finish() {
-  if (!Run(nullptr, 0, BROTLI_OPERATION_FINISH)) return std::nullopt;
+  if (!Run(nullptr, 0, true)) return std::nullopt;
   return total_;
 }
 
-bool BrotliCounter::Run(const char* bytes, std::size_t size, BrotliEncoderOperation operation) {
-  if (!state_) return false;
+bool BrotliCounter::Run(const char* bytes, std::size_t size, bool finish) {
+  if (!state_ || !state_->encoder) return false;
+  BrotliEncoderState* encoder = state_->encoder;
+  const BrotliEncoderOperation operation =
+      finish ? BROTLI_OPERATION_FINISH : BROTLI_OPERATION_PROCESS;
   auto next = reinterpret_cast<const std::uint8_t*>(bytes);
   std::size_t available = size;
   for (;;) {
     std::size_t noOutput = 0;
-    if (!BrotliEncoderCompressStream(state_.get(), operation, &available, &next, &noOutput, nullptr,
+    if (!BrotliEncoderCompressStream(encoder, operation, &available, &next, &noOutput, nullptr,
                                      nullptr)) {
-      state_.reset();
+      delete state_;
+      state_ = nullptr;
       return false;
     }
     // The encoder keeps its output; taking it counts it without a copy.
     std::size_t taken = 0;
-    while (BrotliEncoderHasMoreOutput(state_.get())) {
-      BrotliEncoderTakeOutput(state_.get(), &taken);
+    while (BrotliEncoderHasMoreOutput(encoder)) {
+      BrotliEncoderTakeOutput(encoder, &taken);
       total_ += taken;
     }
-    const bool done = operation == BROTLI_OPERATION_FINISH ? BrotliEncoderIsFinished(state_.get())
-                                                           : available == 0;
+    const bool done = finish ? BrotliEncoderIsFinished(encoder) : available == 0;
     if (done) return true;
   }
 }
+#else
+BrotliCounter::BrotliCounter(std::uint64_t /*length*/, int /*quality*/) {}
+BrotliCounter::~BrotliCounter() = default;
+std::optional<std::uint64_t> BrotliCounter::Finish() {
+  return std::nullopt;
+}
+bool BrotliCounter::Run(const char* /*bytes*/, std::size_t /*size*/, bool /*finish*/) {
+  return false;
+}
+#endif
 
 std::uint64_t EncoderMemory(std::uint64_t length, bool gzip, int brQuality) {
   constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;

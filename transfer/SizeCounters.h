@@ -1,6 +1,6 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
-#include <brotli/encode.h>
 #include <zlib.h>
 
 #include <array>
@@ -37,23 +37,22 @@ class GzipCounter {
 std::uint32_t BrotliWindowBits(std::uint64_t length);
 
 // Counts the bytes of the stream that `brotli -q QUALITY` writes for a file of `length`
-// bytes.
+// bytes. A build without Brotli counts nothing: Add and Finish fail.
 class BrotliCounter {
  public:
   BrotliCounter(std::uint64_t length, int quality);
+  ~BrotliCounter();
+  BrotliCounter(const BrotliCounter&) = delete;
+  BrotliCounter& operator=(const BrotliCounter&) = delete;
 
-  bool Add(const char* bytes, std::size_t size) {
-    return Run(bytes, size, BROTLI_OPERATION_PROCESS);
-  }
+  bool Add(const char* bytes, std::size_t size) { return Run(bytes, size, false); }
   std::optional<std::uint64_t> Finish();
 
  private:
-  bool Run(const char* bytes, std::size_t size, BrotliEncoderOperation operation);
+  bool Run(const char* bytes, std::size_t size, bool finish);
 
-  struct Destroy {
-    void operator()(BrotliEncoderState* state) const { BrotliEncoderDestroyInstance(state); }
-  };
-  std::unique_ptr<BrotliEncoderState, Destroy> state_;
+  struct State;  // the encoder's
+  State* state_ = nullptr;
   std::uint64_t total_ = 0;
 };
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "transfer/TransferMemo.h"
 
 namespace pagetally::transfer {

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Checks every #include of the product's folders against the layer table of ARCHITECTURE.md.
 
 A folder may include its own headers, the standard library and what the "may use" column of
@@ -25,6 +26,7 @@ LIBRARY_HEADERS = [
     ("zlib", re.compile(r"zlib\.h$")),
     ("brotli", re.compile(r"brotli/")),
     ("gumbo", re.compile(r"gumbo\.h$")),
+    ("Win32", re.compile(r"(windows|shellapi|direct|io)\.h$")),
 ]
 # The headers of POSIX and of the Linux and GNU system interfaces (those of ISO C are the
 # standard library's): a folder may include only those that its row names.
