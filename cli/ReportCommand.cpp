@@ -111,7 +111,7 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
 
   const bool extended = arguments.refs == ReportArguments::Refs::Extended;
   scan::StreamingReferenceScanner scanner;
-  refs::ExtendedReferenceScanner extendedScanner(scanner);
+  refs::ExtendedReferenceScanner extendedScanner;
   scan::DocumentScan scan(
       fileSystem, extended ? static_cast<scan::ReferenceScanner&>(extendedScanner) : scanner);
   if (arguments.codePage) scan.SetNameCodePage(*arguments.codePage);

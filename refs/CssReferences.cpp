@@ -16,8 +16,7 @@ bool NameIs(const std::string& name, std::string_view lower) {
 
 }  // namespace
 
-std::vector<CssReference> CssReferences(std::string_view css) {
-  std::vector<CssReference> found;
+void CssReferences(std::string_view css, const std::function<void(CssReference)>& found) {
   CssTokenizer tokens(css);
   int depth = 0;               // open functions and parentheses
   int imageSetDepth = -1;      // the depth inside an image-set(...), -1 outside one
@@ -28,15 +27,15 @@ std::vector<CssReference> CssReferences(std::string_view css) {
     const CssRule addressRule = afterImport ? CssRule::Import : CssRule::Url;
     switch (token.type) {
       case CssTokenType::Url:
-        found.push_back({std::move(token.value), addressRule, token.offset});
+        found({std::move(token.value), addressRule, token.offset});
         break;
       case CssTokenType::String:
         if (inUrlFunction) {
-          found.push_back({std::move(token.value), addressRule, token.offset});
+          found({std::move(token.value), addressRule, token.offset});
         } else if (afterImport) {
-          found.push_back({std::move(token.value), CssRule::Import, token.offset});
+          found({std::move(token.value), CssRule::Import, token.offset});
         } else if (depth == imageSetDepth) {
-          found.push_back({std::move(token.value), CssRule::ImageSet, token.offset});
+          found({std::move(token.value), CssRule::ImageSet, token.offset});
         }
         break;
       case CssTokenType::Function:
@@ -62,7 +61,6 @@ std::vector<CssReference> CssReferences(std::string_view css) {
     inUrlFunction = false;
     afterImport = token.type == CssTokenType::AtKeyword && NameIs(token.value, "import");
   }
-  return found;
 }
 
 }  // namespace pagetally::refs

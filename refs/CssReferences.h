@@ -2,8 +2,8 @@
 
 #include <cstddef>
 #include <string>
+#include <functional>
 #include <string_view>
-#include <vector>
 
 namespace pagetally::refs {
 
@@ -20,8 +20,8 @@ struct CssReference {
   std::size_t offset = 0;  // where its token starts in the text
 };
 
-// The addresses that `css` names, in the order they stand. Comments are not read; a
-// string is an address only where @import or image-set(...) makes it one.
-std::vector<CssReference> CssReferences(std::string_view css);
+// Calls `found` with each address that `css` names, in the order they stand. Comments are
+// not read; a string is an address only where @import or image-set(...) makes it one.
+void CssReferences(std::string_view css, const std::function<void(CssReference)>& found);
 
 }  // namespace pagetally::refs

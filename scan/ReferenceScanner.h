@@ -32,6 +32,9 @@ class ReferenceSink {
 struct ScannedFile {
   std::string_view name;     // the name it was opened by, in its directory
   std::string_view foundBy;  // the rule that found its entry; empty for the classic rules
+  // The directory part that the entries of its references begin with, relative to the
+  // scan's directory ("css/", "news\\2001\\"); empty for a file there.
+  std::string_view folder;
 };
 
 // Reads a file to its end and reports every reference that its rules find.

@@ -15,6 +15,7 @@ constexpr ReportTexts kRussian{
     .listFull = "Список полон, не учтено: ",
     .references = " ссылок",
     .moreThan = "более",
+    .external = " - внешний адрес",
 };
 
 constexpr ReportTexts kEnglish{
@@ -29,6 +30,7 @@ constexpr ReportTexts kEnglish{
     .listFull = "List full, not followed: ",
     .references = " references",
     .moreThan = "more than",
+    .external = " - external",
 };
 
 }  // namespace

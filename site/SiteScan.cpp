@@ -67,7 +67,6 @@ class Worker {
   Worker(std::unique_ptr<fs::FileSystem> fileSystem, const SiteScanOptions& options,
          SharedTables& shared)
       : fs_(std::move(fileSystem)),
-        extended_(scanner_),
         scan_(*fs_,
               options.extendedRules ? static_cast<scan::ReferenceScanner&>(extended_) : scanner_),
         classic_(*fs_, scanner_),
@@ -95,6 +94,13 @@ class Worker {
       }
       seekDir = fs_->CurrentDirectory();
       if (!fs_->IsListedFileShown(seekDir, document.name)) return std::nullopt;
+      if (options_.extendedRules) {
+        refs::SitePath folder = options_.siteFolder;
+        for (std::string& segment : refs::FolderOfPath(document.shown)) {
+          folder.push_back(std::move(segment));
+        }
+        extended_.SetDocumentFolder(std::move(folder));
+      }
       scan_.ScanSize(seekDir, options_.lang, document.name, results_);
       if (options_.extendedRules) {
         // No language: the classic scan counts and adds up without writing a line.

@@ -50,6 +50,9 @@ struct SiteScanOptions {
   bool extendedRules = false;  // follow today's reference forms as well (--refs extended)
   // The code page that names which are not UTF-8 are read in; empty: each document's own.
   std::string nameCodePage;
+  // With the extended rules: the segments of the site folder's path from the site root
+  // that root-relative addresses start at (--root); empty when the site folder is it.
+  std::vector<std::string> siteFolder;
 };
 
 // Scans every document on its own, exactly as the single-document report does: the
