@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli/DescriptorOutput.h"
-#include "cli/ReportCommand.h"
+#include "cli/ReportMain.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);

@@ -5,9 +5,7 @@
 #include <unordered_map>
 
 #include "platform/fs/LookupSession.h"
-#include "refs/ExtendedReferenceScanner.h"
 #include "scan/DocumentScan.h"
-#include "scan/StreamingReferenceScanner.h"
 #include "scan/VectorResultList.h"
 #include "site/WorkerPool.h"
 #include "transfer/EntryTransfer.h"
@@ -67,16 +65,9 @@ class Worker {
   Worker(std::unique_ptr<fs::FileSystem> fileSystem, const SiteScanOptions& options,
          SharedTables& shared)
       : fs_(std::move(fileSystem)),
-        scan_(*fs_,
-              options.extendedRules ? static_cast<scan::ReferenceScanner&>(extended_) : scanner_),
-        classic_(*fs_, scanner_),
+        scan_(*fs_, options.setup),
         options_(options),
-        shared_(shared) {
-    if (!options.nameCodePage.empty()) {
-      scan_.SetNameCodePage(options.nameCodePage);
-      classic_.SetNameCodePage(options.nameCodePage);
-    }
-  }
+        shared_(shared) {}
 
   // The page of `document`, none when the file is not one that the file list shows.
   std::optional<SitePage> Scan(const SiteDocument& document) {
@@ -94,22 +85,17 @@ class Worker {
       }
       seekDir = fs_->CurrentDirectory();
       if (!fs_->IsListedFileShown(seekDir, document.name)) return std::nullopt;
-      if (options_.extendedRules) {
-        refs::SitePath folder = options_.siteFolder;
+      if (options_.setup.extendedRules) {
+        refs::SitePath folder = options_.setup.documentFolder;  // the site folder's
         for (std::string& segment : refs::FolderOfPath(document.shown)) {
           folder.push_back(std::move(segment));
         }
-        extended_.SetDocumentFolder(std::move(folder));
+        scan_.SetDocumentFolder(std::move(folder));
       }
       scan_.ScanSize(seekDir, options_.lang, document.name, results_);
-      if (options_.extendedRules) {
-        // No language: the classic scan counts and adds up without writing a line.
-        scan::VectorResultList none;
-        classic_.ScanSize(seekDir, "", document.name, none);
-        page.classicTotal = classic_.Fields().exactTotal;
-      }
+      if (options_.setup.extendedRules) page.classicTotal = scan_.ClassicTotal();
     }
-    const scan::ScanFields& fields = scan_.Fields();
+    const scan::ScanFields& fields = scan_.Scan().Fields();
     page.entries = fields.iSrc;
     page.absent = fields.FQntAbsent;
     page.total = fields.exactTotal;
@@ -119,7 +105,7 @@ class Worker {
 
     ++pageSerial_;
     int slot = 0;
-    for (const scan::EntryRecord& record : scan_.Records()) {
+    for (const scan::EntryRecord& record : scan_.Scan().Records()) {
       ++slot;
       if (record.state != scan::EntryState::Found) continue;
       const std::uint32_t place = shared_.files.PlaceOf(record.hostPath, record.length);
@@ -151,10 +137,7 @@ class Worker {
   }
 
   std::unique_ptr<fs::FileSystem> fs_;
-  scan::StreamingReferenceScanner scanner_;
-  refs::ExtendedReferenceScanner extended_;
-  scan::DocumentScan scan_;
-  scan::DocumentScan classic_;  // the same page by the classic rules, for the extended ones
+  refs::ConfiguredScan scan_;
   scan::VectorResultList results_;
   const SiteScanOptions& options_;
   SharedTables& shared_;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/fs/FileSystem.h"
+#include "refs/ConfiguredScan.h"
 #include "site/SiteDocuments.h"
 #include "transfer/TransferSizes.h"
 
@@ -47,12 +48,9 @@ struct SiteScanOptions {
   std::string lang = "English";  // "English" or "Russian"
   unsigned workers = 1;
   transfer::Encodings encodings;
-  bool extendedRules = false;  // follow today's reference forms as well (--refs extended)
-  // The code page that names which are not UTF-8 are read in; empty: each document's own.
-  std::string nameCodePage;
-  // With the extended rules: the segments of the site folder's path from the site root
-  // that root-relative addresses start at (--root); empty when the site folder is it.
-  std::vector<std::string> siteFolder;
+  // The rules and the code page of every page's scan; with the extended rules, its
+  // documentFolder is the site folder's place from the site root (--root).
+  refs::ScanSetup setup;
 };
 
 // Scans every document on its own, exactly as the single-document report does: the

@@ -186,6 +186,12 @@ class FileSystem {
   // The file that `hostPath` names, a host path as a command line gives it (a relative one
   // against the process's working directory), whether or not it lies on a drive.
   virtual HostFileLookup LookUpHostFile(std::string_view hostPath) const = 0;
+  // `hostPath` as a command line gives it, absolute (a relative one against the process's
+  // working directory), with "." and ".." taken away by their text alone. A file system
+  // whose host paths do not depend on a working directory takes them as they are.
+  virtual FsResult<std::string> AbsoluteHostPath(std::string_view hostPath) const {
+    return std::string(hostPath);
+  }
 
   // While a lookup session is open, each folder that the search looks into is read once
   // and indexed, so that many lookups in one big folder cost one reading of it; files

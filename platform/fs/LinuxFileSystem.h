@@ -63,6 +63,7 @@ class LinuxFileSystem final : public FileSystem {
   FsResult<std::string> ToDrivePath(std::string_view hostPath) const override;
   FsResult<std::string> ToHostPath(std::string_view drivePath) const override;
   HostFileLookup LookUpHostFile(std::string_view hostPath) const override;
+  FsResult<std::string> AbsoluteHostPath(std::string_view hostPath) const override;
 
   void BeginLookupSession() override;
   void EndLookupSession() override;

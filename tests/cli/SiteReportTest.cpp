@@ -1,5 +1,5 @@
 // pagetally-report --site: the whole site report, in this process.
-#include "cli/SiteReport.h"
+#include "cli/SiteCommand.h"
 
 #include <gtest/gtest.h>
 #include <sys/xattr.h>
