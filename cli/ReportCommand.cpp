@@ -6,6 +6,7 @@
 
 #include "cli/DocumentProblem.h"
 #include "cli/ProgressLine.h"
+#include "cli/SiteRoot.h"
 #include "platform/locale/UserLanguage.h"
 #include "refs/ConfiguredScan.h"
 #include "report/DocumentReport.h"
@@ -74,6 +75,11 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
   setup.nameCodePage = arguments.codePage.value_or(std::string());
   // Only the reports for machines, --why and the audit say where each reference stands.
   setup.countPositions = arguments.format != ReportFormat::Text || arguments.why || audit;
+  if (arguments.root) {
+    RootPlace place = PlaceBelowRoot(fileSystem, *arguments.root, seekDir);
+    if (!place.error.empty()) return UsageError(err, place.error);
+    setup.documentFolder = std::move(place.folder);
+  }
   refs::ConfiguredScan scan(fileSystem, setup);
   ProgressLine progress(err, showProgress);
   if (showProgress) scan.Scan().SetObserver(&progress);

@@ -14,6 +14,20 @@ bool NameIs(const std::string& name, std::string_view lower) {
   return true;
 }
 
+// Where the address of a url token or a string starts: past "url(" and its blanks, or
+// past the opening quote.
+std::size_t AddressStart(std::string_view css, const CssToken& token) {
+  if (token.type == CssTokenType::String) return token.offset + 1;
+  std::size_t at = css.find('(', token.offset);
+  if (at == std::string_view::npos) return token.offset;
+  ++at;
+  while (at < css.size() && (css[at] == ' ' || css[at] == '\t' || css[at] == '\n' ||
+                             css[at] == '\r' || css[at] == '\f')) {
+    ++at;
+  }
+  return at;
+}
+
 }  // namespace
 
 void CssReferences(std::string_view css, const std::function<void(CssReference)>& found) {
@@ -27,15 +41,15 @@ void CssReferences(std::string_view css, const std::function<void(CssReference)>
     const CssRule addressRule = afterImport ? CssRule::Import : CssRule::Url;
     switch (token.type) {
       case CssTokenType::Url:
-        found({std::move(token.value), addressRule, token.offset});
+        found({std::move(token.value), addressRule, AddressStart(css, token)});
         break;
       case CssTokenType::String:
         if (inUrlFunction) {
-          found({std::move(token.value), addressRule, token.offset});
+          found({std::move(token.value), addressRule, AddressStart(css, token)});
         } else if (afterImport) {
-          found({std::move(token.value), CssRule::Import, token.offset});
+          found({std::move(token.value), CssRule::Import, AddressStart(css, token)});
         } else if (depth == imageSetDepth) {
-          found({std::move(token.value), CssRule::ImageSet, token.offset});
+          found({std::move(token.value), CssRule::ImageSet, AddressStart(css, token)});
         }
         break;
       case CssTokenType::Function:

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace pagetally::refs {
@@ -17,7 +17,7 @@ enum class CssRule {
 struct CssReference {
   std::string address;  // as written, escapes resolved
   CssRule rule;
-  std::size_t offset = 0;  // where its token starts in the text
+  std::size_t offset = 0;  // where the address starts in the text, past "url(" or a quote
 };
 
 // Calls `found` with each address that `css` names, in the order they stand. Comments are

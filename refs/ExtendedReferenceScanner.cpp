@@ -64,9 +64,8 @@ FileKind KindOf(const scan::ScannedFile& scanned) {
     // A stylesheet, or a preloaded script; icons, fonts and manifests are measured only.
     const FileKind kind = KindByName(scanned.name);
     if (kind == FileKind::Script) return kind;
-    return ExtensionOf(scanned.name).empty() || kind == FileKind::Stylesheet
-               ? FileKind::Stylesheet
-               : FileKind::Other;
+    return ExtensionOf(scanned.name).empty() || kind == FileKind::Stylesheet ? FileKind::Stylesheet
+                                                                             : FileKind::Other;
   }
   if (IsOneOf(by, {rule::kIframeSrc, rule::kFrameSrc, rule::kEmbedSrc, rule::kObjectData})) {
     const FileKind kind = KindByName(scanned.name);
@@ -124,7 +123,8 @@ class Emitter {
   void Include(PhpInclude include) {
     scan::Reference out;
     out.rule = include.rule;
-    if (include.path.starts_with('/')) out.external = true;  // a path on the server, not in the site
+    if (include.path.starts_with('/'))
+      out.external = true;  // a path on the server, not in the site
     Send(out, include.path, include.offset);
   }
 

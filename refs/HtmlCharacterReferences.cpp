@@ -81,8 +81,7 @@ std::size_t DecodeNumeric(std::string_view text, std::size_t at, std::string& ou
   std::uint32_t number = 0;
   for (; i < text.size() && DigitValue(text[i], hex) >= 0; ++i) {
     // Past the last character the value only needs to stay out of range.
-    number = std::min<std::uint32_t>(number * (hex ? 16 : 10) + DigitValue(text[i], hex),
-                                     0x110000);
+    number = std::min<std::uint32_t>(number * (hex ? 16 : 10) + DigitValue(text[i], hex), 0x110000);
   }
   if (i == digits) {
     out.append(text.substr(at, i - at));  // "&#" or "&#x" with no digits

@@ -12,13 +12,12 @@ bool OneOf(std::string_view name, std::initializer_list<std::string_view> names)
 
 // HTML start tags that end foreign content wherever they stand.
 bool BreaksOut(std::string_view name) {
-  return OneOf(name, {"b",  "big",     "blockquote", "body",  "br",   "center", "code",
-                      "dd", "div",     "dl",         "dt",    "em",   "embed",  "h1",
-                      "h2", "h3",      "h4",         "h5",    "h6",   "head",   "hr",
-                      "i",  "img",     "li",         "listing", "menu", "meta", "nobr",
-                      "ol", "p",       "pre",        "ruby",  "s",    "small",  "span",
-                      "strong", "strike", "sub",     "sup",   "table", "tt",    "u",
-                      "ul", "var"});
+  return OneOf(
+      name, {"b",      "big",  "blockquote", "body",  "br",   "center", "code",    "dd",   "div",
+             "dl",     "dt",   "em",         "embed", "h1",   "h2",     "h3",      "h4",   "h5",
+             "h6",     "head", "hr",         "i",     "img",  "li",     "listing", "menu", "meta",
+             "nobr",   "ol",   "p",          "pre",   "ruby", "s",      "small",   "span", "strong",
+             "strike", "sub",  "sup",        "table", "tt",   "u",      "ul",      "var"});
 }
 
 }  // namespace
@@ -47,10 +46,9 @@ bool HtmlContext::StartTag(std::string_view name, bool selfClosing, bool htmlFon
     } else {
       if (selfClosing) return false;
       const bool math = open_.back().math;
-      const bool integration =
-          math ? OneOf(name, {"mi", "mo", "mn", "ms", "mtext"}) ||
-                     (name == "annotation-xml" && htmlAnnotation)
-               : OneOf(name, {"foreignobject", "desc", "title"});
+      const bool integration = math ? OneOf(name, {"mi", "mo", "mn", "ms", "mtext"}) ||
+                                          (name == "annotation-xml" && htmlAnnotation)
+                                    : OneOf(name, {"foreignobject", "desc", "title"});
       if (open_.size() < kDeepest) {
         open_.push_back({std::string(name), integration, math && name != "svg"});
       } else {

@@ -18,8 +18,7 @@ class HtmlContext {
   // The start tag `name` (lowered) has been read with its attributes. `htmlFont` tells
   // that a <font> carries color=, face= or size=, which make it HTML even in foreign
   // content. Returns whether the element is an HTML one.
-  bool StartTag(std::string_view name, bool selfClosing, bool htmlFont,
-                bool htmlAnnotation);
+  bool StartTag(std::string_view name, bool selfClosing, bool htmlFont, bool htmlAnnotation);
   void EndTag(std::string_view name);
 
   // Whether the current node is a foreign element (where "<![CDATA[" opens a section).

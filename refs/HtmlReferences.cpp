@@ -29,12 +29,26 @@ std::string LowerTrimmed(std::string_view text) {
 
 // The attributes that references and the tree's facts are read from.
 enum Slot {
-  kSrc, kSrcset, kHref, kRel, kPoster, kData, kType, kBackground, kStyle, kLanguage,
-  kNoModule, kEncoding, kColor, kFace, kSize, kSlotCount
+  kSrc,
+  kSrcset,
+  kHref,
+  kRel,
+  kPoster,
+  kData,
+  kType,
+  kBackground,
+  kStyle,
+  kLanguage,
+  kNoModule,
+  kEncoding,
+  kColor,
+  kFace,
+  kSize,
+  kSlotCount
 };
 constexpr std::array<std::string_view, kSlotCount> kSlotNames = {
-    "src",   "srcset",   "href",     "rel",      "poster", "data",  "type", "background",
-    "style", "language", "nomodule", "encoding", "color",  "face",  "size"};
+    "src",   "srcset",   "href",     "rel",      "poster", "data", "type", "background",
+    "style", "language", "nomodule", "encoding", "color",  "face", "size"};
 
 int SlotOf(std::string_view name) {
   const auto* it = std::find(kSlotNames.begin(), kSlotNames.end(), name);
@@ -69,12 +83,22 @@ enum class ScriptKind { None, Classic, Module };
 // What a browser makes of a <script> by its type= (or, without one, its language=): a
 // type it does not run is not loaded at all, like a template or data block.
 ScriptKind KindOfScript(const std::string* type, const std::string* language) {
-  static constexpr std::string_view kJavaScript[] = {
-      "application/ecmascript", "application/javascript", "application/x-ecmascript",
-      "application/x-javascript", "text/ecmascript", "text/javascript", "text/javascript1.0",
-      "text/javascript1.1", "text/javascript1.2", "text/javascript1.3", "text/javascript1.4",
-      "text/javascript1.5", "text/jscript", "text/livescript", "text/x-ecmascript",
-      "text/x-javascript"};
+  static constexpr std::string_view kJavaScript[] = {"application/ecmascript",
+                                                     "application/javascript",
+                                                     "application/x-ecmascript",
+                                                     "application/x-javascript",
+                                                     "text/ecmascript",
+                                                     "text/javascript",
+                                                     "text/javascript1.0",
+                                                     "text/javascript1.1",
+                                                     "text/javascript1.2",
+                                                     "text/javascript1.3",
+                                                     "text/javascript1.4",
+                                                     "text/javascript1.5",
+                                                     "text/jscript",
+                                                     "text/livescript",
+                                                     "text/x-ecmascript",
+                                                     "text/x-javascript"};
   const auto isJavaScript = [](std::string_view essence) {
     return std::find(std::begin(kJavaScript), std::end(kJavaScript), essence) !=
            std::end(kJavaScript);
@@ -85,8 +109,7 @@ ScriptKind KindOfScript(const std::string* type, const std::string* language) {
     return essence == "module" ? ScriptKind::Module : ScriptKind::None;
   }
   if (language && !language->empty()) {
-    return isJavaScript("text/" + LowerTrimmed(*language)) ? ScriptKind::Classic
-                                                            : ScriptKind::None;
+    return isJavaScript("text/" + LowerTrimmed(*language)) ? ScriptKind::Classic : ScriptKind::None;
   }
   return ScriptKind::Classic;
 }
@@ -136,14 +159,16 @@ class PageReader final : public HtmlTokenHandler {
     return values_[slot].offset + (values_[slot].exact ? inside : 0);
   }
   void Add(Slot slot, std::string_view rule, ReferenceUse use = ReferenceUse::Load) {
-    if (values_[slot].present) pending_.push_back({values_[slot].text, rule, values_[slot].offset, use});
+    if (values_[slot].present)
+      pending_.push_back({values_[slot].text, rule, values_[slot].offset, use});
   }
   void AddSrcset(std::string_view rule) {
     if (!values_[kSrcset].present) return;
     const std::string& value = values_[kSrcset].text;
     for (const std::string_view address : SrcsetAddresses(value)) {
-      pending_.push_back({std::string(address), rule,
-                          PlaceOf(kSrcset, static_cast<std::size_t>(address.data() - value.data()))});
+      pending_.push_back(
+          {std::string(address), rule,
+           PlaceOf(kSrcset, static_cast<std::size_t>(address.data() - value.data()))});
     }
   }
   void AddCss(std::string_view css, const std::function<std::size_t(std::size_t)>& place,
@@ -167,9 +192,8 @@ class PageReader final : public HtmlTokenHandler {
 HtmlTextMode PageReader::OnStartTagEnd(bool selfClosing) {
   const std::string* encoding = Get(kEncoding);
   const bool htmlFont = Get(kColor) || Get(kFace) || Get(kSize);
-  const bool htmlAnnotation =
-      encoding && (LowerTrimmed(*encoding) == "text/html" ||
-                   LowerTrimmed(*encoding) == "application/xhtml+xml");
+  const bool htmlAnnotation = encoding && (LowerTrimmed(*encoding) == "text/html" ||
+                                           LowerTrimmed(*encoding) == "application/xhtml+xml");
   const bool html = context_.StartTag(name_, selfClosing, htmlFont, htmlAnnotation);
   // A <template>'s own tag is part of the page; what follows it up to its end is not.
   const bool inTemplate = context_.InTemplate() && !(html && name_ == "template");
@@ -177,12 +201,14 @@ HtmlTextMode PageReader::OnStartTagEnd(bool selfClosing) {
   if (!inTemplate) {
     pending_.clear();
     if (values_[kStyle].present) {
-      AddCss(values_[kStyle].text, [this](std::size_t at) { return PlaceOf(kStyle, at); },
-             rule::kStyleAttribute, pending_);
+      AddCss(
+          values_[kStyle].text, [this](std::size_t at) { return PlaceOf(kStyle, at); },
+          rule::kStyleAttribute, pending_);
     }
     if (html) CollectHtml();
-    std::stable_sort(pending_.begin(), pending_.end(),
-                     [](const RuleReference& a, const RuleReference& b) { return a.offset < b.offset; });
+    std::stable_sort(
+        pending_.begin(), pending_.end(),
+        [](const RuleReference& a, const RuleReference& b) { return a.offset < b.offset; });
     for (RuleReference& reference : pending_) found_(std::move(reference));
   }
   if (!html) return HtmlTextMode::Data;
@@ -209,7 +235,8 @@ void PageReader::CollectHtml() {
   } else if (name == "script") {
     const ScriptKind kind = KindOfScript(Get(kType), Get(kLanguage));
     // A browser that runs modules skips a nomodule script, which is there for the others.
-    const bool runs = kind == ScriptKind::Module || (kind == ScriptKind::Classic && !Get(kNoModule));
+    const bool runs =
+        kind == ScriptKind::Module || (kind == ScriptKind::Classic && !Get(kNoModule));
     if (runs && Get(kSrc)) Add(kSrc, rule::kScriptSrc);
     if (kind == ScriptKind::Module && !Get(kSrc)) rawText_ = RawText::ModuleScript;
   } else if (name == "style") {

@@ -25,7 +25,7 @@ bool StartsWithNoCase(std::string_view text, std::size_t at, std::string_view lo
   return true;
 }
 
-constexpr std::size_t kLongestAttributeName = 64;  // longer names are none that is wanted
+constexpr std::size_t kLongestAttributeName = 64;          // longer names are none that is wanted
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // what a NUL in a name becomes
 
 }  // namespace
@@ -275,7 +275,8 @@ std::size_t HtmlTokenizer::AttributeValue(bool wanted, std::string& value, bool&
 bool HtmlTokenizer::AppropriateEndTag(std::size_t at) const {
   if (page_.compare(at, 2, "</") != 0 || !StartsWithNoCase(page_, at + 2, tagName_)) return false;
   const std::size_t after = at + 2 + tagName_.size();
-  return after < page_.size() && (IsBlank(page_[after]) || page_[after] == '/' || page_[after] == '>');
+  return after < page_.size() &&
+         (IsBlank(page_[after]) || page_[after] == '/' || page_[after] == '>');
 }
 
 void HtmlTokenizer::Text(HtmlTextMode mode) {

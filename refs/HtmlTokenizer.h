@@ -8,11 +8,11 @@ namespace pagetally::refs {
 
 // How the text after a start tag is read, as the tree builder tells the tokenizer.
 enum class HtmlTextMode {
-  Data,       // markup
-  Rcdata,     // <title>, <textarea>: text up to the matching end tag, references decoded
-  Rawtext,    // <style>, <xmp>, <iframe>, <noembed>, <noframes>, <noscript>
-  ScriptData, // <script>, with its "<!--" escapes
-  Plaintext,  // <plaintext>: the rest of the page is text
+  Data,        // markup
+  Rcdata,      // <title>, <textarea>: text up to the matching end tag, references decoded
+  Rawtext,     // <style>, <xmp>, <iframe>, <noembed>, <noframes>, <noscript>
+  ScriptData,  // <script>, with its "<!--" escapes
+  Plaintext,   // <plaintext>: the rest of the page is text
 };
 
 // What the tokenizer finds, in the order it stands in the page. A tag is told only once
@@ -59,14 +59,14 @@ class HtmlTokenizer {
   void Run();
 
  private:
-  void Markup();                            // from a "<" in data
+  void Markup();                              // from a "<" in data
   void Tag(std::size_t nameStart, bool end);  // from the first letter of its name
   // Attributes up to the tag's ">"; false when the page ends first.
   bool Attributes(bool end, bool& selfClosing);
   std::size_t AttributeValue(bool wanted, std::string& value, bool& exact);
-  void Comment();                           // after "<!--"
-  void SkipPast(char c);                    // bogus comments and DOCTYPE
-  void Text(HtmlTextMode mode);             // after a start tag that asked for it
+  void Comment();                // after "<!--"
+  void SkipPast(char c);         // bogus comments and DOCTYPE
+  void Text(HtmlTextMode mode);  // after a start tag that asked for it
   void ScriptText();
   // Whether an end tag of the element whose text is being read starts at `at` ("</name"
   // followed by a blank, "/" or ">").
@@ -76,7 +76,7 @@ class HtmlTokenizer {
   HtmlTokenHandler& handler_;
   std::size_t longestValue_;
   std::size_t at_ = 0;
-  std::string tagName_;       // the last start tag's name
+  std::string tagName_;  // the last start tag's name
   std::string attributeName_;
   std::string value_;
 };

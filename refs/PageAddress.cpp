@@ -115,8 +115,7 @@ AddressBase BaseOf(std::string_view href, const AddressBase& page) {
 std::string RelativePath(const SitePath& target, const SitePath& folder) {
   std::size_t common = 0;
   // The target's last segment is its name, never a folder to share.
-  while (common < folder.size() && common + 1 < target.size() &&
-         target[common] == folder[common]) {
+  while (common < folder.size() && common + 1 < target.size() && target[common] == folder[common]) {
     ++common;
   }
   std::string path;

@@ -28,8 +28,7 @@ std::string_view IncludeRule(std::string_view word) {
 
 class CodeReader {
  public:
-  CodeReader(std::string_view source, std::size_t at,
-             const std::function<void(PhpInclude)>& found)
+  CodeReader(std::string_view source, std::size_t at, const std::function<void(PhpInclude)>& found)
       : text_(source), at_(at), found_(found) {}
 
   // Reads the code from at_ up to its "?>" (or the file's end); returns where the page
@@ -42,8 +41,7 @@ class CodeReader {
       if (c == '\'' || c == '"' || c == '`') {
         String(c);
       } else if ((c == '/' && Next(1) == '/') || (c == '#' && Next(1) != '[')) {
-        while (at_ < text_.size() && text_[at_] != '\n' &&
-               !(text_[at_] == '?' && Next(1) == '>')) {
+        while (at_ < text_.size() && text_[at_] != '\n' && !(text_[at_] == '?' && Next(1) == '>')) {
           ++at_;
         }
       } else if (c == '/' && Next(1) == '*') {
@@ -145,8 +143,8 @@ class CodeReader {
       ++at_;
       SkipBlanks();
     }
-    const bool ends = at_ >= text_.size() || text_[at_] == ';' ||
-                      (text_[at_] == '?' && Next(1) == '>');
+    const bool ends =
+        at_ >= text_.size() || text_[at_] == ';' || (text_[at_] == '?' && Next(1) == '>');
     if (literal && ends && !path.empty()) found_({std::move(path), rule, offset});
   }
 

@@ -72,6 +72,7 @@ DocumentReport BuildDocumentReport(const refs::ConfiguredScan& configured,
     entry.referrer = record.referrer;
     entry.line = record.line;
     entry.column = record.column;
+    if (record.state == scan::EntryState::External) ++report.external;
     if (extended) {
       entry.rule = slot == 1             ? refs::rule::kDocument
                    : record.rule.empty() ? refs::rule::kClassic

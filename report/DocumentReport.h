@@ -78,8 +78,10 @@ struct DocumentReport {
   transfer::Encodings encodings;
   std::optional<std::uint64_t> gzipBytes;
   std::optional<std::uint64_t> brBytes;
-  // With --refs extended: the exact total that the classic rules alone reach.
+  // With --refs extended: the exact total that the classic rules alone reach, and the
+  // count of entries that are addresses off this disk, which no other count holds.
   std::optional<std::uint64_t> classicTotalBytes;
+  int external = 0;
   // Set for --why: `entries` are the chain of references from the document to the entry
   // of this name, and the counts are left out.
   std::optional<std::string> why;

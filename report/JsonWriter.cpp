@@ -40,6 +40,7 @@ void WriteEntry(const ReportEntry& entry, std::ostream& out) {
   if (entry.referrer > 0) {
     members.Number("referrer", entry.referrer);
     members.Number("line", entry.line);
+    if (entry.column > 0) members.Number("column", entry.column);
   } else {
     members.Null("referrer");
     members.Null("line");
@@ -73,7 +74,10 @@ void WritePage(const site::SitePage& page, const SiteReport& model, std::ostream
   members.Number("totalBytes", page.total);
   if (page.gzipTotal) members.Number("gzipBytes", *page.gzipTotal);
   if (page.brTotal) members.Number("brBytes", *page.brTotal);
-  if (page.classicTotal) members.Number("classicTotalBytes", *page.classicTotal);
+  if (page.classicTotal) {
+    members.Number("classicTotalBytes", *page.classicTotal);
+    members.Number("external", page.external);
+  }
   members.Bool("listFull", page.turnedAway > 0);
   if (model.budget) members.Bool("overBudget", model.budget->Fails(page));
   out << '}';
@@ -123,7 +127,10 @@ void Json::WriteDocument(const DocumentReport& model, std::ostream& out) const {
     if (model.turnedAwayPastLimit) out << ",\n  \"turnedAwayPastLimit\": true";
     if (model.gzipBytes) out << ",\n  \"gzipBytes\": " << *model.gzipBytes;
     if (model.brBytes) out << ",\n  \"brBytes\": " << *model.brBytes;
-    if (model.classicTotalBytes) out << ",\n  \"classicTotalBytes\": " << *model.classicTotalBytes;
+    if (model.classicTotalBytes) {
+      out << ",\n  \"classicTotalBytes\": " << *model.classicTotalBytes
+          << ",\n  \"external\": " << model.external;
+    }
   }
   out << "\n}\n";
 }

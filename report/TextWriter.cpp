@@ -82,7 +82,7 @@ void AddCompressedColumns(const DocumentReport& report, std::vector<std::string>
 }
 
 // Each entry's line ends with the rule that found it ("[link href]"), and the classic and
-// the extended totals follow the summary.
+// the extended totals and the count of external addresses follow the summary.
 void AddRuleLabels(const DocumentReport& report, std::vector<std::string>& lines) {
   const scan::ReportTexts* texts = scan::ReportTextsFor(report.lang);
   if (!texts) return;
@@ -94,6 +94,9 @@ void AddRuleLabels(const DocumentReport& report, std::vector<std::string>& lines
                   std::string(texts->bytes));
   lines.push_back(std::string(words.extended) + scan::IntegerText(report.totalBytes) +
                   std::string(texts->bytes));
+  lines.push_back(std::string(words.external) +
+                  scan::IntegerText(static_cast<std::uint64_t>(report.external)) +
+                  std::string(words.addresses));
 }
 
 std::string PageLine(const site::SitePage& page, const SiteWords& words) {
@@ -109,6 +112,8 @@ std::string PageLine(const site::SitePage& page, const SiteWords& words) {
   if (page.brTotal) line += std::string(words.br) + scan::IntegerText(*page.brTotal);
   if (page.classicTotal) {
     line += std::string(words.classic) + scan::IntegerText(*page.classicTotal);
+    line += "," + scan::IntegerText(static_cast<std::uint64_t>(page.external)) +
+            std::string(words.external);
   }
   if (page.turnedAway > 0) line += words.listFull;
   return line;

@@ -279,7 +279,8 @@ void DocumentScan::Walk(std::string_view seekDir, std::string_view lang) {
     }
     Tell(WalkedEntry::Outcome::Read, fs::FsError::None, file.length);
     const int firstFound = iSrc + 1;
-    const ScannedFile scanned{fileName, records_[static_cast<std::size_t>(iAll)].rule, fullFilePath};
+    const ScannedFile scanned{fileName, records_[static_cast<std::size_t>(iAll)].rule,
+                              fullFilePath};
     const std::string declared = readFiles_.Read(*file.file, scanned, scanner_, collector);
     walked_.set(static_cast<std::size_t>(iAll));
     const std::string codePage =

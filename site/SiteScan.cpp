@@ -96,8 +96,9 @@ class Worker {
       if (options_.setup.extendedRules) page.classicTotal = scan_.ClassicTotal();
     }
     const scan::ScanFields& fields = scan_.Scan().Fields();
-    page.entries = fields.iSrc;
+    page.entries = fields.FQnt + fields.FQntAbsent;
     page.absent = fields.FQntAbsent;
+    page.external = fields.iSrc - page.entries;
     page.total = fields.exactTotal;
     page.turnedAway = fields.turnedAway;
     if (options_.encodings.gzip) page.gzipTotal = 0;

@@ -24,8 +24,9 @@ struct PulledFile {
 // The outcome of one page's scan.
 struct SitePage {
   const SiteDocument* document = nullptr;
-  int entries = 0;  // work-list entries, the page itself included
+  int entries = 0;  // work-list entries, the page itself included, external ones not
   int absent = 0;
+  int external = 0;         // entries that are addresses off this disk (the extended rules)
   std::uint64_t total = 0;  // exact sum of the found files' lengths
   std::size_t turnedAway = 0;
   // The files found, the page's own file left out, each once: places in SiteScanResult::files.

@@ -72,14 +72,15 @@ TEST(HtmlReferencesTest, WhatABrowserLoads) {
 
 TEST(HtmlReferencesTest, LinksAndTheBaseAreToldApart) {
   std::vector<std::string> uses;
-  HtmlReferences("<base href=/sub/><base href=/second/><a href=page.html>x</a>"
-                 "<map><area href=map.html></map><img src=a.gif>",
-                 [&uses](RuleReference reference) {
-                   const char* use = reference.use == ReferenceUse::Link   ? "link "
-                                     : reference.use == ReferenceUse::Base ? "base "
-                                                                           : "load ";
-                   uses.push_back(use + reference.address);
-                 });
+  HtmlReferences(
+      "<base href=/sub/><base href=/second/><a href=page.html>x</a>"
+      "<map><area href=map.html></map><img src=a.gif>",
+      [&uses](RuleReference reference) {
+        const char* use = reference.use == ReferenceUse::Link   ? "link "
+                          : reference.use == ReferenceUse::Base ? "base "
+                                                                : "load ";
+        uses.push_back(use + reference.address);
+      });
   EXPECT_EQ(uses, (std::vector<std::string>{"base /sub/", "link page.html", "link map.html",
                                             "load a.gif"}));
 }
@@ -91,8 +92,7 @@ TEST(HtmlReferencesTest, WhatNamesNothing) {
       {"<!---> <img src=b.gif><!-- x --!> <img src=c.gif><!-- <!-- --> <img src=d.gif>",
        {"img src b.gif", "img src c.gif", "img src d.gif"}},
       {"<!-- a -- b > <img src=gone.gif> --><img src=e.gif>", {"img src e.gif"}},
-      {"<!img src=gone.gif><?php echo '<img src=gone2.gif>' ?><img src=f.gif>",
-       {"img src f.gif"}},
+      {"<!img src=gone.gif><?php echo '<img src=gone2.gif>' ?><img src=f.gif>", {"img src f.gif"}},
       {"</img src=gone.gif><! DOCTYPE><!DOCTYPE html SYSTEM \"a>b\"><img src=g.gif>",
        {"img src g.gif"}},
       // Script text, with the escapes that keep "</script>" from ending it.
@@ -166,14 +166,15 @@ TEST(HtmlReferencesTest, EachReferenceIsPlacedWhereItStands) {
       // A value that holds a reference places every piece at its start.
       {"<img srcset=\"a&amp;.png 1x, b.png\">", {"a&amp;", "a&amp;"}},
       // Styles and scripts at their token, bytes of any kind before them.
-      {"<style>\0 a{background:url(x.png)}</style>"s, {"url(x.png)"}},
+      {"<style>\0 a{background:url( x.png)}</style>"s, {"x.png"}},
       {"<p>\xE0\xE1</p><script type=module>\0 import './m.js'</script>"s, {"'./m.js'"}},
-      {"<p style=\"color:red;background:url(s.png)\">", {"url(s.png)"}},
+      {"<p style=\"color:red;background:url('s.png')\">", {"s.png"}},
   };
   for (const Placed& c : cases) {
     std::vector<std::string> at;
     HtmlReferences(c.html, [&](RuleReference reference) {
-      at.push_back(c.html.substr(reference.offset, c.at.empty() ? 0 : c.at[at.size() % c.at.size()].size()));
+      at.push_back(
+          c.html.substr(reference.offset, c.at.empty() ? 0 : c.at[at.size() % c.at.size()].size()));
     });
     EXPECT_EQ(at, c.at) << c.html;
   }
