@@ -92,12 +92,16 @@ PageAddress ResolveAddress(std::string_view address, const AddressBase& base) {
     if (c == '\\') result.backslash = true;
     text += c == '\\' ? '/' : c;
   }
-  if (HasScheme(text) || text.starts_with("//") || (base.external && !text.empty())) {
+  if (HasScheme(text) || text.starts_with("//")) {
     result.kind = PageAddress::Kind::External;
     return result;
   }
   const std::string_view path = std::string_view(text).substr(0, text.find_first_of("?#"));
-  if (path.empty()) return result;
+  if (path.empty()) return result;  // the page itself
+  if (base.external) {
+    result.kind = PageAddress::Kind::External;
+    return result;
+  }
   result.kind = PageAddress::Kind::Local;
   result.path = path.starts_with('/') ? Resolved(path.substr(1), {}) : Resolved(path, base.folder);
   return result;

@@ -40,13 +40,9 @@ class CodeReader {
       if (c == '?' && Next(1) == '>') return at_ + 2;
       if (c == '\'' || c == '"' || c == '`') {
         String(c);
-      } else if ((c == '/' && Next(1) == '/') || (c == '#' && Next(1) != '[')) {
-        while (at_ < text_.size() && text_[at_] != '\n' && !(text_[at_] == '?' && Next(1) == '>')) {
-          ++at_;
-        }
-      } else if (c == '/' && Next(1) == '*') {
-        const std::size_t end = text_.find("*/", at_ + 2);
-        at_ = end == std::string_view::npos ? text_.size() : end + 2;
+      } else if ((c == '/' && (Next(1) == '/' || Next(1) == '*')) ||
+                 (c == '#' && Next(1) != '[')) {
+        SkipBlanksAndComments();
       } else if (c == '<' && text_.compare(at_, 3, "<<<") == 0) {
         Heredoc();
       } else if (IsNameChar(c)) {
@@ -71,6 +67,25 @@ class CodeReader {
 
   void SkipBlanks() {
     while (at_ < text_.size() && IsBlank(text_[at_])) ++at_;
+  }
+
+  // Blanks and comments; a line comment ends at its line's end or at "?>".
+  void SkipBlanksAndComments() {
+    for (;;) {
+      SkipBlanks();
+      if (at_ >= text_.size()) return;
+      if ((text_[at_] == '/' && Next(1) == '/') || (text_[at_] == '#' && Next(1) != '[')) {
+        while (at_ < text_.size() && text_[at_] != '\n' &&
+               !(text_[at_] == '?' && Next(1) == '>')) {
+          ++at_;
+        }
+      } else if (text_[at_] == '/' && Next(1) == '*') {
+        const std::size_t end = text_.find("*/", at_ + 2);
+        at_ = end == std::string_view::npos ? text_.size() : end + 2;
+      } else {
+        return;
+      }
+    }
   }
 
   // A string from its opening quote; returns its text, and whether it is literal (a
@@ -138,10 +153,10 @@ class CodeReader {
     const std::size_t offset = at_;
     bool literal = false;
     std::string path = String(text_[at_], &literal);
-    SkipBlanks();
+    SkipBlanksAndComments();
     if (parenthesis && at_ < text_.size() && text_[at_] == ')') {
       ++at_;
-      SkipBlanks();
+      SkipBlanksAndComments();
     }
     const bool ends =
         at_ >= text_.size() || text_[at_] == ';' || (text_[at_] == '?' && Next(1) == '>');
