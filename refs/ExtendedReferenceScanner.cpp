@@ -217,7 +217,7 @@ bool ExtendedReferenceScanner::Scan(fs::InputFile& file, const scan::ScannedFile
       break;
     case FileKind::Script:
       ScriptImports(bytes, [&](ScriptImport import) {
-        address({std::move(import.specifier), rule::kScriptImport, import.offset});
+        address({std::move(import.specifier), rule::kScriptImport, import.offset + 1});
       });
       break;
     case FileKind::Other:

@@ -271,11 +271,13 @@ void PageReader::OnRawText(std::string_view text, std::size_t offset) {
   const RawText kind = std::exchange(rawText_, RawText::Ignored);
   if (kind == RawText::Stylesheet) {
     CssReferences(text, [&](CssReference reference) {
-      found_({std::move(reference.address), rule::kStyleBlock, offset + reference.offset});
+      const std::string_view rule =
+          reference.rule == CssRule::Import ? rule::kCssImport : rule::kStyleBlock;
+      found_({std::move(reference.address), rule, offset + reference.offset});
     });
   } else if (kind == RawText::ModuleScript) {
-    ScriptImports(text, [&](ScriptImport import) {
-      found_({std::move(import.specifier), rule::kScriptImport, offset + import.offset});
+    ScriptImports(text, [&](ScriptImport import) {  // placed past the quote
+      found_({std::move(import.specifier), rule::kScriptImport, offset + import.offset + 1});
     });
   }
 }

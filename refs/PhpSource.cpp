@@ -40,8 +40,7 @@ class CodeReader {
       if (c == '?' && Next(1) == '>') return at_ + 2;
       if (c == '\'' || c == '"' || c == '`') {
         String(c);
-      } else if ((c == '/' && (Next(1) == '/' || Next(1) == '*')) ||
-                 (c == '#' && Next(1) != '[')) {
+      } else if ((c == '/' && (Next(1) == '/' || Next(1) == '*')) || (c == '#' && Next(1) != '[')) {
         SkipBlanksAndComments();
       } else if (c == '<' && text_.compare(at_, 3, "<<<") == 0) {
         Heredoc();
@@ -75,8 +74,7 @@ class CodeReader {
       SkipBlanks();
       if (at_ >= text_.size()) return;
       if ((text_[at_] == '/' && Next(1) == '/') || (text_[at_] == '#' && Next(1) != '[')) {
-        while (at_ < text_.size() && text_[at_] != '\n' &&
-               !(text_[at_] == '?' && Next(1) == '>')) {
+        while (at_ < text_.size() && text_[at_] != '\n' && !(text_[at_] == '?' && Next(1) == '>')) {
           ++at_;
         }
       } else if (text_[at_] == '/' && Next(1) == '*') {
@@ -150,7 +148,7 @@ class CodeReader {
       at_ = resume;
       return;
     }
-    const std::size_t offset = at_;
+    const std::size_t offset = at_ + 1;
     bool literal = false;
     std::string path = String(text_[at_], &literal);
     SkipBlanksAndComments();

@@ -13,7 +13,7 @@ namespace pagetally::refs {
 struct PhpInclude {
   std::string path;
   std::string_view rule;   // one of ReferenceRules.h
-  std::size_t offset = 0;  // where its string starts in the file
+  std::size_t offset = 0;  // where the path starts in the file, past its quote
 };
 
 // Reads a PHP source: calls `found` with its includes in order and returns the page that a

@@ -58,7 +58,7 @@ TEST(HtmlReferencesTest, WhatABrowserLoads) {
       // Styles, in blocks and attributes, of any element.
       {"<style>/* .a{background:url(old.png)} */ .b{background:url(b.png)} @import 'i.css';"
        "</style><p style=\"background:url('d.png')\">",
-       {"<style> b.png", "<style> i.css", "style= d.png"}},
+       {"<style> b.png", "css @import i.css", "style= d.png"}},
       {"<style type=text/less>.a{background:url(no.png)}</style>", {}},
       // Scripts: src= of those a browser runs, and the static imports of module scripts.
       {"<script src=app.js></script><script type=module>import './m.js'; import 'pkg';</script>"
@@ -167,7 +167,7 @@ TEST(HtmlReferencesTest, EachReferenceIsPlacedWhereItStands) {
       {"<img srcset=\"a&amp;.png 1x, b.png\">", {"a&amp;", "a&amp;"}},
       // Styles and scripts at their token, bytes of any kind before them.
       {"<style>\0 a{background:url( x.png)}</style>"s, {"x.png"}},
-      {"<p>\xE0\xE1</p><script type=module>\0 import './m.js'</script>"s, {"'./m.js'"}},
+      {"<p>\xE0\xE1</p><script type=module>\0 import './m.js'</script>"s, {"./m.js"}},
       {"<p style=\"color:red;background:url('s.png')\">", {"s.png"}},
   };
   for (const Placed& c : cases) {

@@ -44,7 +44,7 @@ TEST(PageAddressTest, ReadAsABrowserReadsThem) {
       {"/news/2001/b.html", "b.html"},
       {"./x/../y/./z.gif", "y/z.gif"},
       {"x/%2e%2E/y.gif", "y.gif"},  // escaped dots are dots
-      {"x/.%2e", ""},            // the page's folder, as "x/../" is
+      {"x/.%2e", ""},               // the page's folder, as "x/../" is
       {"img\\a.gif", "img/a.gif (backslash)"},
       {"caf%C3%A9.gif", "caf\xC3\xA9.gif"},
       {"caf%E9.gif", "caf\xE9.gif"},  // bytes that are no UTF-8 stay bytes

@@ -19,13 +19,13 @@ TEST(TextPositionsTest, LinesAndColumnsAsAnEditorShowsThem) {
   const Case cases[] = {
       {"abc", true, 0, {1, 1}},
       {"abc", true, 2, {1, 3}},
-      {"a\nb\nc", true, 4, {3, 1}},        // LF
-      {"a\r\nb\r\nc", true, 6, {3, 1}},    // CR LF is one line end
-      {"a\rb\rc", true, 4, {3, 1}},        // and so is a lone CR
+      {"a\nb\nc", true, 4, {3, 1}},      // LF
+      {"a\r\nb\r\nc", true, 6, {3, 1}},  // CR LF is one line end
+      {"a\rb\rc", true, 4, {3, 1}},      // and so is a lone CR
       {"a\r\n\rb", true, 4, {3, 1}},
       {"\xD0\xBA\xD0\xB0x", true, 4, {1, 3}},  // two Cyrillic letters in UTF-8
-      {"\xEA\xE0x", false, 2, {1, 3}},          // and in windows-1251
-      {"abc", true, 99, {1, 4}},                 // past the end: at the end
+      {"\xEA\xE0x", false, 2, {1, 3}},         // and in windows-1251
+      {"abc", true, 99, {1, 4}},               // past the end: at the end
   };
   for (const Case& c : cases) {
     TextPositions positions(c.text, c.utf8);
