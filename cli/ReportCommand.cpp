@@ -73,8 +73,9 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
   refs::ScanSetup setup;
   setup.extendedRules = arguments.refs == ReportArguments::Refs::Extended;
   setup.nameCodePage = arguments.codePage.value_or(std::string());
-  // Only the reports for machines, --why and the audit say where each reference stands.
-  setup.countPositions = arguments.format != ReportFormat::Text || arguments.why || audit;
+  // Only the reports for machines, --why and the audit say where each reference stands and
+  // why an entry was not used.
+  setup.detail = arguments.format != ReportFormat::Text || arguments.why || audit;
   if (arguments.root) {
     RootPlace place = PlaceBelowRoot(fileSystem, *arguments.root, seekDir);
     if (!place.error.empty()) return UsageError(err, place.error);

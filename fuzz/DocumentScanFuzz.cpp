@@ -125,6 +125,7 @@ Outcome Scan(fs::FileSystem& fileSystem, scan::ReferenceScanner& scanner, bool p
   Watch watch(fileSystem);
   scan::DocumentScan scan(watch, scanner);
   scan.SetCountPositions(positioned);
+  scan.SetExplainNotFound(positioned);
   scan::VectorResultList results;
   scan.ScanSize(kSeekDir, "English", "doc.html", results);
   if (!watch.Strays().empty()) Fail("an entry was tested away from seekDir");

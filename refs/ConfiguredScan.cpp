@@ -29,7 +29,8 @@ ConfiguredScan::ConfiguredScan(fs::FileSystem& fileSystem, const ScanSetup& setu
     scan_.SetNameCodePage(setup_.nameCodePage);
     classicScan_.SetNameCodePage(setup_.nameCodePage);
   }
-  scan_.SetCountPositions(setup_.countPositions);
+  scan_.SetCountPositions(setup_.detail);
+  scan_.SetExplainNotFound(setup_.detail);
   extended_.SetDocumentFolder(setup_.documentFolder);
 }
 

@@ -18,7 +18,9 @@ struct ScanSetup {
   // The code page that names which are not UTF-8 are read in; empty: each document's
   // declared charset, else the one of the report's language.
   std::string nameCodePage;
-  bool countPositions = false;  // note the line and column of every entry's reference
+  // Everything that the machine formats tell beside the report lines: the line and column
+  // of every entry's reference, and why an entry on disk was not used.
+  bool detail = false;
   // With the extended rules: the folder of the document from the site root, where
   // root-relative addresses ("/css/site.css") start; empty when it is the root.
   SitePath documentFolder;

@@ -168,6 +168,23 @@ bool HasWildcard(std::string_view name) {
 
 }  // namespace
 
+void DocumentScan::NoteLocation(const fs::InputFile& file) {
+  EntryRecord& record = records_[static_cast<std::size_t>(iAll)];
+  // The file that was opened knows where it is; looking its name up again would walk the
+  // folders a second time.
+  if (const std::string_view host = file.HostPath(); !host.empty()) {
+    if (fs::FsResult<std::string> drivePath = fs_.ToDrivePath(host); drivePath) {
+      record.drivePath = std::move(drivePath.value);
+      record.hostPath = std::string(host);
+      return;
+    }
+  }
+  if (fs::FsResult<fs::FileLocation> where = fs_.LocateFile(fileName); where) {
+    record.drivePath = std::move(where.value.drivePath);
+    record.hostPath = std::move(where.value.hostPath);
+  }
+}
+
 UnusableReason DocumentScan::WhyNotFound(std::string_view entry) const {
   if (entry.find_first_not_of(' ') == std::string_view::npos) return UnusableReason::None;
   if (entry.size() > fs::kMaxPathLength) return UnusableReason::TooLong;
@@ -185,7 +202,7 @@ void DocumentScan::Tell(WalkedEntry::Outcome outcome, fs::FsError error, std::ui
   const std::string& entry = srcList[iAll];
   switch (outcome) {
     case WalkedEntry::Outcome::NotFound:
-      record.reason = WhyNotFound(entry);
+      if (explainNotFound_) record.reason = WhyNotFound(entry);
       break;
     case WalkedEntry::Outcome::DirectoryFailed:
       record.reason = UnusableReason::NoDirectory;
@@ -203,10 +220,6 @@ void DocumentScan::Tell(WalkedEntry::Outcome outcome, fs::FsError error, std::ui
       break;
     case WalkedEntry::Outcome::Read:
       record.read = true;
-      if (fs::FsResult<fs::FileLocation> where = fs_.LocateFile(fileName); where) {
-        record.drivePath = std::move(where.value.drivePath);
-        record.hostPath = std::move(where.value.hostPath);
-      }
       break;
   }
   record.state = record.reason == UnusableReason::None ? EntryState::Absent : EntryState::Unusable;
@@ -277,6 +290,7 @@ void DocumentScan::Walk(std::string_view seekDir, std::string_view lang) {
       Tell(WalkedEntry::Outcome::FileFailed, file.error);
       continue;
     }
+    NoteLocation(*file.file);
     Tell(WalkedEntry::Outcome::Read, fs::FsError::None, file.length);
     const int firstFound = iSrc + 1;
     const ScannedFile scanned{fileName, records_[static_cast<std::size_t>(iAll)].rule,

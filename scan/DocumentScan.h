@@ -97,6 +97,10 @@ class DocumentScan : private ScanFields {
   // each entry's reference. Counting costs a pass over every byte read, which a plain
   // report does not pay.
   void SetCountPositions(bool count) { countPositions_ = count; }
+  // Whether the next scans tell why the search found no file for an entry (a directory, a
+  // hidden file, a device of that name), which costs further lookups of each such entry;
+  // without it such an entry is simply Absent.
+  void SetExplainNotFound(bool explain) { explainNotFound_ = explain; }
 
   // What the last scan found out about each entry, slot 1 first: the scan's one answer,
   // which every report reads. Valid until the next ScanSize.
@@ -148,6 +152,8 @@ class DocumentScan : private ScanFields {
   // Notes what the walk did with the entry in iAll, and tells the observer.
   void Tell(WalkedEntry::Outcome outcome, fs::FsError error = fs::FsError::None,
             std::uint64_t length = 0);
+  // Notes where the file that the walk is about to read for iAll lies.
+  void NoteLocation(const fs::InputFile& file);
   // Why the search found no file for `entry`, which is relative to the current directory.
   UnusableReason WhyNotFound(std::string_view entry) const;
   // Opens and measures fileName in the current directory.
@@ -188,6 +194,7 @@ class DocumentScan : private ScanFields {
   std::string nameCodePage_;  // SetNameCodePage's, empty when none is set
   ScanObserver* observer_ = nullptr;
   bool countPositions_ = false;
+  bool explainNotFound_ = false;
 };
 
 }  // namespace pagetally::scan

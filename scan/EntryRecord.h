@@ -34,6 +34,8 @@ std::string_view ReasonKey(UnusableReason reason);
 struct EntryRecord {
   std::string_view entry;  // as the work list holds it (a view of srcList) and the report shows it
   EntryState state = EntryState::Absent;
+  // Why an entry is Unusable. What the search found no file for is told apart from what is
+  // not there at all only where the scan was asked to (DocumentScan::SetExplainNotFound).
   UnusableReason reason = UnusableReason::None;
   // For Found: where its file is, spelt as on disk, and the length that the report counted.
   std::string drivePath;

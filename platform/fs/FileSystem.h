@@ -80,6 +80,9 @@ class InputFile {
   // without asking again.
   virtual std::optional<FileIdentity> IdentityAtOpen() const { return Identity(); }
 
+  // The host path that the file was opened by, empty when it has none.
+  virtual std::string_view HostPath() const { return {}; }
+
   // Whether Lend can give this file's bytes without copying them (a mapping of a large file).
   virtual bool CanLend() const { return false; }
   // Lends the bytes from offset `from` on, as far as the window reaches; the window lent

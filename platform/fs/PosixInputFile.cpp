@@ -108,6 +108,7 @@ FsResult<std::unique_ptr<InputFile>> PosixInputFile::Open(const std::string& hos
     file = std::make_unique<PosixInputFile>(fd, sparse);
   }
   file->identityAtOpen_ = IdentityOf(info);
+  file->hostPath_ = hostPath;
   return FsResult<std::unique_ptr<InputFile>>(std::move(file));
 }
 

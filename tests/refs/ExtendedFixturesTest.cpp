@@ -166,7 +166,7 @@ TEST(ExtendedFixturesTest, OneSitePerConstruct) {
     const auto fileSystem = testsupport::MakeFileSystem(tree, folder);
     ScanSetup setup;
     setup.extendedRules = true;
-    setup.countPositions = true;
+    setup.detail = true;
     if (*f.root) {
       setup.documentFolder = FolderOfPath(folder.substr(std::string(f.root).size() + 1) + "/");
     }

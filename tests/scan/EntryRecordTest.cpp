@@ -34,6 +34,7 @@ class ScanRecordTest : public ::testing::Test {
   std::vector<Expected> Run(fs::FileSystem& fileSystem, const std::string& document) {
     DocumentScan scan(fileSystem, scanner);
     scan.SetCountPositions(true);
+    scan.SetExplainNotFound(true);
     scan.ScanSize("C:\\site", "English", document, withRecord);
     DocumentScan plain(fileSystem, scanner);
     plain.ScanSize("C:\\site", "English", document, withoutRecord);
