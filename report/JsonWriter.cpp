@@ -64,6 +64,23 @@ void WriteEntry(const ReportEntry& entry, std::ostream& out) {
   out << '}';
 }
 
+void WriteLink(const LinkAudit& link, std::ostream& out) {
+  out << '{';
+  JsonMembers members(out);
+  members.Text("target", link.target);
+  members.Text("reference", link.reference);
+  members.Text("rule", link.rule);
+  members.Number("referrer", link.referrer);
+  members.Number("line", link.line);
+  members.Number("column", link.column);
+  members.Bool("exists", link.exists);
+  if (link.exists) {
+    members.Key("audit");
+    WriteAudit(link.audit, out);
+  }
+  out << '}';
+}
+
 void WritePage(const site::SitePage& page, const SiteReport& model, std::ostream& out) {
   out << '{';
   JsonMembers members(out);
@@ -127,6 +144,10 @@ void Json::WriteDocument(const DocumentReport& model, std::ostream& out) const {
     if (model.turnedAwayPastLimit) out << ",\n  \"turnedAwayPastLimit\": true";
     if (model.gzipBytes) out << ",\n  \"gzipBytes\": " << *model.gzipBytes;
     if (model.brBytes) out << ",\n  \"brBytes\": " << *model.brBytes;
+    if (model.audited && model.classicTotalBytes) {
+      out << ",\n  \"links\": ";
+      WriteList(model.links, out, [&out](const LinkAudit& link) { WriteLink(link, out); });
+    }
     if (model.classicTotalBytes) {
       out << ",\n  \"classicTotalBytes\": " << *model.classicTotalBytes
           << ",\n  \"external\": " << model.external;

@@ -47,6 +47,21 @@ void WriteFindings(const DocumentReport& report, std::ostream& out) {
       out << '\n';
     }
   }
+  // Links are checked, never weighed: one that nothing answers to, or that finds its
+  // target only as the volume forgives.
+  for (const LinkAudit& link : report.links) {
+    if (link.exists && link.audit.findings.empty()) continue;
+    out << report.entries[static_cast<std::size_t>(link.referrer - 1)].entry << ':' << link.line
+        << ": " << link.target << ": link";
+    if (!link.exists) {
+      out << " absent\n";
+      continue;
+    }
+    for (std::size_t i = 0; i < link.audit.findings.size(); ++i) {
+      out << (i ? ", " : ": ") << FindingKey(link.audit.findings[i]);
+    }
+    out << ": write " << link.audit.write << '\n';
+  }
 }
 
 // Each size line gains the sizes of the asked encodings (and a mark for a file sent as it

@@ -48,7 +48,7 @@ class DocumentScan::Collector final : public ReferenceSink {
     if (scan_.links_.size() >= kLinkCapacity || found.external) return;
     scan_.links_.push_back({scan_.fullFilePath + std::string(found.text),
                             std::string(found.Written()), found.rule, scan_.iAll, found.line,
-                            found.column});
+                            found.column, scan_.fullFilePath.size(), std::string()});
   }
   // An address off this disk is its own entry, whichever folder's file names it.
   void External(const Reference& found) {
@@ -293,6 +293,7 @@ void DocumentScan::Walk(std::string_view seekDir, std::string_view lang) {
     NoteLocation(*file.file);
     Tell(WalkedEntry::Outcome::Read, fs::FsError::None, file.length);
     const int firstFound = iSrc + 1;
+    const std::size_t firstLink = links_.size();
     const ScannedFile scanned{fileName, records_[static_cast<std::size_t>(iAll)].rule,
                               fullFilePath};
     const std::string declared = readFiles_.Read(*file.file, scanned, scanner_, collector);
@@ -301,6 +302,9 @@ void DocumentScan::Walk(std::string_view seekDir, std::string_view lang) {
         nameCodePage_.empty() ? CodePageForNames(declared, lang) : nameCodePage_;
     for (int found = firstFound; found <= iSrc; ++found) {
       records_[static_cast<std::size_t>(found)].codePage = codePage;
+    }
+    for (std::size_t link = firstLink; link < links_.size(); ++link) {
+      links_[link].codePage = codePage;
     }
   }
 }

@@ -75,6 +75,8 @@ struct LinkRecord {
   int referrer = 0;  // the slot whose file holds it
   std::uint64_t line = 0;
   std::uint64_t column = 0;
+  std::size_t referenceStart = 0;  // where the link's own part starts in `target`
+  std::string codePage;            // that of the file that holds it, as for an entry
 };
 
 }  // namespace pagetally::scan

@@ -138,6 +138,31 @@ TEST(ExtendedReportTest, OneSitePerConstruct) {
   }
 }
 
+// --audit checks the links too: one to nothing, one to a folder written in Latin-1 that
+// a volume of UTF-8 names finds only through the page's code page, one with "\" and
+// another letter case; a link that exists as written is no finding, and none is weighed.
+TEST(ExtendedReportTest, TheAuditChecksLinks) {
+  const Files files = {{"index.html",
+                        "<meta charset=iso-8859-1>\n<a href=\"fors\xF8k/\">x</a>\n"
+                        "<a href=\"gone.html\">g</a><area href=\"IMG\\Logo.gif\">"
+                        "<a href=\"img/logo.gif\">ok</a><a href=\"mailto:me@example.org\">m</a>\n"},
+                       {"forsøk/index.html", "i"},
+                       {"img/logo.gif", "L"}};
+  ReportArguments arguments;
+  arguments.audit = true;
+  const Outcome run = Report(files, arguments);
+  EXPECT_EQ(run.exitCode, kExitDone);
+  EXPECT_EQ(run.out,
+            "index.html :  168 bytes [document]\n"
+            "Processed:  1 files\nAbsent:  0 files\nTotal:  1 files\nTotal size:  168 bytes\n"
+            "Total size by the classic rules:  168 bytes\n"
+            "Total size by the extended rules:  168 bytes\n"
+            "External:  0 addresses\n"
+            "index.html:2: fors\xF8k/: link: code-page: write forsøk/\n"
+            "index.html:3: gone.html: link absent\n"
+            "index.html:3: IMG/Logo.gif: link: backslash, case: write img/logo.gif\n");
+}
+
 TEST(ExtendedReportTest, RussianWithCompressedColumnsAndABudget) {
   const Files files = {{"index.html", "<link rel=stylesheet href=a.css>"},
                        {"a.css", "b{background:url(p.png)}"},

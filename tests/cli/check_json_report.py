@@ -121,6 +121,9 @@ def main():
         write(os.path.join(modern, "img", "a.png"), b"\x89PNG\r\n\x1a\n" + b"P" * 50)
         write(os.path.join(modern, "img", "b.png"), b"B" * 500)
         write(os.path.join(modern, "img", "bg.png"), b"bg")
+        audited = check(report, modern, ["index.html", "--refs", "extended", "--audit"],
+                        validator)
+        assert [(l["target"], l["exists"]) for l in audited["links"]] == [("other.html", False)]
         doc = check(report, modern,
                     ["index.html", "--refs", "extended", "--compressed", "gzip,br"], validator)
         rules = {e["entry"]: e["rule"] for e in doc["entries"]}
