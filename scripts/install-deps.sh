@@ -7,11 +7,11 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6svg6
   libicu-dev libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libbrotli-dev gzip brotli libgumbo-dev
+  zlib1g-dev libbrotli-dev gzip brotli
   xvfb xauth xdotool scrot openbox libxcb1-dev
   clang libfuzzer-14-dev libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev groff-base
-  python3 python3-jsonschema
+  python3 python3-jsonschema python3-html5lib
 )
 if [ "${PAGETALLY_DEPS_EXTRA:-}" != "" ]; then
   read -r -a extra <<<"$PAGETALLY_DEPS_EXTRA"
