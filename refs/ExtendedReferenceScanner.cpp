@@ -46,6 +46,20 @@ FileKind KindByName(std::string_view name) {
   return FileKind::Other;
 }
 
+// A folder from the site root: the document's folder, then the way from there (one of the
+// scanned file's directory parts).
+SitePath FolderFromRoot(const SitePath& documentFolder, std::string_view way) {
+  std::string path;
+  for (const std::string& segment : documentFolder) path += segment + "/";
+  path.append(way);
+  return FolderOfPath(path);
+}
+
+bool IsPhpInclude(std::string_view rule) {
+  return IsOneOf(
+      rule, {rule::kPhpInclude, rule::kPhpIncludeOnce, rule::kPhpRequire, rule::kPhpRequireOnce});
+}
+
 // What a file is to a browser: the rule that found it says how it is loaded, and where
 // that leaves it open (a frame, a <link>), its name.
 FileKind KindOf(const scan::ScannedFile& scanned) {
@@ -56,10 +70,7 @@ FileKind KindOf(const scan::ScannedFile& scanned) {
   }
   if (by == rule::kScriptSrc || by == rule::kScriptImport) return FileKind::Script;
   if (by == rule::kCssImport) return FileKind::Stylesheet;
-  if (IsOneOf(by, {rule::kPhpInclude, rule::kPhpIncludeOnce, rule::kPhpRequire,
-                   rule::kPhpRequireOnce})) {
-    return FileKind::Php;
-  }
+  if (IsPhpInclude(by)) return FileKind::Php;
   if (by == rule::kLinkHref) {
     // A stylesheet, or a preloaded script; icons, fonts and manifests are measured only.
     const FileKind kind = KindByName(scanned.name);
@@ -90,16 +101,20 @@ bool HoldsNothingComputed(std::string_view text) {
 // Turns the references of one file into the scan's, with their places.
 class Emitter {
  public:
-  Emitter(std::string_view bytes, const SitePath& folder, scan::ReferenceSink& sink, bool php)
+  // `folder`: the file's own, which the scan's entries continue from; `addressFolder`:
+  // the one its addresses are relative to.
+  Emitter(std::string_view bytes, const SitePath& folder, const SitePath& addressFolder,
+          scan::ReferenceSink& sink, bool php)
       : folder_(folder),
-        base_{false, folder},
+        addressFolder_(addressFolder),
+        base_{false, addressFolder},
         sink_(sink),
         php_(php),
         positions_(bytes, fs::IsValidUtf8(bytes)) {}
 
   void Address(RuleReference reference) {
     if (reference.use == ReferenceUse::Base) {
-      base_ = BaseOf(reference.address, {false, folder_});
+      base_ = BaseOf(reference.address, {false, addressFolder_});
       return;
     }
     const PageAddress address = ResolveAddress(reference.address, base_);
@@ -120,12 +135,22 @@ class Emitter {
     Send(out, text, reference.offset);
   }
 
+  // PHP looks for a relative path first from the folder of the script that runs, the
+  // including page's; the path is one on disk, taken as it stands.
   void Include(PhpInclude include) {
     scan::Reference out;
     out.rule = include.rule;
-    if (include.path.starts_with('/'))
+    std::string path = include.path;
+    if (path.starts_with('/')) {
       out.external = true;  // a path on the server, not in the site
-    Send(out, include.path, include.offset);
+    } else if (addressFolder_ != folder_) {
+      std::string way;
+      for (std::size_t i = 0; i < folder_.size(); ++i) way += "../";
+      for (const std::string& segment : addressFolder_) way += segment + "/";
+      path = way + path;
+      out.written = include.path;
+    }
+    Send(out, path, include.offset);
   }
 
  private:
@@ -147,28 +172,26 @@ class Emitter {
   }
 
   const SitePath& folder_;
+  const SitePath& addressFolder_;
   AddressBase base_;
   scan::ReferenceSink& sink_;
   bool php_;
   TextPositions positions_;
 };
 
-// The folder of the file from the site root: the document's folder, then the way from
-// there that the file's entry took.
-SitePath FolderOfFile(const SitePath& documentFolder, const scan::ScannedFile& scanned) {
-  std::string way;
-  for (const std::string& segment : documentFolder) way += segment + "/";
-  way.append(scanned.folder);
-  return FolderOfPath(way);
-}
-
 }  // namespace
 
 int ExtendedReferenceScanner::ReadingKey(const scan::ScannedFile& scanned) const {
-  // Addresses come out relative to the file's folder, so a file read from another
-  // folder (a link to it) is another reading.
-  const std::size_t folder = FolderHash(FolderOfFile(documentFolder_, scanned)) & 0xFFFFFF;
-  return static_cast<int>(static_cast<std::size_t>(KindOf(scanned)) + 8 * folder);
+  // Addresses come out relative to the file's folder and resolve from its address
+  // folder, so a file read from other folders (a link to it, another including page) is
+  // another reading.
+  const std::size_t folders = FolderHash(FolderFromRoot(documentFolder_, scanned.folder)) * 31 +
+                              FolderHash(FolderFromRoot(documentFolder_, scanned.addressFolder));
+  return static_cast<int>(static_cast<std::size_t>(KindOf(scanned)) + 8 * (folders & 0xFFFFFF));
+}
+
+bool ExtendedReferenceScanner::IsIncluded(const scan::ScannedFile& scanned) const {
+  return IsPhpInclude(scanned.foundBy);
 }
 
 bool ExtendedReferenceScanner::Scan(fs::InputFile& file, const scan::ScannedFile& scanned,
@@ -190,8 +213,9 @@ bool ExtendedReferenceScanner::Scan(fs::InputFile& file, const scan::ScannedFile
   // Text formats hold no NUL: a file that does is a picture or data of some other kind.
   if (std::memchr(bytes.data(), '\0', std::min<std::size_t>(bytes.size(), 1024))) return true;
 
-  const SitePath folder = FolderOfFile(documentFolder_, scanned);
-  Emitter emitter(bytes, folder, sink, kind == FileKind::Php);
+  const SitePath folder = FolderFromRoot(documentFolder_, scanned.folder);
+  const SitePath addressFolder = FolderFromRoot(documentFolder_, scanned.addressFolder);
+  Emitter emitter(bytes, folder, addressFolder, sink, kind == FileKind::Php);
   const auto address = [&](RuleReference reference) { emitter.Address(std::move(reference)); };
   switch (kind) {
     case FileKind::Page:

@@ -35,6 +35,8 @@ class ExtendedReferenceScanner final : public scan::ReferenceScanner {
             scan::ReferenceSink& sink) override;
   // A file is read by the rules of its kind and relative to its folder.
   int ReadingKey(const scan::ScannedFile& scanned) const override;
+  // What PHP includes is part of the including page, whose addresses it shares.
+  bool IsIncluded(const scan::ScannedFile& scanned) const override;
 
  private:
   SitePath documentFolder_;

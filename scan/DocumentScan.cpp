@@ -294,8 +294,14 @@ void DocumentScan::Walk(std::string_view seekDir, std::string_view lang) {
     Tell(WalkedEntry::Outcome::Read, fs::FsError::None, file.length);
     const int firstFound = iSrc + 1;
     const std::size_t firstLink = links_.size();
-    const ScannedFile scanned{fileName, records_[static_cast<std::size_t>(iAll)].rule,
-                              fullFilePath};
+    ScannedFile scanned{fileName, records_[static_cast<std::size_t>(iAll)].rule, fullFilePath,
+                        fullFilePath};
+    const int referrer = records_[static_cast<std::size_t>(iAll)].referrer;
+    std::string& addressFolder = addressFolder_[static_cast<std::size_t>(iAll)];
+    addressFolder = referrer > 0 && scanner_.IsIncluded(scanned)
+                        ? addressFolder_[static_cast<std::size_t>(referrer)]
+                        : fullFilePath;
+    scanned.addressFolder = addressFolder;
     const std::string declared = readFiles_.Read(*file.file, scanned, scanner_, collector);
     walked_.set(static_cast<std::size_t>(iAll));
     const std::string codePage =

@@ -190,6 +190,9 @@ class DocumentScan : private ScanFields {
   // the entry's own directory part, which its references' entries begin with.
   std::array<std::string, kWorkListCapacity + 1> foundPrefix_;
   std::array<std::size_t, kWorkListCapacity + 1> rawPrefixLength_{};
+  // For each walked slot, the directory part that its file's addresses are relative to
+  // (ScannedFile::addressFolder).
+  std::array<std::string, kWorkListCapacity + 1> addressFolder_;
   std::string legacyName_;    // the last decoded name that FoundName gave
   std::string nameCodePage_;  // SetNameCodePage's, empty when none is set
   ScanObserver* observer_ = nullptr;

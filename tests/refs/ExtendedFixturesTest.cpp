@@ -128,6 +128,18 @@ TEST(ExtendedFixturesTest, OneSitePerConstruct) {
         {"logo.gif", "found", "img src", 29, 45},
         {"lib/db.inc", "found", "php require_once", 1, 21},
         {"h.css", "found", "link href", 1, 62}}},
+      {"an included file's addresses are its page's",
+       {{"site/index.php", "<?php include 'include/header.php'; ?>\n<p>Home</p>\n"},
+        {"site/include/header.php",
+         "<link rel=\"shortcut icon\" href=\"favicon.png\">\n"
+         "<?php include('include/menu.php') ?>\n"},
+        {"site/include/menu.php", "<a href=\"index.php\">Home</a><img src=\"img/m.gif\">\n"},
+        {"site/favicon.png", "P"},
+        {"site/img/m.gif", "M"}},
+       {{"include/header.php", "found", "php include", 1, 16},
+        {"include/../favicon.png", "found", "link href", 1, 33},
+        {"include/../include/menu.php", "found", "php include", 2, 16},
+        {"include/../include/../img/m.gif", "found", "img src", 1, 39}}},
       {"today's forms",
        {{"site/index.html",
          "<picture><source srcset=\"p.webp\" type=\"image/webp\"><img src=\"p.jpg\""
