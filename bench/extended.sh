@@ -84,7 +84,8 @@ for i in range(5000):
         if kind.endswith(".css"):
             f.write("body{background:url(../img/p%d.gif)}\n" % (rng.randrange(5000) // 3 * 3))
         elif kind.endswith(".js"):
-            f.write("import './j%d.js';\nvar x = 1;\n" % (rng.randrange(5000) // 3 * 3 + 2))
+            # Modules share one library, which imports nothing.
+            f.write(("import {x} from './j2.js';\n" if i != 2 else "") + "export var y = 1;\n")
         else:
             f.write("GIF89a" + "x" * 200)
 for p in range(20000):
