@@ -48,9 +48,15 @@ inline constexpr std::size_t kLongestTagName = 32;
 // The HTML standard's tokenizer, over a page held whole: every state that decides where a
 // tag, a comment or a text ends (data, RCDATA, RAWTEXT, script data and its escaped
 // states, PLAINTEXT, tags and their attributes, character references in attribute values,
-// comments, bogus comments, DOCTYPE, CDATA sections). It keeps no tree: each byte is read
-// once, and what it holds at any time is one tag's name and one wanted attribute value,
-// so that time grows with the page and memory does not.
+// comments, bogus comments, DOCTYPE, CDATA sections).
+//
+// References need the tokens, not the tree: which element an attribute belongs to, and
+// whether a text is markup at all. Building the tree is what makes a parser slow and large
+// on hostile pages (deep nesting, formatting elements reopened again and again, millions
+// of attributes and errors kept), so this reader keeps none. Each byte is read once, and
+// what it holds at any time is one tag's name and one wanted attribute value: time grows
+// with the page and memory does not. The tree builder's few facts that matter live in
+// HtmlContext.
 class HtmlTokenizer {
  public:
   HtmlTokenizer(std::string_view page, HtmlTokenHandler& handler, std::size_t longestValue)
