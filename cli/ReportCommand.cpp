@@ -80,6 +80,11 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
     RootPlace place = PlaceBelowRoot(fileSystem, *arguments.root, seekDir);
     if (!place.error.empty()) return UsageError(err, place.error);
     setup.documentFolder = std::move(place.folder);
+  } else {
+    // The document's own folder serves as the root, yet a page may still reach above it
+    // with "..": its place is taken from the drive's root.
+    setup.documentFolder = refs::FoldersOfDrivePath(seekDir);
+    setup.rootFolder = setup.documentFolder;
   }
   refs::ConfiguredScan scan(fileSystem, setup);
   ProgressLine progress(err, showProgress);

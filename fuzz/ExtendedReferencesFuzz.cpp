@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       break;
     default: {
-      const AddressBase base{false, {"a", "b"}};
+      const AddressBase base{false, {"a", "b"}, {}};
       const PageAddress address = ResolveAddress(text, base);
       if (address.kind != PageAddress::Kind::Local) break;
       if (address.path.empty()) Fail("a local address without a name");

@@ -17,12 +17,12 @@ ConfiguredScan::ConfiguredScan(fs::FileSystem& fileSystem, const ScanSetup& setu
   }
   scan_.SetCountPositions(setup_.detail);
   scan_.SetExplainNotFound(setup_.detail);
-  extended_.SetDocumentFolder(setup_.documentFolder);
+  extended_.SetDocumentFolder(setup_.documentFolder, setup_.rootFolder);
 }
 
 void ConfiguredScan::SetDocumentFolder(SitePath folder) {
   setup_.documentFolder = folder;
-  extended_.SetDocumentFolder(std::move(folder));
+  extended_.SetDocumentFolder(std::move(folder), setup_.rootFolder);
 }
 
 void ConfiguredScan::ScanSize(std::string_view seekDir, std::string_view lang,

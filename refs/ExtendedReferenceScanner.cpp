@@ -104,17 +104,18 @@ class Emitter {
   // `folder`: the file's own, which the scan's entries continue from; `addressFolder`:
   // the one its addresses are relative to.
   Emitter(std::string_view bytes, const SitePath& folder, const SitePath& addressFolder,
-          scan::ReferenceSink& sink, bool php)
+          const SitePath& root, scan::ReferenceSink& sink, bool php)
       : folder_(folder),
         addressFolder_(addressFolder),
-        base_{false, addressFolder},
+        root_(root),
+        base_{false, addressFolder, root},
         sink_(sink),
         php_(php),
         positions_(bytes, fs::IsValidUtf8(bytes)) {}
 
   void Address(RuleReference reference) {
     if (reference.use == ReferenceUse::Base) {
-      base_ = BaseOf(reference.address, {false, addressFolder_});
+      base_ = BaseOf(reference.address, {false, addressFolder_, root_});
       return;
     }
     const PageAddress address = ResolveAddress(reference.address, base_);
@@ -144,9 +145,15 @@ class Emitter {
     if (path.starts_with('/')) {
       out.external = true;  // a path on the server, not in the site
     } else if (addressFolder_ != folder_) {
+      // The way from the file's folder to the page's, through the folders they share.
+      std::size_t common = 0;
+      while (common < folder_.size() && common < addressFolder_.size() &&
+             folder_[common] == addressFolder_[common]) {
+        ++common;
+      }
       std::string way;
-      for (std::size_t i = 0; i < folder_.size(); ++i) way += "../";
-      for (const std::string& segment : addressFolder_) way += segment + "/";
+      for (std::size_t i = common; i < folder_.size(); ++i) way += "../";
+      for (std::size_t i = common; i < addressFolder_.size(); ++i) way += addressFolder_[i] + "/";
       path = way + path;
       out.written = include.path;
     }
@@ -173,6 +180,7 @@ class Emitter {
 
   const SitePath& folder_;
   const SitePath& addressFolder_;
+  const SitePath& root_;
   AddressBase base_;
   scan::ReferenceSink& sink_;
   bool php_;
@@ -215,7 +223,7 @@ bool ExtendedReferenceScanner::Scan(fs::InputFile& file, const scan::ScannedFile
 
   const SitePath folder = FolderFromRoot(documentFolder_, scanned.folder);
   const SitePath addressFolder = FolderFromRoot(documentFolder_, scanned.addressFolder);
-  Emitter emitter(bytes, folder, addressFolder, sink, kind == FileKind::Php);
+  Emitter emitter(bytes, folder, addressFolder, root_, sink, kind == FileKind::Php);
   const auto address = [&](RuleReference reference) { emitter.Address(std::move(reference)); };
   switch (kind) {
     case FileKind::Page:

@@ -26,9 +26,14 @@ inline constexpr std::size_t kExtendedReadLimit = std::size_t{64} << 20;
 // <area href>) are reported as links, which nothing weighs.
 class ExtendedReferenceScanner final : public scan::ReferenceScanner {
  public:
-  // The folder of the next scans' document, from the site root; the document's own
-  // folder is the root until this is called.
-  void SetDocumentFolder(SitePath folder) { documentFolder_ = std::move(folder); }
+  // The folder of the next scans' document and the site root that addresses from "/"
+  // start at, both as segments from one place: the site root itself, or where the root is
+  // only the document's own folder, the drive's root, so that ".." may still climb above
+  // it. Both are that place until this is called.
+  void SetDocumentFolder(SitePath folder, SitePath root) {
+    documentFolder_ = std::move(folder);
+    root_ = std::move(root);
+  }
 
   using scan::ReferenceScanner::Scan;
   bool Scan(fs::InputFile& file, const scan::ScannedFile& scanned,
@@ -40,6 +45,7 @@ class ExtendedReferenceScanner final : public scan::ReferenceScanner {
 
  private:
   SitePath documentFolder_;
+  SitePath root_;
 };
 
 }  // namespace pagetally::refs

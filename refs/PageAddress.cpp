@@ -1,5 +1,7 @@
 #include "refs/PageAddress.h"
 
+#include <algorithm>
+
 namespace pagetally::refs {
 namespace {
 
@@ -103,17 +105,18 @@ PageAddress ResolveAddress(std::string_view address, const AddressBase& base) {
     return result;
   }
   result.kind = PageAddress::Kind::Local;
-  result.path = path.starts_with('/') ? Resolved(path.substr(1), {}) : Resolved(path, base.folder);
+  result.path =
+      path.starts_with('/') ? Resolved(path.substr(1), base.root) : Resolved(path, base.folder);
   return result;
 }
 
 AddressBase BaseOf(std::string_view href, const AddressBase& page) {
   const PageAddress address = ResolveAddress(href, page);
-  if (address.kind == PageAddress::Kind::External) return {true, {}};
+  if (address.kind == PageAddress::Kind::External) return {true, {}, {}};
   if (address.kind == PageAddress::Kind::None) return page;
   SitePath folder = address.path;
   folder.pop_back();  // the base's own name; "dir/" leaves an empty one
-  return {false, std::move(folder)};
+  return {false, std::move(folder), page.root};
 }
 
 std::string RelativePath(const SitePath& target, const SitePath& folder) {
@@ -146,6 +149,11 @@ SitePath FolderOfPath(std::string_view path) {
     at = end + 1;
   }
   return folder;
+}
+
+SitePath FoldersOfDrivePath(std::string_view drivePath) {
+  const std::string below(drivePath.substr(std::min<std::size_t>(2, drivePath.size())));
+  return FolderOfPath(below + "\\");
 }
 
 }  // namespace pagetally::refs

@@ -15,6 +15,7 @@ using SitePath = std::vector<std::string>;
 struct AddressBase {
   bool external = false;
   SitePath folder;
+  SitePath root;  // what an address from "/" starts at; `folder` begins with it
 };
 
 // A reference read as a browser reads it (the WHATWG URL standard, the page served over
@@ -42,5 +43,8 @@ std::string RelativePath(const SitePath& target, const SitePath& folder);
 // The folder of a relative path from the site root that separates with "/" or "\"
 // ("news/2001/" of "news/2001/a.html"), "." and ".." resolved and never above the root.
 SitePath FolderOfPath(std::string_view path);
+
+// The folders of a drive path ("C:\Web\site") below its drive's root: {"Web", "site"}.
+SitePath FoldersOfDrivePath(std::string_view drivePath);
 
 }  // namespace pagetally::refs

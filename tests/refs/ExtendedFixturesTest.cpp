@@ -112,6 +112,11 @@ TEST(ExtendedFixturesTest, OneSitePerConstruct) {
         {"../img/logo.gif", "found", "img src", 3, 11},
         {"../assets/../img/bg.png", "found", "css url()", 1, 21}},
        "site"},
+      {"without --root, the page's folder is the root, and \"..\" still leads above it",
+       {{"site/news/a.html", "<img src=\"../img/a.gif\"><img src=\"/logo.gif\">\n"},
+        {"site/img/a.gif", "A"},
+        {"site/news/logo.gif", "L"}},
+       {{"../img/a.gif", "found", "img src", 1, 11}, {"logo.gif", "found", "img src", 1, 35}}},
       {"a backslash, read as a slash",
        {{"site/index.html", "<img src=\"images\\logo.gif\">\n"}, {"site/images/logo.gif", "L"}},
        {{"images/logo.gif", "found", "img src", 1, 11}}},
@@ -181,6 +186,8 @@ TEST(ExtendedFixturesTest, OneSitePerConstruct) {
     setup.detail = true;
     if (*f.root) {
       setup.documentFolder = FolderOfPath(folder.substr(std::string(f.root).size() + 1) + "/");
+    } else {  // as pagetally-report takes a document's own folder for the root
+      setup.documentFolder = setup.rootFolder = FoldersOfDrivePath(fileSystem->CurrentDirectory());
     }
     ConfiguredScan scan(*fileSystem, setup);
     scan::VectorResultList results;

@@ -10,7 +10,7 @@
 namespace pagetally::refs {
 namespace {
 
-const AddressBase kPage{false, {"news", "2001"}};
+const AddressBase kPage{false, {"news", "2001"}, {}};
 
 std::string Resolved(std::string_view address, const AddressBase& base = kPage) {
   const PageAddress resolved = ResolveAddress(address, base);
