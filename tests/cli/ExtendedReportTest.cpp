@@ -163,6 +163,43 @@ TEST(ExtendedReportTest, TheAuditChecksLinks) {
             "index.html:3: IMG/Logo.gif: link: backslash, case: write img/logo.gif\n");
 }
 
+// --root must be a folder that holds the document.
+TEST(ExtendedReportTest, ARootThatDoesNotHoldTheDocumentIsRefused) {
+  testsupport::TempTree tree;
+  tree.WriteFile("site/index.html", "<img src=/a.gif>");
+  tree.WriteFile("other/a.gif", "A");
+  tree.WriteFile("plain.txt", "x");
+  const auto fileSystem = testsupport::MakeFileSystem(tree);
+  struct Case {
+    std::string root;
+    std::string error;
+  };
+  const Case cases[] = {
+      {tree.HostPath("other"), "does not hold"},
+      {tree.HostPath("plain.txt"), "is not a folder"},
+      {tree.HostPath("gone"), "is not a folder"},
+  };
+  for (const Case& c : cases) {
+    ReportArguments arguments;
+    arguments.document = tree.HostPath("site/index.html");
+    arguments.refs = ReportArguments::Refs::Extended;
+    arguments.root = c.root;
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunReport(arguments, *fileSystem, out, err), kExitUsage) << c.root;
+    EXPECT_NE(err.str().find(c.error), std::string::npos) << err.str();
+  }
+  ReportArguments arguments;  // the tree's root holds it: "/a.gif" is the tree's a.gif
+  arguments.document = tree.HostPath("site/index.html");
+  arguments.refs = ReportArguments::Refs::Extended;
+  arguments.root = tree.HostPath("");
+  arguments.lang = "English";
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(RunReport(arguments, *fileSystem, out, err), kExitDone);
+  EXPECT_NE(out.str().find("../a.gif - absent [img src]"), std::string::npos) << out.str();
+}
+
 TEST(ExtendedReportTest, RussianWithCompressedColumnsAndABudget) {
   const Files files = {{"index.html", "<link rel=stylesheet href=a.css>"},
                        {"a.css", "b{background:url(p.png)}"},
