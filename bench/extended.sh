@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # --refs extended against the classic scan: the hostile pages that a page reader must
 # survive (time and peak memory of one run each, classic and extended side by side), and
 # a generated site of 20,000 pages sharing 5,000 pictures, stylesheets and scripts (runs

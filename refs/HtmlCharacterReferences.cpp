@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "refs/HtmlCharacterReferences.h"
 
 #include <algorithm>

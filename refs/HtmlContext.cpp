@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "refs/HtmlContext.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "refs/PageAddress.h"
 
 #include <algorithm>

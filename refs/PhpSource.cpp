@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "refs/PhpSource.h"
 
 #include "refs/ReferenceRules.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes refs/HtmlEntityTable.inc, the named character references of HTML, from Python's
 own copy of the table (html.entities.html5), sorted by name for a binary search:
 python3 scripts/make_html_entity_table.py > refs/HtmlEntityTable.inc"""

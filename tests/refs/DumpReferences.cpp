@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Prints the references that the page reader finds in each file named on the command
 // line, one a line: the file's index, the rule, and the address in hex, so that the
 // differential check (html5lib_differential.py) can hold them against another reading.

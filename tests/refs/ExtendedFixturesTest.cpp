@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The extended rules on small sites written as real sites write them, one construct each:
 // every entry with its state, rule, line and column. For each reference the test also
 // reads the line itself, as grep -n numbers it (lines end at LF, a CR before it dropped),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The references of a page as a browser's tokenizer and the tree builder's few facts find
 // them. Each case is a page and what it names, as "rule address", in order.
 #include "refs/HtmlReferences.h"

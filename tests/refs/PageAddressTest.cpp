@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Addresses read as a browser reads them, from a page in the folder "news/2001" of the
 // site: each case an address and where it leads, as the path relative to the page's folder
 // that the scan looks up.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PHP sources: the includes of literal paths, and the page a browser is sent around the
 // code, each case a source, its includes as "rule path", and the page with "~" for each
 // byte of code.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The page reader held against an independent reading of the same bytes: html5lib's
 tokenizer (Debian's python3-html5lib), driven as a tree builder drives it for the few facts
 that references depend on (raw-text elements, <template>, <svg> and <math>), and the same
