@@ -13,19 +13,21 @@ constexpr scan::LanguageTable<ColumnWords> kColumnWords{
 };
 
 constexpr scan::LanguageTable<RuleTotalWords> kRuleTotalWords{
-    .english = {"Total size by the classic rules: ", "Total size by the extended rules: "},
-    .russian = {"Общий размер по классическим правилам: ",
-                "Общий размер по расширенным правилам: "},
+    .english = {"Total size by the classic rules: ", "Total size by the extended rules: ",
+                "External: ", " addresses"},
+    .russian = {"Общий размер по классическим правилам: ", "Общий размер по расширенным правилам: ",
+                "Внешние: ", " адресов"},
 };
 
 constexpr scan::LanguageTable<SiteWords> kSiteWords{
     .english = {" : ", " files,", " absent,", " bytes", ", gzip", ", br", ", classic rules",
                 ", list full", "Pages: ", "Heaviest pages:", "Files most pages pull in:", " pages,",
-                "Over the budget of", " pages", "Skipped, not read: "},
+                "Over the budget of", " pages", " external", "Skipped, not read: "},
     .russian = {" : ", " файлов,", " отсутствует,", " байт", ", gzip", ", br",
-                ", по классическим правилам", ", список полон", "Страниц: ",
-                "Самые тяжёлые страницы:", "Файлы, которые подключает больше всего страниц:",
-                " страниц,", "Сверх бюджета в", " страниц", "Пропущено, не прочитано: "},
+                ", по классическим правилам", ", список полон",
+                "Страниц: ", "Самые тяжёлые страницы:",
+                "Файлы, которые подключает больше всего страниц:", " страниц,", "Сверх бюджета в",
+                " страниц", " внешних", "Пропущено, не прочитано: "},
 };
 
 }  // namespace pagetally::report
