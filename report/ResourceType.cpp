@@ -32,8 +32,8 @@ bool At(std::string_view bytes, std::size_t offset, std::string_view signature) 
 
 bool StartsWithNoCase(std::string_view bytes, std::string_view prefix) {
   if (bytes.size() < prefix.size()) return false;
-  return std::equal(prefix.begin(), prefix.end(), bytes.begin(), [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == b;
+  return std::equal(prefix.begin(), prefix.end(), bytes.begin(), [](char lower, char c) {
+    return std::tolower(static_cast<unsigned char>(c)) == lower;
   });
 }
 

@@ -18,7 +18,7 @@ inline constexpr std::array<ResourceType, 7> kResourceTypes{
 std::string_view ResourceTypeKey(ResourceType type);
 
 // How many of a file's first bytes TypeOfResource looks at.
-inline constexpr std::size_t kTypeSignatureBytes = 16;
+inline constexpr std::size_t kTypeSignatureBytes = 32;
 
 // The type of a file, from the first of these that tells: the rule that found its entry
 // (refs/ReferenceRules.h; empty or "classic" tells nothing, nor do rules that find many
