@@ -76,6 +76,10 @@ void WriteTile(std::ostream& out, const TreemapRect& r, const TileLook& look) {
   const auto room = static_cast<std::size_t>((r.width - 6) / kCharWidth);
   out << "<text x=\"" << Number(r.x + 3) << "\" y=\"" << Number(r.y + 13) << "\">"
       << HtmlTextCut(LastComponent(look.label), room) << "</text>\n";
+  if (r.height >= 30 && !look.size.empty()) {
+    out << "<text x=\"" << Number(r.x + 3) << "\" y=\"" << Number(r.y + 26) << "\">"
+        << HtmlTextCut(look.size, room) << "</text>\n";
+  }
 }
 
 }  // namespace

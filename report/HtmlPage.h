@@ -22,6 +22,7 @@ void EndHtmlPage(std::ostream& out);
 struct TileLook {
   std::string_view kind;  // the class that colours it: a ResourceType key, "page", "over"
   std::string label;      // a name to write on the tile where there is room
+  std::string size;       // and under it, where there is room for two lines
   std::string title;      // what the tile's tooltip says, lines separated by '\n'
   std::string data;       // the tile's data attributes, written as they are: `data-x="1"`
 };

@@ -41,6 +41,7 @@ std::string GatheredText(std::size_t count, const HtmlWords& words) {
 TileLook GatheredLook(std::size_t count, std::uint64_t weight, const HtmlWords& words) {
   return {.kind = "gathered",
           .label = GatheredText(count, words),
+          .size = Bytes(weight, words),
           .title = GatheredText(count, words) + "\n" + Bytes(weight, words),
           .data = "data-bytes=\"" + std::to_string(weight) + "\" data-files=\"" +
                   std::to_string(count) + "\""};
@@ -72,6 +73,12 @@ void Cell(std::ostream& out, std::string_view bytes) {
 
 void NumberCell(std::ostream& out, std::uint64_t n) {
   out << "<td class=\"n\">" << GroupedDigits(n) << "</td>";
+}
+
+// A compressed size, and the format of a file sent as it is.
+void CompressedCell(std::ostream& out, const std::optional<std::uint64_t>& size,
+                    const std::string& asIs) {
+  out << "<td class=\"n\">" << (size ? GroupedDigits(*size) + HtmlText(asIs) : "") << "</td>";
 }
 
 void Heads(std::ostream& out, const std::vector<std::pair<std::string_view, bool>>& heads) {
@@ -116,6 +123,7 @@ void WriteDocumentPicture(const DocumentReport& model, const HtmlWords& words, s
     const std::uint64_t size = model.ColumnSize(e);
     return TileLook{.kind = ResourceTypeKey(e.type),
                     .label = e.entry,
+                    .size = Bytes(size, words),
                     .title = e.reference + "\n" + Bytes(size, words) + "\n" +
                              std::string(TypeName(e.type, words)) + "\n" +
                              ReferrerChain(model, e, words),
@@ -181,30 +189,26 @@ void WriteFoundTable(const DocumentReport& model, const HtmlWords& words, std::o
   const bool rules = model.classicTotalBytes.has_value();
   out << "<section class=\"files\">\n<h2>" << HtmlText(words.files)
       << "</h2>\n<table id=\"files\">\n";
-  Heads(out, {{"#", true},
-              {words.entry, false},
-              {words.size, true},
-              {"gzip", true},
-              {"br", true},
-              {words.type, false},
-              {words.rule, false},
-              {words.referrer, false},
-              {words.line, true}});
+  std::vector<std::pair<std::string_view, bool>> heads{
+      {"#", true}, {words.entry, false}, {words.size, true}};
+  if (model.gzipBytes) heads.emplace_back("gzip", true);
+  if (model.brBytes) heads.emplace_back("br", true);
+  heads.emplace_back(words.type, false);
+  if (rules) heads.emplace_back(words.rule, false);
+  heads.emplace_back(words.referrer, false);
+  heads.emplace_back(words.line, true);
+  Heads(out, heads);
   for (const ReportEntry& e : model.entries) {
     if (!e.found()) continue;
     out << "<tr data-entry=\"" << e.index << "\">";
     NumberCell(out, static_cast<std::uint64_t>(e.index));
     Cell(out, e.entry);
     NumberCell(out, e.size);
-    for (const std::optional<std::uint64_t>& column : {e.gzip, e.br}) {
-      if (column) {
-        NumberCell(out, *column);
-      } else {
-        out << "<td class=\"n\"></td>";
-      }
-    }
+    const std::string asIs = e.sentAsIs.empty() ? "" : " (" + std::string(e.sentAsIs) + ")";
+    if (model.gzipBytes) CompressedCell(out, e.gzip, asIs);
+    if (model.brBytes) CompressedCell(out, e.br, asIs);
     Cell(out, TypeName(e.type, words));
-    Cell(out, rules ? e.rule : "");
+    if (rules) Cell(out, e.rule);
     const ReportEntry* referrer = Referrer(model, e);
     Cell(out, referrer ? std::string_view(referrer->entry) : "");
     out << "<td class=\"n\">" << (referrer ? std::to_string(e.line) : "") << "</td></tr>\n";
@@ -288,6 +292,7 @@ void WritePagesPicture(const SiteReport& model, const HtmlWords& words, std::ost
     const bool over = model.budget && model.budget->Fails(page);
     return TileLook{.kind = over ? "over" : "page",
                     .label = page.document->shown,
+                    .size = Bytes(size, words),
                     .title = page.document->shown + "\n" + Bytes(size, words) + "\n" +
                              std::string(words.files) + ": " + std::to_string(page.entries) + ", " +
                              std::string(words.absent) + std::to_string(page.absent),
@@ -315,6 +320,7 @@ void WriteSharedPicture(const SiteReport& model, const HtmlWords& words, std::os
     const ResourceType type = TypeOfResource({}, {}, file.shown);
     return TileLook{.kind = ResourceTypeKey(type),
                     .label = file.shown,
+                    .size = Bytes(file.length, words) + " × " + std::to_string(file.pages),
                     .title = file.shown + "\n" + Bytes(file.length, words) + " × " +
                              std::to_string(file.pages) + "\n" + std::string(TypeName(type, words)),
                     .data = "data-shared=\"" + std::to_string(item + 1) + "\" data-bytes=\"" +
