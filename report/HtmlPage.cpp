@@ -77,8 +77,14 @@ void WriteTile(std::ostream& out, const TreemapRect& r, const TileLook& look) {
   out << "<text x=\"" << Number(r.x + 3) << "\" y=\"" << Number(r.y + 13) << "\">"
       << HtmlTextCut(LastComponent(look.label), room) << "</text>\n";
   if (r.height >= 30 && !look.size.empty()) {
+    // A figure too long for the tile loses its unit first.
+    std::string_view size = look.size;
+    const std::size_t unit = size.rfind(' ');
+    if (HtmlTextCut(size, room).ends_with("…") && unit != std::string_view::npos) {
+      size = size.substr(0, unit);
+    }
     out << "<text x=\"" << Number(r.x + 3) << "\" y=\"" << Number(r.y + 26) << "\">"
-        << HtmlTextCut(look.size, room) << "</text>\n";
+        << HtmlTextCut(size, room) << "</text>\n";
   }
 }
 
