@@ -32,12 +32,12 @@ svg text{font-size:11px;fill:#000;pointer-events:none}
 .other{fill:#999;background:#999}
 .over{fill:#d55e00;background:#d55e00}
 .gathered{fill:#ddd;background:#ddd}
-table{border-collapse:collapse;margin:.5em 0}
-th,td{border:1px solid #bbb;padding:.15em .5em;text-align:left;vertical-align:top}
-td.n,th.n{text-align:right;font-variant-numeric:tabular-nums}
+table{border-collapse:collapse;table-layout:fixed}
+.rows{content-visibility:auto}
+th,td{border:1px solid #bbb;padding:.15em .5em;text-align:left;vertical-align:top;overflow-wrap:anywhere}
 thead{display:table-header-group}
 .fail{color:#a00;font-weight:bold}.pass{color:#060}
-@media print{body{margin:0}svg.treemap{break-inside:avoid}tr{break-inside:avoid}}
+@media print{body{margin:0}.rows{content-visibility:visible}svg.treemap{break-inside:avoid}tr{break-inside:avoid}}
 </style>
 )";
 
@@ -107,7 +107,7 @@ void EndHtmlPage(std::ostream& out) {
 void WriteTreemap(std::ostream& out, const TreemapPicture& picture,
                   const std::vector<std::pair<std::string_view, std::string_view>>& kindNames) {
   const std::vector<TreemapTile> tiles =
-      TreemapTiles(picture.weights, {0, 0, kTreemapWidth, kTreemapHeight});
+      TreemapTiles(picture.weights, {0, 0, kTreemapWidth, kTreemapHeight}, picture.limits);
   if (tiles.empty()) return;
   out << "<section class=\"picture\">\n<h2>" << HtmlText(picture.caption)
       << "</h2>\n<p class=\"note\">" << HtmlText(picture.note) << "</p>\n"

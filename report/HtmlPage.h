@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "report/Treemap.h"
+
 namespace pagetally::report {
 
 // The frame of an HTML report: one page with its style inline, nothing fetched, readable
@@ -36,6 +38,7 @@ struct TreemapPicture {
   std::vector<std::uint64_t> weights;
   std::function<TileLook(std::size_t item)> look;
   std::function<TileLook(std::size_t count, std::uint64_t weight)> gathered;
+  TreemapLimits limits;
 };
 
 // The drawing's size in CSS pixels; the tiles' coordinates are in these units.

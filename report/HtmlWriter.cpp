@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "report/HtmlPage.h"
+#include "report/HtmlTable.h"
 #include "report/HtmlText.h"
 #include "report/ReportWriters.h"
 #include "report/ResourceType.h"
@@ -34,15 +35,29 @@ KindNames TypeLegend(const HtmlWords& words) {
   return names;
 }
 
-std::string GatheredText(std::size_t count, const HtmlWords& words) {
-  return std::string(words.smallBefore) + std::to_string(count) + std::string(words.smallAfter);
+// "N small files", or with `pages` "N small pages".
+std::string GatheredText(std::size_t count, const HtmlWords& words, bool pages) {
+  return std::string(pages ? words.smallPagesBefore : words.smallBefore) + std::to_string(count) +
+         std::string(pages ? words.smallPagesAfter : words.smallAfter);
 }
 
-TileLook GatheredLook(std::size_t count, std::uint64_t weight, const HtmlWords& words) {
+// The legend's name of the gathered tile: "small files".
+std::string_view GatheredName(const HtmlWords& words, bool pages) {
+  const std::string_view after = pages ? words.smallPagesAfter : words.smallAfter;
+  const std::string_view before = pages ? words.smallPagesBefore : words.smallBefore;
+  std::string_view name = after.empty() ? before : after;
+  while (!name.empty() && (name.front() == ' ' || name.back() == ' ' || name.back() == ':')) {
+    name = name.front() == ' ' ? name.substr(1) : name.substr(0, name.size() - 1);
+  }
+  return name;
+}
+
+TileLook GatheredLook(std::size_t count, std::uint64_t weight, const HtmlWords& words,
+                      bool pages = false) {
   return {.kind = "gathered",
-          .label = GatheredText(count, words),
+          .label = GatheredText(count, words, pages),
           .size = Bytes(weight, words),
-          .title = GatheredText(count, words) + "\n" + Bytes(weight, words),
+          .title = GatheredText(count, words, pages) + "\n" + Bytes(weight, words),
           .data = "data-bytes=\"" + std::to_string(weight) + "\" data-files=\"" +
                   std::to_string(count) + "\""};
 }
@@ -67,26 +82,15 @@ std::string ReferrerChain(const DocumentReport& model, const ReportEntry& e,
   return chain;
 }
 
-void Cell(std::ostream& out, std::string_view bytes) {
-  out << "<td>" << HtmlText(bytes) << "</td>";
-}
-
-void NumberCell(std::ostream& out, std::uint64_t n) {
-  out << "<td class=\"n\">" << GroupedDigits(n) << "</td>";
-}
-
-// A compressed size, and the format of a file sent as it is.
-void CompressedCell(std::ostream& out, const std::optional<std::uint64_t>& size,
-                    const std::string& asIs) {
-  out << "<td class=\"n\">" << (size ? GroupedDigits(*size) + HtmlText(asIs) : "") << "</td>";
-}
-
-void Heads(std::ostream& out, const std::vector<std::pair<std::string_view, bool>>& heads) {
-  out << "<thead><tr>";
-  for (const auto& [head, numeric] : heads) {
-    out << (numeric ? "<th class=\"n\">" : "<th>") << HtmlText(head) << "</th>";
+// The referring entry and the line of the reference; empty for the document.
+void WritePlace(const DocumentReport& model, const ReportEntry& e, HtmlTable& table) {
+  const ReportEntry* referrer = Referrer(model, e);
+  table.Cell(referrer ? std::string_view(referrer->entry) : "");
+  if (referrer) {
+    table.NumberCell(e.line);
+  } else {
+    table.EmptyNumberCell();
   }
-  out << "</tr></thead>\n<tbody>\n";
 }
 
 void WriteTotals(const DocumentReport& model, const HtmlWords& words, std::ostream& out) {
@@ -134,7 +138,7 @@ void WriteDocumentPicture(const DocumentReport& model, const HtmlWords& words, s
     return GatheredLook(count, weight, words);
   };
   KindNames legend = TypeLegend(words);
-  legend.emplace_back("gathered", words.smallAfter.empty() ? words.smallBefore : words.smallAfter);
+  legend.emplace_back("gathered", GatheredName(words, false));
   WriteTreemap(out, picture, legend);
 }
 
@@ -187,59 +191,58 @@ void WriteChecks(const DocumentReport& model, const HtmlWords& words, std::ostre
 
 void WriteFoundTable(const DocumentReport& model, const HtmlWords& words, std::ostream& out) {
   const bool rules = model.classicTotalBytes.has_value();
-  out << "<section class=\"files\">\n<h2>" << HtmlText(words.files)
-      << "</h2>\n<table id=\"files\">\n";
-  std::vector<std::pair<std::string_view, bool>> heads{
-      {"#", true}, {words.entry, false}, {words.size, true}};
-  if (model.gzipBytes) heads.emplace_back("gzip", true);
-  if (model.brBytes) heads.emplace_back("br", true);
-  heads.emplace_back(words.type, false);
-  if (rules) heads.emplace_back(words.rule, false);
-  heads.emplace_back(words.referrer, false);
-  heads.emplace_back(words.line, true);
-  Heads(out, heads);
+  std::vector<HtmlColumn> columns{
+      {"#", true, 3.5}, {words.entry, false, 24}, {words.size, true, 6.5}};
+  if (model.gzipBytes) columns.push_back({"gzip", true, 6.5});
+  if (model.brBytes) columns.push_back({"br", true, 6.5});
+  columns.push_back({words.type, false, 7});
+  if (rules) columns.push_back({words.rule, false, 8});
+  columns.push_back({words.referrer, false, 14});
+  columns.push_back({words.line, true, 4});
+  std::size_t rows = 0;
+  for (const ReportEntry& e : model.entries) rows += e.found() ? 1 : 0;
+  HtmlTable table(out, "files", words.files, std::move(columns), rows);
   for (const ReportEntry& e : model.entries) {
     if (!e.found()) continue;
-    out << "<tr data-entry=\"" << e.index << "\">";
-    NumberCell(out, static_cast<std::uint64_t>(e.index));
-    Cell(out, e.entry);
-    NumberCell(out, e.size);
+    table.BeginRow("data-entry=\"" + std::to_string(e.index) + "\"");
+    table.NumberCell(static_cast<std::uint64_t>(e.index));
+    table.Cell(e.entry);
+    table.NumberCell(e.size);
     const std::string asIs = e.sentAsIs.empty() ? "" : " (" + std::string(e.sentAsIs) + ")";
-    if (model.gzipBytes) CompressedCell(out, e.gzip, asIs);
-    if (model.brBytes) CompressedCell(out, e.br, asIs);
-    Cell(out, TypeName(e.type, words));
-    if (rules) Cell(out, e.rule);
-    const ReportEntry* referrer = Referrer(model, e);
-    Cell(out, referrer ? std::string_view(referrer->entry) : "");
-    out << "<td class=\"n\">" << (referrer ? std::to_string(e.line) : "") << "</td></tr>\n";
+    for (const auto& [asked, size] : {std::pair{model.gzipBytes.has_value(), e.gzip},
+                                      std::pair{model.brBytes.has_value(), e.br}}) {
+      if (!asked) continue;
+      table.HtmlCell(size ? GroupedDigits(*size) + HtmlText(asIs) : "");
+    }
+    table.Cell(TypeName(e.type, words));
+    if (rules) table.Cell(e.rule);
+    WritePlace(model, e, table);
+    table.EndRow();
   }
-  out << "</tbody></table>\n</section>\n";
 }
 
 void WriteNotCountedTable(const DocumentReport& model, const HtmlWords& words, std::ostream& out) {
-  bool any = false;
-  for (const ReportEntry& e : model.entries) any = any || !e.found();
-  if (!any) return;
-  out << "<section class=\"absent\">\n<h2>" << HtmlText(words.notCounted)
-      << "</h2>\n<table id=\"absent\">\n";
-  Heads(out, {{"#", true},
-              {words.entry, false},
-              {words.state, false},
-              {words.referrer, false},
-              {words.line, true}});
+  std::size_t rows = 0;
+  for (const ReportEntry& e : model.entries) rows += e.found() ? 0 : 1;
+  if (rows == 0) return;
+  HtmlTable table(out, "absent", words.notCounted,
+                  {{"#", true, 3.5},
+                   {words.entry, false, 24},
+                   {words.state, false, 10},
+                   {words.referrer, false, 14},
+                   {words.line, true, 4}},
+                  rows);
   for (const ReportEntry& e : model.entries) {
     if (e.found()) continue;
     std::string state(scan::StateKey(e.state));
     if (e.state == scan::EntryState::Unusable) state += ": " + std::string(ReasonKey(e.reason));
-    out << "<tr data-entry=\"" << e.index << "\">";
-    NumberCell(out, static_cast<std::uint64_t>(e.index));
-    Cell(out, e.entry);
-    Cell(out, state);
-    const ReportEntry* referrer = Referrer(model, e);
-    Cell(out, referrer ? std::string_view(referrer->entry) : "");
-    out << "<td class=\"n\">" << (referrer ? std::to_string(e.line) : "") << "</td></tr>\n";
+    table.BeginRow("data-entry=\"" + std::to_string(e.index) + "\"");
+    table.NumberCell(static_cast<std::uint64_t>(e.index));
+    table.Cell(e.entry);
+    table.Cell(state);
+    WritePlace(model, e, table);
+    table.EndRow();
   }
-  out << "</tbody></table>\n</section>\n";
 }
 
 // --why: the entries from the document to the one asked for.
@@ -259,8 +262,8 @@ void WriteChain(const DocumentReport& chain, const HtmlWords& words, std::ostrea
 }
 
 void WriteSiteTotals(const SiteReport& model, const HtmlWords& words, std::ostream& out) {
-  out << "<p class=\"totals\">" << HtmlText(words.pageCount) << model.pages.size() << " · "
-      << HtmlText(words.pagesWithAbsent) << model.absentPages << "</p>\n";
+  out << "<p class=\"totals\">" << HtmlText(words.pageCount) << GroupedDigits(model.pages.size())
+      << " · " << HtmlText(words.pagesWithAbsent) << GroupedDigits(model.absentPages) << "</p>\n";
   if (!model.budget && !model.failOnAbsent) return;
   out << "<section class=\"checks\">\n<h2>" << HtmlText(words.checks) << "</h2>\n<ul>\n";
   if (model.budget) {
@@ -300,12 +303,12 @@ void WritePagesPicture(const SiteReport& model, const HtmlWords& words, std::ost
                             std::to_string(size) + "\""};
   };
   picture.gathered = [&](std::size_t count, std::uint64_t weight) {
-    return GatheredLook(count, weight, words);
+    return GatheredLook(count, weight, words, true);
   };
-  WriteTreemap(out, picture,
-               {{"page", words.page},
-                {"over", words.overBudget},
-                {"gathered", words.smallAfter.empty() ? words.smallBefore : words.smallAfter}});
+  picture.limits = {.minShare = 0};
+  WriteTreemap(
+      out, picture,
+      {{"page", words.page}, {"over", words.overBudget}, {"gathered", GatheredName(words, true)}});
 }
 
 void WriteSharedPicture(const SiteReport& model, const HtmlWords& words, std::ostream& out) {
@@ -329,50 +332,52 @@ void WriteSharedPicture(const SiteReport& model, const HtmlWords& words, std::os
   picture.gathered = [&](std::size_t count, std::uint64_t weight) {
     return GatheredLook(count, weight, words);
   };
-  WriteTreemap(out, picture, TypeLegend(words));
+  KindNames legend = TypeLegend(words);
+  legend.emplace_back("gathered", GatheredName(words, false));
+  WriteTreemap(out, picture, legend);
 }
 
 void WritePagesTable(const SiteReport& model, const HtmlWords& words, std::ostream& out) {
   const bool gzip = model.encodings.gzip;
   const bool br = model.encodings.br;
-  out << "<section class=\"pages\">\n<h2>" << HtmlText(words.pagesTable)
-      << "</h2>\n<table id=\"pages\">\n";
-  std::vector<std::pair<std::string_view, bool>> heads{
-      {words.page, false}, {words.files, true}, {words.absent, true}, {words.size, true}};
-  if (gzip) heads.emplace_back("gzip", true);
-  if (br) heads.emplace_back("br", true);
-  if (model.extendedRules) heads.emplace_back(words.classic, true);
-  if (model.budget) heads.emplace_back(words.checks, false);
-  Heads(out, heads);
-  for (const site::SitePage& page : model.pages) {
-    out << "<tr>";
-    Cell(out, page.document->shown);
-    NumberCell(out, static_cast<std::uint64_t>(page.entries));
-    NumberCell(out, static_cast<std::uint64_t>(page.absent));
-    NumberCell(out, page.total);
-    if (gzip) NumberCell(out, page.gzipTotal.value_or(0));
-    if (br) NumberCell(out, page.brTotal.value_or(0));
-    if (model.extendedRules) NumberCell(out, page.classicTotal.value_or(0));
-    if (model.budget) {
-      out << (model.budget->Fails(page) ? "<td class=\"fail\">" + HtmlText(words.overBudget)
-                                        : std::string("<td>"))
-          << "</td>";
+  std::vector<HtmlColumn> columns{{words.pageHead, false, 28},
+                                  {words.files, true, 6},
+                                  {words.absentHead, true, 9},
+                                  {words.size, true, 8}};
+  if (gzip) columns.push_back({"gzip", true, 8});
+  if (br) columns.push_back({"br", true, 8});
+  if (model.extendedRules) columns.push_back({words.classicHead, true, 8});
+  if (model.budget) columns.push_back({words.checks, false, 11});
+  {
+    HtmlTable table(out, "pages", words.pagesTable, std::move(columns), model.pages.size());
+    for (const site::SitePage& page : model.pages) {
+      table.BeginRow();
+      table.Cell(page.document->shown);
+      table.NumberCell(static_cast<std::uint64_t>(page.entries));
+      table.NumberCell(static_cast<std::uint64_t>(page.absent));
+      table.NumberCell(page.total);
+      if (gzip) table.NumberCell(page.gzipTotal.value_or(0));
+      if (br) table.NumberCell(page.brTotal.value_or(0));
+      if (model.extendedRules) table.NumberCell(page.classicTotal.value_or(0));
+      if (model.budget) {
+        table.HtmlCell(model.budget->Fails(page)
+                           ? "<span class=\"fail\">" + HtmlText(words.overBudget) + "</span>"
+                           : std::string());
+      }
+      table.EndRow();
     }
-    out << "</tr>\n";
   }
-  out << "</tbody></table>\n</section>\n";
   if (model.shared.empty()) return;
-  out << "<section class=\"shared\">\n<h2>" << HtmlText(words.sharedTable)
-      << "</h2>\n<table id=\"shared\">\n";
-  Heads(out, {{words.entry, false}, {words.pagesWord, true}, {words.size, true}});
+  HtmlTable table(out, "shared", words.sharedTable,
+                  {{words.entry, false, 28}, {words.pagesWord, true, 6}, {words.size, true, 8}},
+                  model.shared.size());
   for (const SiteSharedFile& file : model.shared) {
-    out << "<tr>";
-    Cell(out, file.shown);
-    NumberCell(out, file.pages);
-    NumberCell(out, file.length);
-    out << "</tr>\n";
+    table.BeginRow();
+    table.Cell(file.shown);
+    table.NumberCell(file.pages);
+    table.NumberCell(file.length);
+    table.EndRow();
   }
-  out << "</tbody></table>\n</section>\n";
 }
 
 class Html final : public ReportWriter {

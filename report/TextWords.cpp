@@ -69,7 +69,12 @@ constexpr scan::LanguageTable<HtmlWords> kHtmlWords{
                 .pageCount = "Pages: ",
                 .pagesWithAbsent = "With absent files: ",
                 .pagesOver = "Over the budget: ",
-                .pagesWord = "Pages"},
+                .pagesWord = "Pages",
+                .pageHead = "Page",
+                .absentHead = "Absent",
+                .classicHead = "Classic rules",
+                .smallPagesBefore = "",
+                .smallPagesAfter = " small pages"},
     .russian = {.title = "Вес: ",
                 .picture = "Куда уходит вес",
                 .areaIs = "Площадь: байты, ",
@@ -113,7 +118,12 @@ constexpr scan::LanguageTable<HtmlWords> kHtmlWords{
                 .pageCount = "Страниц: ",
                 .pagesWithAbsent = "С отсутствующими файлами: ",
                 .pagesOver = "Сверх бюджета: ",
-                .pagesWord = "Страниц"},
+                .pagesWord = "Страниц",
+                .pageHead = "Страница",
+                .absentHead = "Отсутствует",
+                .classicHead = "Классические правила",
+                .smallPagesBefore = "Мелких страниц: ",
+                .smallPagesAfter = ""},
 };
 
 }  // namespace pagetally::report

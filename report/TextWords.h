@@ -92,6 +92,11 @@ struct HtmlWords {
   std::string_view pagesWithAbsent;
   std::string_view pagesOver;  // this, count
   std::string_view pagesWord;  // the shared files' column head
+  std::string_view pageHead;   // the pages' column heads
+  std::string_view absentHead;
+  std::string_view classicHead;
+  std::string_view smallPagesBefore;  // this, count, smallPagesAfter: the gathered tile
+  std::string_view smallPagesAfter;
 };
 extern const scan::LanguageTable<HtmlWords> kHtmlWords;
 

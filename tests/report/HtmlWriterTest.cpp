@@ -21,11 +21,11 @@ std::size_t Count(std::string_view text, std::string_view what) {
   return count;
 }
 
-// The rows of the table with this id; 0 when there is none.
+// The rows of the table in the section with this id; 0 when there is none.
 std::size_t Rows(std::string_view html, std::string_view id) {
-  const std::size_t start = html.find("<table id=\"" + std::string(id) + "\">");
+  const std::size_t start = html.find("<section id=\"" + std::string(id) + "\">");
   if (start == std::string_view::npos) return 0;
-  const std::string_view table = html.substr(start, html.find("</table>", start) - start);
+  const std::string_view table = html.substr(start, html.find("</section>", start) - start);
   return Count(table, "<tr") - 1;  // less the head
 }
 
@@ -100,6 +100,8 @@ TEST(HtmlWriterTest, DocumentPages) {
          EXPECT_NE(html.find("data-files=\"" + std::to_string(gathered) + "\""), std::string::npos);
          EXPECT_NE(html.find(std::to_string(gathered) + " small files"), std::string::npos);
          EXPECT_EQ(Rows(html, "files"), 1000u);
+         EXPECT_EQ(Count(html, "<div class=\"rows\""), 2u);  // blocks of 500 rows
+         EXPECT_EQ(Count(html, "<thead>"), 1u);
          EXPECT_LT(html.size(), 1u << 20);
        }},
       {"all absent", Document({Absent(1, "index.html")}),

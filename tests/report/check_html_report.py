@@ -84,7 +84,7 @@ class Dom(html.parser.HTMLParser):
         self.svgs = []
         self.legend = []
         self.tags = {}
-        self.cells = {}  # table id -> rows of cell texts
+        self.cells = {}  # section id -> rows of its table, as cell texts
         self._table = None
         self._cell = None
         self._in_legend = False
@@ -106,8 +106,8 @@ class Dom(html.parser.HTMLParser):
             self.legend.append([])
         elif tag == "span" and self._in_legend:
             self.legend[-1].append(a["class"].split()[1])
-        elif tag == "table":
-            self._table = a.get("id")
+        elif tag == "section" and "id" in a:
+            self._table = a["id"]
             self.cells[self._table] = []
         elif tag == "tr" and self._table:
             self.cells[self._table].append([])
@@ -120,7 +120,7 @@ class Dom(html.parser.HTMLParser):
         elif tag in ("td", "th") and self._cell is not None:
             self.cells[self._table][-1].append(self._cell)
             self._cell = None
-        elif tag == "table":
+        elif tag == "section":
             self._table = None
 
     def handle_data(self, data):
