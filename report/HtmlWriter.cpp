@@ -86,7 +86,8 @@ std::string ReferrerChain(const DocumentReport& model, const ReportEntry& e,
 void WritePlace(const DocumentReport& model, const ReportEntry& e, HtmlTable& table) {
   const ReportEntry* referrer = Referrer(model, e);
   table.Cell(referrer ? std::string_view(referrer->entry) : "");
-  if (referrer) {
+  // Line 0: the scan did not count positions.
+  if (referrer && e.line > 0) {
     table.NumberCell(e.line);
   } else {
     table.EmptyNumberCell();

@@ -26,6 +26,7 @@ const InterfaceTexts& Russian() {
       "Pagetally - размер документа",
       "Копировать строку",
       "Копировать отчёт",
+      "Сохранить как картинку…",
   };
   return texts;
 }
@@ -50,6 +51,7 @@ const InterfaceTexts& English() {
       "Pagetally - document size",
       "Copy line",
       "Copy report",
+      "Save as a picture…",
   };
   return texts;
 }

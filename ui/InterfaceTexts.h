@@ -1,26 +1,27 @@
 #pragma once
 
 // The window's texts in Russian and in English: one table per language, eleven texts each,
-// and the two commands of the result list's context menu.
+// and the three commands of the result list's context menu.
 
 #include <string_view>
 
 namespace pagetally::ui {
 
 struct InterfaceTexts {
-  const char* sizes;       // heading of the result list
-  const char* docs;        // heading of the file list
-  const char* interface;   // the language button, always named in the other language
-  const char* Leave;       // the exit button
-  const char* url;         // the web address
-  const char* help;        // the help box, one line that the box wraps
-  const char* itshelp;     // heading of the help box
-  const char* DirCap;      // heading of the directory list
-  const char* DriveCap;    // heading of the drive list
-  const char* ExtCap;      // caption of the extension box
-  const char* caption;     // the window caption
-  const char* copyLine;    // the result list's context menu: the selected line
-  const char* copyReport;  // the result list's context menu: the whole report
+  const char* sizes;        // heading of the result list
+  const char* docs;         // heading of the file list
+  const char* interface;    // the language button, always named in the other language
+  const char* Leave;        // the exit button
+  const char* url;          // the web address
+  const char* help;         // the help box, one line that the box wraps
+  const char* itshelp;      // heading of the help box
+  const char* DirCap;       // heading of the directory list
+  const char* DriveCap;     // heading of the drive list
+  const char* ExtCap;       // caption of the extension box
+  const char* caption;      // the window caption
+  const char* copyLine;     // the result list's context menu: the selected line
+  const char* copyReport;   // the result list's context menu: the whole report
+  const char* savePicture;  // the result list's context menu: the report as a page
 };
 
 // The set that `lang` selects: "Russian" or "English", whole and with letter case. Null
