@@ -1,7 +1,7 @@
 #include "report/HtmlPage.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <ostream>
 #include <set>
 
@@ -41,10 +41,13 @@ thead{display:table-header-group}
 </style>
 )";
 
+// Two decimals and a point whatever the C locale says: the window's Qt sets it from the
+// environment, where a comma may be the decimal sign.
 std::string Number(double value) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.2f", value);
-  return text;
+  const auto [end, error] =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
+  return error == std::errc() ? std::string(text, end) : "0";
 }
 
 // The last component of a name, which says most in little room.
