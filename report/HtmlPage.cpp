@@ -32,9 +32,10 @@ svg text{font-size:11px;fill:#000;pointer-events:none}
 .other{fill:#999;background:#999}
 .over{fill:#d55e00;background:#d55e00}
 .gathered{fill:#ddd;background:#ddd}
-table{border-collapse:collapse;table-layout:fixed}
+table{border-collapse:collapse;table-layout:fixed;width:100%}
 .rows{content-visibility:auto}
-th,td{border:1px solid #bbb;padding:.15em .5em;text-align:left;vertical-align:top;overflow-wrap:anywhere}
+th,td{border:1px solid #bbb;padding:.15em .5em;text-align:left;vertical-align:top}
+td{overflow-wrap:anywhere}
 thead{display:table-header-group}
 .fail{color:#a00;font-weight:bold}.pass{color:#060}
 @media print{body{margin:0}.rows{content-visibility:visible}svg.treemap{break-inside:avoid}tr{break-inside:avoid}}

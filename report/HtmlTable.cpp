@@ -40,11 +40,16 @@ void HtmlTable::BeginBlock() {
   // About 1.8 em a row until the block is laid out.
   const std::size_t left = planned_ > rows_ ? planned_ - rows_ : 0;
   const std::size_t height = std::min(left, kRowsPerBlock) * 2 + 2;
+  // The columns share the width in proportion, so that every block lines up with the first
+  // on any screen and on paper, and a wide screen gives them no more than they ask.
   double width = 0;
   for (const HtmlColumn& column : columns_) width += column.em;
   out_ << "<div class=\"rows\" style=\"contain-intrinsic-size:auto " << height
-       << "em\"><table style=\"width:" << width << "em\"><colgroup>";
-  for (const HtmlColumn& column : columns_) out_ << "<col style=\"width:" << column.em << "em\">";
+       << "em\"><table style=\"max-width:" << static_cast<int>(width + 0.5) << "em\"><colgroup>";
+  for (const HtmlColumn& column : columns_) {
+    out_ << "<col style=\"width:" << static_cast<int>(column.em * 1000 / width + 0.5) / 10.0
+         << "%\">";
+  }
   out_ << "</colgroup>\n";
 }
 

@@ -341,14 +341,14 @@ void WriteSharedPicture(const SiteReport& model, const HtmlWords& words, std::os
 void WritePagesTable(const SiteReport& model, const HtmlWords& words, std::ostream& out) {
   const bool gzip = model.encodings.gzip;
   const bool br = model.encodings.br;
-  std::vector<HtmlColumn> columns{{words.pageHead, false, 28},
+  std::vector<HtmlColumn> columns{{words.pageHead, false, 24},
                                   {words.files, true, 6},
-                                  {words.absentHead, true, 9},
-                                  {words.size, true, 8}};
-  if (gzip) columns.push_back({"gzip", true, 8});
-  if (br) columns.push_back({"br", true, 8});
-  if (model.extendedRules) columns.push_back({words.classicHead, true, 8});
-  if (model.budget) columns.push_back({words.checks, false, 11});
+                                  {words.absentHead, true, 8.5},
+                                  {words.size, true, 7.5}};
+  if (gzip) columns.push_back({"gzip", true, 7.5});
+  if (br) columns.push_back({"br", true, 7.5});
+  if (model.extendedRules) columns.push_back({words.classicHead, true, 9});
+  if (model.budget) columns.push_back({words.checks, false, 10});
   {
     HtmlTable table(out, "pages", words.pagesTable, std::move(columns), model.pages.size());
     for (const site::SitePage& page : model.pages) {
