@@ -1,66 +1,24 @@
+// The HTML writer: the page of a document (its totals, treemap, checks and tables) here,
+// that of a site in HtmlSitePage.cpp.
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "report/HtmlPage.h"
+#include "report/HtmlPictureTexts.h"
+#include "report/HtmlSitePage.h"
 #include "report/HtmlTable.h"
 #include "report/HtmlText.h"
 #include "report/ReportWriters.h"
 #include "report/ResourceType.h"
 #include "report/TextWords.h"
-#include "site/SiteSummary.h"
 
 namespace pagetally::report {
 namespace {
 
-using KindNames = std::vector<std::pair<std::string_view, std::string_view>>;
-
 // A tooltip names at most this many referrers of an entry, nearest first.
 constexpr std::size_t kChainShown = 6;
-
-std::string Bytes(std::uint64_t n, const HtmlWords& words) {
-  return GroupedDigits(n) + std::string(words.bytes);
-}
-
-std::string_view TypeName(ResourceType type, const HtmlWords& words) {
-  return words.types[static_cast<std::size_t>(type)];
-}
-
-KindNames TypeLegend(const HtmlWords& words) {
-  KindNames names;
-  for (const ResourceType type : kResourceTypes) {
-    names.emplace_back(ResourceTypeKey(type), TypeName(type, words));
-  }
-  return names;
-}
-
-// "N small files", or with `pages` "N small pages".
-std::string GatheredText(std::size_t count, const HtmlWords& words, bool pages) {
-  return std::string(pages ? words.smallPagesBefore : words.smallBefore) + std::to_string(count) +
-         std::string(pages ? words.smallPagesAfter : words.smallAfter);
-}
-
-// The legend's name of the gathered tile: "small files".
-std::string_view GatheredName(const HtmlWords& words, bool pages) {
-  const std::string_view after = pages ? words.smallPagesAfter : words.smallAfter;
-  const std::string_view before = pages ? words.smallPagesBefore : words.smallBefore;
-  std::string_view name = after.empty() ? before : after;
-  while (!name.empty() && (name.front() == ' ' || name.back() == ' ' || name.back() == ':')) {
-    name = name.front() == ' ' ? name.substr(1) : name.substr(0, name.size() - 1);
-  }
-  return name;
-}
-
-TileLook GatheredLook(std::size_t count, std::uint64_t weight, const HtmlWords& words,
-                      bool pages = false) {
-  return {.kind = "gathered",
-          .label = GatheredText(count, words, pages),
-          .size = Bytes(weight, words),
-          .title = GatheredText(count, words, pages) + "\n" + Bytes(weight, words),
-          .data = "data-bytes=\"" + std::to_string(weight) + "\" data-files=\"" +
-                  std::to_string(count) + "\""};
-}
 
 const ReportEntry* Referrer(const DocumentReport& model, const ReportEntry& e) {
   const auto at = static_cast<std::size_t>(e.referrer - 1);
@@ -262,125 +220,6 @@ void WriteChain(const DocumentReport& chain, const HtmlWords& words, std::ostrea
   out << "</ol>\n";
 }
 
-void WriteSiteTotals(const SiteReport& model, const HtmlWords& words, std::ostream& out) {
-  out << "<p class=\"totals\">" << HtmlText(words.pageCount) << GroupedDigits(model.pages.size())
-      << " · " << HtmlText(words.pagesWithAbsent) << GroupedDigits(model.absentPages) << "</p>\n";
-  if (!model.budget && !model.failOnAbsent) return;
-  out << "<section class=\"checks\">\n<h2>" << HtmlText(words.checks) << "</h2>\n<ul>\n";
-  if (model.budget) {
-    out << "<li class=\"budget\">" << HtmlText(words.budget) << Bytes(model.budget->bytes, words)
-        << " (" << transfer::SizeColumnKey(model.budget->column)
-        << "): " << (model.BudgetFails() ? "<span class=\"fail\">" : "<span class=\"pass\">")
-        << HtmlText(words.pagesOver) << model.budget->over << "</span></li>\n";
-  }
-  if (model.AbsentFails()) {
-    out << "<li class=\"absent\"><span class=\"fail\">" << HtmlText(words.pagesWithAbsent)
-        << model.absentPages << "</span></li>\n";
-  }
-  out << "</ul>\n</section>\n";
-}
-
-void WritePagesPicture(const SiteReport& model, const HtmlWords& words, std::ostream& out) {
-  const transfer::SizeColumn column =
-      model.budget ? model.budget->column : transfer::SizeColumn::Raw;
-  const std::string note = std::string(words.areaIs) + std::string(transfer::SizeColumnKey(column));
-  TreemapPicture picture;
-  picture.caption = words.pagesPicture;
-  picture.note = note;
-  for (const site::SitePage& page : model.pages) {
-    picture.weights.push_back(site::PageTotal(page, column));
-  }
-  picture.look = [&](std::size_t item) {
-    const site::SitePage& page = model.pages[item];
-    const std::uint64_t size = site::PageTotal(page, column);
-    const bool over = model.budget && model.budget->Fails(page);
-    return TileLook{.kind = over ? "over" : "page",
-                    .label = page.document->shown,
-                    .size = Bytes(size, words),
-                    .title = page.document->shown + "\n" + Bytes(size, words) + "\n" +
-                             std::string(words.files) + ": " + std::to_string(page.entries) + ", " +
-                             std::string(words.absent) + std::to_string(page.absent),
-                    .data = "data-page=\"" + std::to_string(item + 1) + "\" data-bytes=\"" +
-                            std::to_string(size) + "\""};
-  };
-  picture.gathered = [&](std::size_t count, std::uint64_t weight) {
-    return GatheredLook(count, weight, words, true);
-  };
-  picture.limits = {.minShare = 0};
-  WriteTreemap(
-      out, picture,
-      {{"page", words.page}, {"over", words.overBudget}, {"gathered", GatheredName(words, true)}});
-}
-
-void WriteSharedPicture(const SiteReport& model, const HtmlWords& words, std::ostream& out) {
-  TreemapPicture picture;
-  picture.caption = words.sharedPicture;
-  picture.note = words.sharedAreaIs;
-  for (const SiteSharedFile& file : model.shared) {
-    picture.weights.push_back(file.length * file.pages);
-  }
-  picture.look = [&](std::size_t item) {
-    const SiteSharedFile& file = model.shared[item];
-    const ResourceType type = TypeOfResource({}, {}, file.shown);
-    return TileLook{.kind = ResourceTypeKey(type),
-                    .label = file.shown,
-                    .size = Bytes(file.length, words) + " × " + std::to_string(file.pages),
-                    .title = file.shown + "\n" + Bytes(file.length, words) + " × " +
-                             std::to_string(file.pages) + "\n" + std::string(TypeName(type, words)),
-                    .data = "data-shared=\"" + std::to_string(item + 1) + "\" data-bytes=\"" +
-                            std::to_string(file.length * file.pages) + "\""};
-  };
-  picture.gathered = [&](std::size_t count, std::uint64_t weight) {
-    return GatheredLook(count, weight, words);
-  };
-  KindNames legend = TypeLegend(words);
-  legend.emplace_back("gathered", GatheredName(words, false));
-  WriteTreemap(out, picture, legend);
-}
-
-void WritePagesTable(const SiteReport& model, const HtmlWords& words, std::ostream& out) {
-  const bool gzip = model.encodings.gzip;
-  const bool br = model.encodings.br;
-  std::vector<HtmlColumn> columns{{words.pageHead, false, 24},
-                                  {words.files, true, 6},
-                                  {words.absentHead, true, 8.5},
-                                  {words.size, true, 7.5}};
-  if (gzip) columns.push_back({"gzip", true, 7.5});
-  if (br) columns.push_back({"br", true, 7.5});
-  if (model.extendedRules) columns.push_back({words.classicHead, true, 9});
-  if (model.budget) columns.push_back({words.checks, false, 10});
-  {
-    HtmlTable table(out, "pages", words.pagesTable, std::move(columns), model.pages.size());
-    for (const site::SitePage& page : model.pages) {
-      table.BeginRow();
-      table.Cell(page.document->shown);
-      table.NumberCell(static_cast<std::uint64_t>(page.entries));
-      table.NumberCell(static_cast<std::uint64_t>(page.absent));
-      table.NumberCell(page.total);
-      if (gzip) table.NumberCell(page.gzipTotal.value_or(0));
-      if (br) table.NumberCell(page.brTotal.value_or(0));
-      if (model.extendedRules) table.NumberCell(page.classicTotal.value_or(0));
-      if (model.budget) {
-        table.HtmlCell(model.budget->Fails(page)
-                           ? "<span class=\"fail\">" + HtmlText(words.overBudget) + "</span>"
-                           : std::string());
-      }
-      table.EndRow();
-    }
-  }
-  if (model.shared.empty()) return;
-  HtmlTable table(out, "shared", words.sharedTable,
-                  {{words.entry, false, 28}, {words.pagesWord, true, 6}, {words.size, true, 8}},
-                  model.shared.size());
-  for (const SiteSharedFile& file : model.shared) {
-    table.BeginRow();
-    table.Cell(file.shown);
-    table.NumberCell(file.pages);
-    table.NumberCell(file.length);
-    table.EndRow();
-  }
-}
-
 class Html final : public ReportWriter {
  public:
   void WriteDocument(const DocumentReport& model, std::ostream& out) const override {
@@ -401,14 +240,7 @@ class Html final : public ReportWriter {
   }
 
   void WriteSite(const SiteReport& model, std::ostream& out) const override {
-    const HtmlWords& words = kHtmlWords.Of(model.lang);
-    BeginHtmlPage(out, model.lang, std::string(words.title) + model.folder);
-    out << "<h1>" << HtmlText(words.title) << HtmlText(model.folder) << "</h1>\n";
-    WriteSiteTotals(model, words, out);
-    WritePagesPicture(model, words, out);
-    WriteSharedPicture(model, words, out);
-    WritePagesTable(model, words, out);
-    EndHtmlPage(out);
+    WriteSitePage(model, out);
   }
 };
 
