@@ -32,8 +32,7 @@ void WriteSiteTotals(const SiteReport& model, const HtmlWords& words, std::ostre
 }
 
 void WritePagesPicture(const SiteReport& model, const HtmlWords& words, std::ostream& out) {
-  const transfer::SizeColumn column =
-      model.budget ? model.budget->column : transfer::SizeColumn::Raw;
+  const transfer::SizeColumn column = model.column;
   const std::string note = std::string(words.areaIs) + std::string(transfer::SizeColumnKey(column));
   TreemapPicture picture;
   picture.caption = words.pagesPicture;

@@ -34,6 +34,7 @@ SiteReport BuildSiteReport(site::SiteScanResult site, std::string folder, std::s
   }
   for (const site::SitePage& page : report.pages) report.absentPages += page.absent > 0 ? 1 : 0;
   report.failOnAbsent = options.failOnAbsent;
+  report.column = options.budgetOn;
   return report;
 }
 

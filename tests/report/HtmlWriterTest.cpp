@@ -223,6 +223,14 @@ TEST(HtmlWriterTest, SitePage) {
   EXPECT_LT(a, b);
   EXPECT_EQ(Count(html, "<b>"), 0u);
   EXPECT_NE(html.find("Over the budget: 1"), std::string::npos);
+
+  // The areas measure --budget-on's column.
+  model.column = transfer::SizeColumn::Gzip;
+  model.pages[0].gzipTotal = 90;
+  std::ostringstream gzip;
+  WriterFor(ReportFormat::Html).WriteSite(model, gzip);
+  EXPECT_NE(gzip.str().find("data-page=\"1\" data-bytes=\"90\""), std::string::npos);
+  EXPECT_NE(gzip.str().find("Area: bytes, gzip"), std::string::npos);
 }
 
 }  // namespace
