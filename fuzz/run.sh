@@ -19,7 +19,7 @@ cmake --build --preset fuzz
 
 runs=${PAGETALLY_FUZZ_RUNS:-build/fuzz/runs}
 targets=(reference_scan settings paths number_text document_scan terminal_text distinct_count
-  extended_references)
+  extended_references report_html)
 
 # Options of one target: the longest input worth trying, and its limits.
 options() {
@@ -36,6 +36,7 @@ options() {
     terminal_text) echo "-max_len=4096" ;;
     distinct_count) echo "-max_len=8192" ;;
     extended_references) echo "-max_len=4096" ;;
+    report_html) echo "-max_len=4096" ;;
   esac
 }
 

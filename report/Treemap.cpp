@@ -56,8 +56,9 @@ std::vector<TreemapRect> SquarifiedLayout(const std::vector<std::uint64_t>& weig
     const double thickness = last ? freeLength : std::min(sum / side, freeLength);
     double offset = 0;
     for (std::size_t k = begin; k < end; ++k) {
-      // The last rectangle of a row takes what is left of the side, so rounding leaves no gap.
-      const double length = k + 1 == end ? side - offset : areaOf(k) / thickness;
+      // Each takes its share of the side, so that the row spans it however the thickness
+      // was rounded; the last takes what is left, so that rounding leaves no gap.
+      const double length = k + 1 == end ? std::max(side - offset, 0.0) : side * (areaOf(k) / sum);
       TreemapRect& r = rects[order[k]];
       r = column ? TreemapRect{free.x, free.y + offset, thickness, length}
                  : TreemapRect{free.x + offset, free.y, length, thickness};
