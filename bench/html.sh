@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The HTML report in a browser: the page of a 1,000-entry document (the work list full,
 # files of every size from 10 bytes to 2 MiB, most of them small) and the page of a
 # 20,000-page site (make-page-site), each written by pagetally-report --format html and

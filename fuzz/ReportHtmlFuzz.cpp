@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The HTML report's two pieces that take arbitrary input, checked against properties of
 // their own:
 //   - HtmlText and HtmlTextCut give well-formed UTF-8 with no markup character (< > " '),

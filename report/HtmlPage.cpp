@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "report/HtmlPage.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "report/HtmlPictureTexts.h"
 
 #include "report/HtmlText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "report/HtmlText.h"
 
 #include "report/ByteText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The HTML writer: the page of a document (its totals, treemap, checks and tables) here,
 // that of a site in HtmlSitePage.cpp.
 #include <ostream>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds a small demonstration site, writes its page with pagetally-report --format html and
 # saves headless Chromium's screenshot of it as docs/html-report.png.
 set -euo pipefail

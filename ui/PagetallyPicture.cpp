@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The result list's "Save as a picture": the HTML report of the last scan, from report/.
 
 #include <QDir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The HTML page from report models built here, one case per kind of document; the page as
 // a browser draws it is checked by tests/report/check_html_report.py.
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """pagetally-report --format html as headless Chromium shows it, on a site made here.
 
 For the page of one document: a screenshot must not be blank and must show the legend
