@@ -99,6 +99,10 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
   report::DocumentReportOptions options;
   options.compressed = arguments.compressed;
   options.audit = audit;
+  options.typeSignatures = arguments.format == ReportFormat::Html;
+  options.column = arguments.budgetOn;
+  options.budget = arguments.budget;
+  options.failOnAbsent = arguments.failOn.absent;
   const report::DocumentReport whole =
       report::BuildDocumentReport(scan, results.Lines(), seekDir, lang, fileSystem, options);
   const report::ReportWriter& writer = report::WriterFor(arguments.format);

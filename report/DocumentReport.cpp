@@ -11,6 +11,25 @@
 #include "scan/NumberText.h"
 
 namespace pagetally::report {
+namespace {
+
+// The first bytes of the file that the scan found for `record`, where it found it; none
+// when it cannot be read.
+std::string FirstBytes(const fs::FileSystem& fileSystem, const scan::EntryRecord& record) {
+  std::string bytes(kTypeSignatureBytes, '\0');
+  const auto file = fileSystem.OpenForReading(record.drivePath);
+  if (!file) return {};
+  std::size_t have = 0;
+  while (have < bytes.size()) {
+    const std::int64_t got = file.value->Read(bytes.data() + have, bytes.size() - have);
+    if (got <= 0) break;
+    have += static_cast<std::size_t>(got);
+  }
+  bytes.resize(have);
+  return bytes;
+}
+
+}  // namespace
 
 std::string_view FindingKey(AuditFinding finding) {
   switch (finding) {
@@ -24,6 +43,18 @@ std::string_view FindingKey(AuditFinding finding) {
       return "code-page";
   }
   return "";
+}
+
+std::uint64_t DocumentReport::ColumnTotal() const {
+  if (column == transfer::SizeColumn::Gzip && gzipBytes) return *gzipBytes;
+  if (column == transfer::SizeColumn::Br && brBytes) return *brBytes;
+  return totalBytes;
+}
+
+std::uint64_t DocumentReport::ColumnSize(const ReportEntry& entry) const {
+  if (column == transfer::SizeColumn::Gzip && entry.gzip) return *entry.gzip;
+  if (column == transfer::SizeColumn::Br && entry.br) return *entry.br;
+  return entry.size;
 }
 
 std::string RelativeDrivePath(std::string_view from, std::string_view to) {
@@ -80,6 +111,12 @@ DocumentReport BuildDocumentReport(const refs::ConfiguredScan& configured,
                    : record.rule.empty() ? refs::rule::kClassic
                                          : record.rule;
     }
+    const std::string_view foundBy = slot == 1 ? refs::rule::kDocument : record.rule;
+    const std::string firstBytes = options.typeSignatures && record.state == scan::EntryState::Found
+                                       ? FirstBytes(fileSystem, record)
+                                       : std::string();
+    entry.type = TypeOfResource(foundBy, firstBytes,
+                                entry.path.empty() ? std::string_view(entry.entry) : entry.path);
     report.entries.push_back(std::move(entry));
   }
   const scan::ScanFields& fields = scan.Fields();
@@ -90,6 +127,9 @@ DocumentReport BuildDocumentReport(const refs::ConfiguredScan& configured,
   report.turnedAway = fields.turnedAway;
   report.turnedAwayPastLimit = fields.turnedAwayPastLimit;
   if (extended) report.classicTotalBytes = configured.ClassicTotal();
+  report.column = options.column;
+  report.budget = options.budget;
+  report.failOnAbsent = options.failOnAbsent;
   if (options.compressed.any()) {
     AddCompressedColumns(scan, fileSystem, options.compressed, report);
   }
@@ -114,6 +154,7 @@ std::optional<DocumentReport> ChainTo(const DocumentReport& model, std::string_v
   chain.lang = model.lang;
   chain.audited = model.audited;
   chain.why = std::string(name);
+  chain.column = model.column;
   // Each referrer stands before the entry that it added, so the walk back ends at entry 1.
   for (int index = found->index; index > 0;
        index = model.entries[static_cast<std::size_t>(index - 1)].referrer) {

@@ -9,6 +9,7 @@
 
 #include "platform/fs/FileSystem.h"
 #include "refs/ConfiguredScan.h"
+#include "report/ResourceType.h"
 #include "scan/EntryRecord.h"
 #include "transfer/TransferSizes.h"
 
@@ -65,6 +66,9 @@ struct ReportEntry {
   // With --refs extended: the rule that found the entry (ReferenceRules.h).
   std::string_view rule;
   std::size_t referenceStart = 0;  // where `reference`'s own part starts in `entry`
+  // Its type, from the rule that found it and its name, and from its first bytes where the
+  // report was asked to read them (DocumentReportOptions::typeSignatures).
+  ResourceType type = ResourceType::Other;
 
   bool found() const { return state == scan::EntryState::Found; }
 };
@@ -106,12 +110,26 @@ struct DocumentReport {
   // Set for --why: `entries` are the chain of references from the document to the entry
   // of this name, and the counts are left out.
   std::optional<std::string> why;
+  // The column that --budget checks and the picture's areas measure, the budget and
+  // whether absent entries fail the run: the checks that the command makes.
+  transfer::SizeColumn column = transfer::SizeColumn::Raw;
+  std::optional<std::uint64_t> budget;
+  bool failOnAbsent = false;
+
+  // The exact total in `column`.
+  std::uint64_t ColumnTotal() const;
+  // An entry's size in `column`: its length where that column was not measured.
+  std::uint64_t ColumnSize(const ReportEntry& entry) const;
 };
 
 // What a document's report holds beside the scan's own answer.
 struct DocumentReportOptions {
   transfer::Encodings compressed;  // the transfer-size columns
   bool audit = false;              // the portability findings
+  bool typeSignatures = false;     // read each found file's first bytes for its type
+  transfer::SizeColumn column = transfer::SizeColumn::Raw;
+  std::optional<std::uint64_t> budget;
+  bool failOnAbsent = false;
 };
 
 // The report of the document that `scan` has just scanned from `seekDir`, whose report

@@ -9,8 +9,9 @@ namespace pagetally::report {
 
 // The forms a report is written in: the report lines as the window shows them, or the
 // same facts for machines (JSON, CSV) and for people reading a pipeline's comments
-// (Markdown). Keys, states and column names are the same in every language.
-enum class ReportFormat { Text, Json, Csv, Markdown };
+// (Markdown), or one page to look at in a browser (HTML). Keys, states and column names
+// are the same in every language.
+enum class ReportFormat { Text, Json, Csv, Markdown, Html };
 
 // The name of each format as --format takes it, and the format of a name.
 std::string_view FormatName(ReportFormat format);

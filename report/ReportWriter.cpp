@@ -15,11 +15,12 @@ struct Registered {
 };
 
 // Every format: a new one is a writer file and a row here.
-constexpr std::array<Registered, 4> kFormats{{
+constexpr std::array<Registered, 5> kFormats{{
     {ReportFormat::Text, "text", TextWriter},
     {ReportFormat::Json, "json", JsonWriter},
     {ReportFormat::Csv, "csv", CsvWriter},
     {ReportFormat::Markdown, "markdown", MarkdownWriter},
+    {ReportFormat::Html, "html", HtmlWriter},
 }};
 
 const Registered& Row(ReportFormat format) {

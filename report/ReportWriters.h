@@ -20,5 +20,9 @@ const ReportWriter& CsvWriter();
 // Markdown tables and a line of totals, for a pipeline to post as a comment. Odd bytes and
 // control characters are shown as "\xHH".
 const ReportWriter& MarkdownWriter();
+// One self-contained HTML page: a treemap of the files (for a site, of the pages and of the
+// shared files) drawn as inline SVG, coloured by type, and the report as tables, in the
+// report's language. Every name is escaped; nothing is fetched.
+const ReportWriter& HtmlWriter();
 
 }  // namespace pagetally::report

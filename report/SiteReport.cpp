@@ -37,6 +37,7 @@ SiteReport BuildSiteReport(site::SiteScanResult site, std::string folder, std::s
   report.failOnAbsent = options.failOnAbsent;
   report.skipped = SkippedOfSite(options.skippedPaths, site.skipped, report.lang);
   report.failOnSkipped = options.failOnSkipped;
+  report.column = options.budgetOn;
   return report;
 }
 

@@ -52,6 +52,8 @@ struct SiteReport {
   std::vector<site::SitePage> pages;  // heaviest first; pages of equal weight by shown path
   std::vector<SiteSharedFile> shared;
   std::optional<SiteBudget> budget;
+  // The column that --budget-on names, which the HTML page's areas measure.
+  transfer::SizeColumn column = transfer::SizeColumn::Raw;
   std::size_t absentPages = 0;  // pages with an absent entry
   bool failOnAbsent = false;
   // Folders and pages that the run could not read or reach, by shown path.
