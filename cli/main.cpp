@@ -7,6 +7,8 @@
 
 #include "cli/DescriptorOutput.h"
 #include "cli/ReportCommand.h"
+#include "scan/ReadingThreads.h"
+#include "site/WorkerPool.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
@@ -14,5 +16,7 @@ int main(int argc, char** argv) {
   // gets its bytes exactly.
   pagetally::cli::DescriptorOutput standardOutput(STDOUT_FILENO, isatty(STDOUT_FILENO) == 1);
   std::ostream out(&standardOutput);
+  // A large file is searched by the cores that nothing else keeps busy, this thread aside.
+  pagetally::scan::SetSpareReadingThreads(pagetally::site::DefaultWorkerCount() - 1);
   return pagetally::cli::ReportMain(args, out, std::cerr, isatty(STDERR_FILENO) == 1);
 }

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "scan/ReadingThreads.h"
+
 namespace pagetally::site {
 
 unsigned DefaultWorkerCount() {
@@ -37,6 +39,9 @@ void RunOnWorkers(std::size_t count, unsigned workers,
     failed = true;
   };
   const auto work = [&](unsigned worker) {
+    // A busy worker's core is not spare for the scans of large files; the calling thread's
+    // never was.
+    const scan::BorrowedThreads busy(worker == 0 ? 0 : 1);
     try {
       for (std::size_t index = next++; index < count && !failed; index = next++) {
         task(worker, index);

@@ -40,14 +40,6 @@ struct [[nodiscard]] HostFileLookup {
   bool ok() const { return error == FsError::None; }
 };
 
-// Bytes of a file lent in place: data[0] is the byte at file offset `begin`, and the bytes up
-// to `end` are readable.
-struct FileWindow {
-  const char* data = nullptr;
-  std::uint64_t begin = 0;
-  std::uint64_t end = 0;
-};
-
 // What tells a file's bytes apart while nobody changes the file: two open files with equal
 // identities hold the same bytes.
 struct FileIdentity {
@@ -59,8 +51,8 @@ struct FileIdentity {
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
-// A file opened for sequential reading, either through Read or, where CanLend says so,
-// through Lend; one file is read one way only.
+// A file opened for reading from its start to its end through Read, or, where CanReadAt
+// says so, at any offsets through ReadAt, by several threads at once.
 class InputFile {
  public:
   virtual ~InputFile() = default;
@@ -74,16 +66,16 @@ class InputFile {
   // without asking again.
   virtual std::optional<FileIdentity> IdentityAtOpen() const { return Identity(); }
 
-  // Whether Lend can give this file's bytes without copying them (a mapping of a large file).
-  virtual bool CanLend() const { return false; }
-  // Lends the bytes from offset `from` on, as far as the window reaches; the window lent
-  // before becomes invalid. `window.begin` is at most `from`; at the end of the file
-  // `window.end` is at most `from` and is the file's length, which is less than what was
-  // lent before when the file shrank meanwhile. False when the bytes cannot be had.
-  virtual bool Lend(std::uint64_t from, FileWindow& window) {
-    (void)from;
-    (void)window;
-    return false;
+  // Whether ReadAt works: the file's bytes may be read at any offset, from several threads
+  // at once, without moving the position that Read goes on from.
+  virtual bool CanReadAt() const { return false; }
+  // Reads up to `size` bytes at `offset` into `buffer`. Returns the count read, 0 at or past
+  // the end of the file, or -1 when the read failed.
+  virtual std::int64_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) {
+    (void)offset;
+    (void)buffer;
+    (void)size;
+    return -1;
   }
 
   // When the next bytes that Read would give lie in a hole of the file (bytes that were
