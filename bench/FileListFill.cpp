@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/fs/LinuxFileSystem.h"
-#include "platform/widgets/FileListBox.h"
+#include "ui/widgets/FileListBox.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) {

@@ -19,7 +19,9 @@ namespace {
 
 class Recorder final : public pagetally::scan::ReferenceSink {
  public:
-  void OnReference(std::string_view reference) override { references.emplace_back(reference); }
+  void OnReference(const pagetally::scan::Reference& reference) override {
+    references.emplace_back(reference.text);
+  }
   std::vector<std::string> references;
 };
 

@@ -72,7 +72,9 @@ class MemoryFile final : public fs::InputFile {
 
 class CountingSink final : public scan::ReferenceSink {
  public:
-  void OnReference(std::string_view reference) override { bytes += reference.size() + 1; }
+  void OnReference(const scan::Reference& reference) override {
+    bytes += reference.text.size() + 1;
+  }
   std::size_t bytes = 0;
 };
 

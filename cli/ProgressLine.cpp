@@ -34,23 +34,4 @@ void ProgressLine::Finish() {
   shown_ = false;
 }
 
-bool ObserverList::WantsLineNumbers() const {
-  for (const scan::ScanObserver* o : observers_) {
-    if (o->WantsLineNumbers()) return true;
-  }
-  return false;
-}
-void ObserverList::OnSeeded(std::string_view document) {
-  for (scan::ScanObserver* o : observers_) o->OnSeeded(document);
-}
-void ObserverList::OnEntryWalked(const scan::WalkedEntry& walked) {
-  for (scan::ScanObserver* o : observers_) o->OnEntryWalked(walked);
-}
-void ObserverList::OnEntryAdded(int slot, int referrer, std::uint64_t line) {
-  for (scan::ScanObserver* o : observers_) o->OnEntryAdded(slot, referrer, line);
-}
-void ObserverList::OnEntryReported(int slot, std::optional<std::uint64_t> length) {
-  for (scan::ScanObserver* o : observers_) o->OnEntryReported(slot, length);
-}
-
 }  // namespace pagetally::cli

@@ -25,7 +25,6 @@ class ProgressLine final : public scan::ScanObserver {
       std::ostream& terminal, bool isTerminal,
       Clock clock = [] { return std::chrono::steady_clock::now(); });
 
-  bool WantsLineNumbers() const override { return false; }
   void OnSeeded(std::string_view document) override;
   void OnEntryWalked(const scan::WalkedEntry& walked) override;
   // Erases the line if one is shown.
@@ -40,22 +39,6 @@ class ProgressLine final : public scan::ScanObserver {
   bool shown_ = false;
   std::uint64_t files_ = 0;
   std::uint64_t bytes_ = 0;
-};
-
-// Hands each call to several observers in turn.
-class ObserverList final : public scan::ScanObserver {
- public:
-  void Add(scan::ScanObserver& observer) { observers_.push_back(&observer); }
-  bool empty() const { return observers_.empty(); }
-
-  bool WantsLineNumbers() const override;
-  void OnSeeded(std::string_view document) override;
-  void OnEntryWalked(const scan::WalkedEntry& walked) override;
-  void OnEntryAdded(int slot, int referrer, std::uint64_t line) override;
-  void OnEntryReported(int slot, std::optional<std::uint64_t> length) override;
-
- private:
-  std::vector<scan::ScanObserver*> observers_;
 };
 
 }  // namespace pagetally::cli

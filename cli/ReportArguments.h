@@ -6,14 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "report/ReportFormat.h"
 #include "transfer/TransferSizes.h"
 
 namespace pagetally::cli {
 
-// How the report is written: the report lines as the window shows them, or the same
-// facts per entry for machines (JSON, CSV) and for people reading a pipeline's comments
-// (a Markdown table).
-enum class ReportFormat { Text, Json, Csv, Markdown };
+using report::ReportFormat;
 
 // Findings that make the run fail with exit status 1.
 struct FailOn {
@@ -34,7 +32,7 @@ struct FailOn {
 //   pagetally-report --help
 struct ReportArguments {
   // Which total --budget is compared with.
-  enum class BudgetColumn { Raw, Gzip, Br };
+  using BudgetColumn = transfer::SizeColumn;
   // Which rules find references: the five tokens, or today's forms as well.
   enum class Refs { Classic, Extended };
 
@@ -64,6 +62,7 @@ struct ParsedArguments {
   bool ok() const { return error.empty(); }
 };
 
+// The options and their checks come from the table of cli/ReportOptions.h.
 // Options may stand before or after the document and take their value as the next
 // argument or after "=" (--lang=Russian); "--" ends the options. A repeated option keeps
 // its last value.

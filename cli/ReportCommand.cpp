@@ -1,23 +1,15 @@
 #include "cli/ReportCommand.h"
 
-#include <cstring>
+#include <optional>
 #include <ostream>
 #include <string>
 
-#include "cli/CompressedColumns.h"
-#include "cli/DescriptorOutput.h"
 #include "cli/DocumentProblem.h"
-#include "cli/ExtendedReport.h"
-#include "cli/PortabilityAudit.h"
 #include "cli/ProgressLine.h"
-#include "cli/ReportFormats.h"
-#include "cli/ReportModel.h"
-#include "cli/SiteReport.h"
-#include "platform/fs/LinuxFileSystem.h"
 #include "platform/locale/UserLanguage.h"
-#include "scan/DocumentScan.h"
-#include "scan/ScanRecord.h"
-#include "scan/StreamingReferenceScanner.h"
+#include "refs/ConfiguredScan.h"
+#include "report/DocumentReport.h"
+#include "report/ReportWriter.h"
 #include "scan/VectorResultList.h"
 
 namespace pagetally::cli {
@@ -30,52 +22,19 @@ int UsageError(std::ostream& err, const std::string& message) {
   return kExitUsage;
 }
 
-// The status once everything is written; output that did not reach standard output (a
-// full disk, a closed pipe) makes it a failure, whatever the report said.
-int FinishOutput(std::ostream& out, std::ostream& err, int status) {
-  out.flush();
-  if (out.good()) return status;
-  const auto* descriptor = dynamic_cast<const DescriptorOutput*>(out.rdbuf());
-  const int error = descriptor ? descriptor->error() : 0;
-  return UsageError(err, std::string("cannot write the report to standard output: ") +
-                             (error != 0 ? std::strerror(error) : "write error"));
-}
-
-void WriteModel(const ReportModel& model, ReportFormat format, std::ostream& out) {
-  switch (format) {
-    case ReportFormat::Json:
-      WriteJsonReport(model, out);
-      break;
-    case ReportFormat::Csv:
-      WriteCsvReport(model, out);
-      break;
-    case ReportFormat::Markdown:
-      WriteMarkdownReport(model, out);
-      break;
-    case ReportFormat::Text:
-      if (model.why) {
-        WriteChainText(model, out);
-      } else {
-        WriteAuditText(model, out);
-      }
-      break;
-  }
-}
-
 // Whether a check that the command line asks for failed.
-bool ChecksFail(const ReportArguments& arguments, const scan::ScanFields& scan,
-                const std::optional<CompressedColumns>& columns, const ReportModel& model) {
+bool ChecksFail(const ReportArguments& arguments, const report::DocumentReport& report) {
   if (arguments.budget) {
     // The exact totals: the single-precision one stops counting small files past 2^24 bytes.
     using Column = ReportArguments::BudgetColumn;
-    const std::uint64_t checked = arguments.budgetOn == Column::Gzip ? columns->gzipTotal
-                                  : arguments.budgetOn == Column::Br ? columns->brTotal
-                                                                     : scan.exactTotal;
+    const std::uint64_t checked = arguments.budgetOn == Column::Gzip ? report.gzipBytes.value_or(0)
+                                  : arguments.budgetOn == Column::Br ? report.brBytes.value_or(0)
+                                                                     : report.totalBytes;
     if (checked > *arguments.budget) return true;
   }
-  if (arguments.failOn.absent && scan.FQntAbsent > 0) return true;
+  if (arguments.failOn.absent && report.absent > 0) return true;
   if (arguments.failOn.audit) {
-    for (const ReportEntry& e : model.entries) {
+    for (const report::ReportEntry& e : report.entries) {
       if (e.audit && !e.audit->empty()) return true;
     }
   }
@@ -109,81 +68,42 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
   const std::string seekDir = fileSystem.CurrentDirectory();
   const std::string lang = arguments.lang.value_or(locale::UserLanguage());
 
-  const bool extended = arguments.refs == ReportArguments::Refs::Extended;
-  scan::StreamingReferenceScanner scanner;
-  refs::ExtendedReferenceScanner extendedScanner(scanner);
-  scan::DocumentScan scan(
-      fileSystem, extended ? static_cast<scan::ReferenceScanner&>(extendedScanner) : scanner);
-  extendedScanner.Attach(scan.Fields());
-  if (arguments.codePage) scan.SetNameCodePage(*arguments.codePage);
-  scan::ScanRecord record(fileSystem);
-  ProgressLine progress(err, showProgress);
-  ObserverList observers;
   const bool audit = arguments.audit || arguments.failOn.audit;
-  // The plain report needs no record; it stays the scan that the window runs.
-  const bool needsRecord = arguments.format != ReportFormat::Text || arguments.why || audit;
-  if (needsRecord) observers.Add(record);
-  if (showProgress) observers.Add(progress);
-  if (!observers.empty()) scan.SetObserver(&observers);
+  refs::ScanSetup setup;
+  setup.extendedRules = arguments.refs == ReportArguments::Refs::Extended;
+  setup.nameCodePage = arguments.codePage.value_or(std::string());
+  // Only the reports for machines, --why and the audit say where each reference stands and
+  // why an entry was not used.
+  setup.detail = arguments.format != ReportFormat::Text || arguments.why || audit;
+  refs::ConfiguredScan scan(fileSystem, setup);
+  ProgressLine progress(err, showProgress);
+  if (showProgress) scan.Scan().SetObserver(&progress);
   scan::VectorResultList results;
   scan.ScanSize(seekDir, lang, document, results);
   progress.Finish();
-  std::optional<CompressedColumns> columns;
-  if (arguments.compressed.any()) {
-    columns = MeasureCompressedColumns(scan, results.Lines(), seekDir, lang, fileSystem,
-                                       arguments.compressed);
-  }
-  const std::uint64_t classicTotal =
-      extended ? ClassicTotal(fileSystem, seekDir, document, arguments.codePage.value_or(""))
-               : scan.Fields().exactTotal;
-  ReportModel model;
-  if (needsRecord) {
-    model = BuildReportModel(scan.Fields(), record, seekDir);
-    if (columns) AddCompressedColumns(*columns, model);
-    if (extended) AddRules(scan.Fields(), extendedScanner, classicTotal, model);
-  }
-  if (audit) AuditPortability(model, fileSystem, seekDir);
+
+  report::DocumentReportOptions options;
+  options.compressed = arguments.compressed;
+  options.audit = audit;
+  const report::DocumentReport whole =
+      report::BuildDocumentReport(scan, results.Lines(), seekDir, lang, fileSystem, options);
+  const report::ReportWriter& writer = report::WriterFor(arguments.format);
   if (arguments.why) {
-    const std::optional<ReportModel> chain = ChainTo(model, *arguments.why);
+    const std::optional<report::DocumentReport> chain = report::ChainTo(whole, *arguments.why);
     if (!chain) return UsageError(err, "'" + *arguments.why + "' is not in the report");
-    WriteModel(*chain, arguments.format, out);
+    writer.WriteDocument(*chain, out);
   } else {
-    if (arguments.format == ReportFormat::Text) {
-      std::vector<std::string> lines =
-          columns ? WithCompressedColumns(results.Lines(), *columns, lang) : results.Lines();
-      if (extended)
-        lines = WithRuleLabels(lines, scan.Fields(), extendedScanner, lang, classicTotal);
-      for (const std::string& line : lines) out << line << '\n';
-    }
-    if (needsRecord) WriteModel(model, arguments.format, out);
+    writer.WriteDocument(whole, out);
   }
   out.flush();
 
   // The report shows the document absent; the command says why, since its whole answer
   // is void. Nothing was measured, so the current directory is still seekDir.
-  if (scan.Fields().FQnt == 0) {
+  if (scan.Scan().Fields().FQnt == 0) {
     return UsageError(err, "'" + arguments.document +
                                "' cannot be used: " + WhyDocumentIsUnusable(fileSystem, document));
   }
-  return ChecksFail(arguments, scan.Fields(), columns, model) ? kExitOverBudget : kExitDone;
-}
-
-int ReportMain(const std::vector<std::string_view>& args, std::ostream& out, std::ostream& err,
-               bool progressOnTerminal) {
-  const ParsedArguments parsed = ParseReportArguments(args);
-  if (!parsed.ok()) return UsageError(err, parsed.error + " (see --help)");
-  if (parsed.arguments.help) {
-    out << ReportUsage();
-    return FinishOutput(out, err, kExitDone);
-  }
-  const auto fileSystem = fs::LinuxFileSystem::ForThisHost();
-  if (parsed.arguments.site) {
-    const site::FileSystemFactory perWorker = [] { return fs::LinuxFileSystem::ForThisHost(); };
-    return FinishOutput(out, err,
-                        RunSiteReport(parsed.arguments, *fileSystem, perWorker, out, err));
-  }
-  return FinishOutput(out, err,
-                      RunReport(parsed.arguments, *fileSystem, out, err, progressOnTerminal));
+  return ChecksFail(arguments, whole) ? kExitOverBudget : kExitDone;
 }
 
 }  // namespace pagetally::cli

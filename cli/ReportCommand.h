@@ -1,17 +1,12 @@
 #pragma once
 
 #include <iosfwd>
-#include <string_view>
-#include <vector>
 
+#include "cli/ExitStatus.h"
 #include "cli/ReportArguments.h"
 #include "platform/fs/FileSystem.h"
 
 namespace pagetally::cli {
-
-inline constexpr int kExitDone = 0;
-inline constexpr int kExitOverBudget = 1;  // any check of --budget or --fail-on
-inline constexpr int kExitUsage = 2;
 
 // Runs the scan of `arguments.document` on `fileSystem` as a click on it in the window
 // would: its directory becomes the current drive and directory and the scan directory,
@@ -23,11 +18,5 @@ inline constexpr int kExitUsage = 2;
 // a long scan is reading.
 int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std::ostream& out,
               std::ostream& err, bool showProgress = false);
-
-// The whole command: parses `args` (without the program name), prints the help or a usage
-// error, and runs the report on this host's file system. Output that does not reach `out`
-// in full is reported on `err` with kExitUsage.
-int ReportMain(const std::vector<std::string_view>& args, std::ostream& out, std::ostream& err,
-               bool progressOnTerminal = false);
 
 }  // namespace pagetally::cli

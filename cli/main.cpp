@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli/DescriptorOutput.h"
-#include "cli/ReportCommand.h"
+#include "cli/ReportMain.h"
 #include "scan/ReadingThreads.h"
 #include "site/WorkerPool.h"
 

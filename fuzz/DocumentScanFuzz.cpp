@@ -32,8 +32,8 @@
 
 #include "platform/fs/LinuxFileSystem.h"
 #include "scan/DocumentScan.h"
+#include "scan/EntryRecord.h"
 #include "scan/LiteralReferenceScanner.h"
-#include "scan/ScanRecord.h"
 #include "scan/StreamingReferenceScanner.h"
 #include "scan/VectorResultList.h"
 #include "tests/support/FaultyFileSystem.h"
@@ -119,13 +119,13 @@ struct Outcome {
   std::vector<std::string> lines;
 };
 
-// With `recorded`, the scan also fills a record, which must leave the report as it is and
-// agree with it.
-Outcome Scan(fs::FileSystem& fileSystem, scan::ReferenceScanner& scanner, bool recorded) {
+// With `positioned`, the scan also counts the line of each reference, which must leave the
+// report as it is; its records must agree with the report.
+Outcome Scan(fs::FileSystem& fileSystem, scan::ReferenceScanner& scanner, bool positioned) {
   Watch watch(fileSystem);
   scan::DocumentScan scan(watch, scanner);
-  scan::ScanRecord record(watch);
-  if (recorded) scan.SetObserver(&record);
+  scan.SetCountPositions(positioned);
+  scan.SetExplainNotFound(positioned);
   scan::VectorResultList results;
   scan.ScanSize(kSeekDir, "English", "doc.html", results);
   if (!watch.Strays().empty()) Fail("an entry was tested away from seekDir");
@@ -161,9 +161,10 @@ Outcome Scan(fs::FileSystem& fileSystem, scan::ReferenceScanner& scanner, bool r
       (outcome.lines.size() > 26 ? static_cast<int>(outcome.lines.size()) - 25 : 0)) {
     Fail("report scrolled wrongly");
   }
-  for (int slot = 1; recorded && slot <= scan.Fields().iSrc; ++slot) {
-    const scan::EntryFacts& facts = record.Facts(slot);
-    if (slot > 1 && (facts.referrer < 1 || facts.referrer >= slot || facts.line < 1)) {
+  for (int slot = 1; slot <= scan.Fields().iSrc; ++slot) {
+    const scan::EntryRecord& facts = scan.Record(slot);
+    if (slot > 1 &&
+        (facts.referrer < 1 || facts.referrer >= slot || (positioned && facts.line < 1))) {
       Fail("an entry recorded without the earlier entry and line that added it");
     }
     const bool absentLine = outcome.lines[static_cast<std::size_t>(slot - 1)] ==
@@ -200,11 +201,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   scan::LiteralReferenceScanner literal;
   scan::StreamingReferenceScanner streaming(kChunkSizes[(control >> 3) & 7]);
-  // One of the two scans keeps a record, so that the comparison also shows the record to
+  // One of the two scans counts lines, so that the comparison also shows the count to
   // leave the report alone.
-  const bool recordLiteral = (control & 0x40) != 0;
-  const Outcome byLiteral = Scan(faulty, literal, recordLiteral);
-  const Outcome byStreaming = Scan(faulty, streaming, !recordLiteral);
+  const bool positionLiteral = (control & 0x40) != 0;
+  const Outcome byLiteral = Scan(faulty, literal, positionLiteral);
+  const Outcome byStreaming = Scan(faulty, streaming, !positionLiteral);
   if (byLiteral.entries != byStreaming.entries) Fail("the scanners built different work lists");
   if (byLiteral.lines != byStreaming.lines) Fail("the scanners gave different reports");
   return 0;

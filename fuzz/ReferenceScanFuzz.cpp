@@ -48,7 +48,9 @@ constexpr std::array<std::uint64_t, 8> kFills = {0, 1000, 32512, 32700, 32768, 6
 
 class Recorder final : public scan::ReferenceSink {
  public:
-  void OnReference(std::string_view reference) override { references.emplace_back(reference); }
+  void OnReference(const scan::Reference& reference) override {
+    references.emplace_back(reference.text);
+  }
   std::vector<std::string> references;
 };
 

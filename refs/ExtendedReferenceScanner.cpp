@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <vector>
 
 #include "refs/HtmlReferences.h"
@@ -51,25 +50,19 @@ class PrefixedFile final : public fs::InputFile {
   std::size_t at_ = 0;
 };
 
-// Passes the classic references on, with their lines where the sink wants them, and
-// records them as the classic rule's.
+// Passes the classic references on, marked as the classic rule's.
 class ClassicSink final : public scan::ReferenceSink {
  public:
-  ClassicSink(scan::ReferenceSink& sink, std::function<void(std::string_view)> record)
-      : sink_(sink), record_(std::move(record)) {}
-  void OnReference(std::string_view reference) override {
-    record_(reference);
-    sink_.OnReference(reference);
+  explicit ClassicSink(scan::ReferenceSink& sink) : sink_(sink) {}
+  void OnReference(const scan::Reference& reference) override {
+    scan::Reference marked = reference;
+    marked.rule = rule::kClassic;
+    sink_.OnReference(marked);
   }
   bool WantsLineNumbers() const override { return sink_.WantsLineNumbers(); }
-  void OnReferenceOnLine(std::string_view reference, std::uint64_t line) override {
-    record_(reference);
-    sink_.OnReferenceOnLine(reference, line);
-  }
 
  private:
   scan::ReferenceSink& sink_;
-  std::function<void(std::string_view)> record_;
 };
 
 // The 1-based line of each offset into `bytes`: one more than the carriage returns before
@@ -93,26 +86,14 @@ std::vector<std::uint64_t> LinesAt(std::string_view bytes,
 
 }  // namespace
 
-void ExtendedReferenceScanner::Record(std::string_view reference, std::string_view rule) {
-  // Past the list's capacity of distinct candidates every new one is turned away, so
-  // none of them needs a rule, and a hostile file cannot grow the record without bound.
-  if (rules_.size() > static_cast<std::size_t>(scan::kWorkListCapacity)) return;
-  std::string candidate = fields_ ? fields_->fullFilePath : std::string();
-  candidate.append(reference);
-  rules_.try_emplace(std::move(candidate), rule);
+int ExtendedReferenceScanner::ReadingKey(const scan::ScannedFile& scanned) const {
+  return static_cast<int>(KindOf(scanned.name));
 }
 
-std::string_view ExtendedReferenceScanner::RuleOf(const std::string& entry) const {
-  const auto it = rules_.find(entry);
-  // A reference that the scan had to cut stands in the list otherwise than it was found;
-  // only the classic rules find such runs of text.
-  return it == rules_.end() ? rule::kClassic : it->second;
-}
-
-bool ExtendedReferenceScanner::Scan(fs::InputFile& file, scan::ReferenceSink& sink) {
-  ClassicSink classic(sink,
-                      [this](std::string_view reference) { Record(reference, rule::kClassic); });
-  const FileKind kind = fields_ ? KindOf(fields_->fileName) : FileKind::Other;
+bool ExtendedReferenceScanner::Scan(fs::InputFile& file, const scan::ScannedFile& scanned,
+                                    scan::ReferenceSink& sink) {
+  ClassicSink classic(sink);
+  const FileKind kind = KindOf(scanned.name);
   if (kind == FileKind::Other) return classic_.Scan(file, classic);
 
   std::string bytes;
@@ -146,12 +127,11 @@ bool ExtendedReferenceScanner::Scan(fs::InputFile& file, scan::ReferenceSink& si
   for (std::size_t i = 0; i < found.size(); ++i) {
     const std::optional<std::string> local = LocalAddress(found[i].address);
     if (!local || local->size() > scan::kMaxReferenceLength) continue;
-    Record(*local, found[i].rule);
-    if (lines.empty()) {
-      sink.OnReference(*local);
-    } else {
-      sink.OnReferenceOnLine(*local, lines[i]);
-    }
+    scan::Reference reference;
+    reference.text = *local;
+    reference.rule = found[i].rule;
+    if (!lines.empty()) reference.line = lines[i];
+    sink.OnReference(reference);
   }
   return classicRead;
 }

@@ -203,11 +203,10 @@ class Handing {
 
  private:
   void Give(std::string_view text, std::uint64_t line) {
-    if (lines_) {
-      sink_.OnReferenceOnLine(text, line);
-    } else {
-      sink_.OnReference(text);
-    }
+    Reference found;
+    found.text = text;
+    if (lines_) found.line = line;
+    sink_.OnReference(found);
   }
 
   // Where the first delimiter or line end at `from` or later lies, or `to`, or where the

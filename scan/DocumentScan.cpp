@@ -18,11 +18,9 @@ namespace pagetally::scan {
 class DocumentScan::Collector final : public ReferenceSink {
  public:
   explicit Collector(DocumentScan& scan) : scan_(scan) {}
-  void OnReference(std::string_view reference) override { OnReferenceOnLine(reference, 0); }
-  bool WantsLineNumbers() const override {
-    return scan_.observer_ != nullptr && scan_.observer_->WantsLineNumbers();
-  }
-  void OnReferenceOnLine(std::string_view reference, std::uint64_t line) override {
+  bool WantsLineNumbers() const override { return scan_.countPositions_; }
+  void OnReference(const Reference& found) override {
+    std::string_view reference = found.text;
     if (reference.size() > kCutReferenceLength) {
       if (reference.size() <= kLongReferenceBytes - scan_.longReferenceBytes_) {
         scan_.longReferenceBytes_ += reference.size();
@@ -32,9 +30,14 @@ class DocumentScan::Collector final : public ReferenceSink {
     }
     std::string candidate = scan_.fullFilePath;
     candidate.append(reference);
-    if (scan_.Append(std::move(candidate)) && scan_.observer_ != nullptr) {
-      scan_.observer_->OnEntryAdded(scan_.iSrc, scan_.iAll, line);
-    }
+    if (!scan_.Append(std::move(candidate))) return;
+    EntryRecord& record = scan_.records_[static_cast<std::size_t>(scan_.iSrc)];
+    record.referrer = scan_.iAll;
+    record.referenceStart = scan_.fullFilePath.size();
+    record.rule = found.rule;
+    record.line = found.line;
+    record.column = found.column;
+    if (!found.written.empty()) record.written = found.written;
   }
 
  private:
@@ -76,9 +79,6 @@ void DocumentScan::ScanSize(std::string_view seekDir, std::string_view lang,
   // Every folder that the scan looks into is read once, however many entries name it.
   const fs::LookupSession session(fs_);
   Seed(document);
-  // The document's own name comes from the disk, whose names are UTF-8 or bytes.
-  codePageOf_[1].clear();
-  referrerOf_[1] = 0;
   Walk(seekDir, lang);
   Report(seekDir, lang, results);
 }
@@ -108,6 +108,9 @@ void DocumentScan::Seed(std::string_view document) {
   iSrc = 1;
   iAll = 0;
   srcList[1] = std::string(document);
+  // The document's own name comes from the disk, whose names are UTF-8 or bytes.
+  records_[1] = EntryRecord{};
+  records_[1].entry = srcList[1];
   stored_.clear();
   stored_.insert(srcList[1]);
   walked_.reset();
@@ -131,15 +134,78 @@ bool DocumentScan::Append(std::string candidate) {
   ++iSrc;
   srcList[iSrc] = std::move(candidate);
   stored_.insert(srcList[iSrc]);
+  records_[static_cast<std::size_t>(iSrc)] = EntryRecord{};
+  records_[static_cast<std::size_t>(iSrc)].entry = srcList[iSrc];
   return true;
 }
 
-void DocumentScan::Tell(WalkedEntry::Outcome outcome, fs::FsError error,
-                        std::uint64_t length) const {
+namespace {
+
+bool HasWildcard(std::string_view name) {
+  return name.find_first_of("*?") != std::string_view::npos;
+}
+
+}  // namespace
+
+void DocumentScan::NoteLocation(const fs::InputFile& file) {
+  EntryRecord& record = records_[static_cast<std::size_t>(iAll)];
+  // The file that was opened knows where it is; looking its name up again would walk the
+  // folders a second time.
+  if (const std::string_view host = file.HostPath(); !host.empty()) {
+    if (fs::FsResult<std::string> drivePath = fs_.ToDrivePath(host); drivePath) {
+      record.drivePath = std::move(drivePath.value);
+      record.hostPath = std::string(host);
+      return;
+    }
+  }
+  if (fs::FsResult<fs::FileLocation> where = fs_.LocateFile(fileName); where) {
+    record.drivePath = std::move(where.value.drivePath);
+    record.hostPath = std::move(where.value.hostPath);
+  }
+}
+
+UnusableReason DocumentScan::WhyNotFound(std::string_view entry) const {
+  if (entry.find_first_not_of(' ') == std::string_view::npos) return UnusableReason::None;
+  if (entry.size() > fs::kMaxPathLength) return UnusableReason::TooLong;
+  // A pattern that matched nothing is simply absent.
+  if (HasWildcard(entry)) return UnusableReason::None;
+  if (fs_.FullDirectoryPath(entry).ok()) return UnusableReason::Directory;
+  const fs::FsResult<std::uint64_t> length = fs_.FileLength(entry);
+  if (length.ok()) return UnusableReason::Hidden;
+  if (length.error == fs::FsError::NotAFile) return UnusableReason::Device;
+  return UnusableReason::None;
+}
+
+void DocumentScan::Tell(WalkedEntry::Outcome outcome, fs::FsError error, std::uint64_t length) {
+  EntryRecord& record = records_[static_cast<std::size_t>(iAll)];
+  const std::string& entry = srcList[iAll];
+  switch (outcome) {
+    case WalkedEntry::Outcome::NotFound:
+      if (explainNotFound_) record.reason = WhyNotFound(entry);
+      break;
+    case WalkedEntry::Outcome::DirectoryFailed:
+      record.reason = UnusableReason::NoDirectory;
+      break;
+    case WalkedEntry::Outcome::FileFailed:
+      if (error == fs::FsError::NotAFile) {
+        record.reason = UnusableReason::Device;
+      } else if (error == fs::FsError::InvalidName && HasWildcard(fileName)) {
+        record.reason = UnusableReason::Wildcard;
+      } else if (entry.size() > fs::kMaxPathLength) {
+        record.reason = UnusableReason::TooLong;
+      } else {
+        record.reason = UnusableReason::Unreadable;
+      }
+      break;
+    case WalkedEntry::Outcome::Read:
+      record.read = true;
+      break;
+  }
+  record.state = record.reason == UnusableReason::None ? EntryState::Absent : EntryState::Unusable;
   if (observer_ == nullptr) return;
   WalkedEntry walked;
   walked.slot = iAll;
-  walked.entry = srcList[iAll];
+  walked.entry = entry;
   walked.outcome = outcome;
   walked.error = error;
   walked.fileName = fileName;
@@ -153,11 +219,11 @@ std::optional<std::string_view> DocumentScan::FoundName(int slot) {
   if (fs::IsValidUtf8(entry)) return std::nullopt;
   // The entry's directory part is that of the file in which its reference stood, found
   // by the name that found that file; only the reference itself is read in the code page.
-  const int referrer = referrerOf_[slot];
+  const EntryRecord& record = records_[static_cast<std::size_t>(slot)];
+  const int referrer = record.referrer;
   const std::size_t rawPrefix = referrer > 0 ? rawPrefixLength_[referrer] : 0;
   legacyName_ = referrer > 0 ? foundPrefix_[referrer] : std::string();
-  legacyName_ +=
-      fs::DecodeLegacyBytes(std::string_view(entry).substr(rawPrefix), codePageOf_[slot]);
+  legacyName_ += fs::DecodeLegacyBytes(std::string_view(entry).substr(rawPrefix), record.codePage);
   if (legacyName_ == entry || !EntryExists(legacyName_)) return std::nullopt;
   return legacyName_;
 }
@@ -195,20 +261,23 @@ void DocumentScan::Walk(std::string_view seekDir, std::string_view lang) {
       continue;
     }
     KeepEntryPrefix(seekDir, iAll, *name);
+    records_[static_cast<std::size_t>(iAll)].foundThroughCodePage =
+        name->data() != srcList[iAll].data();
     UsableFile file = OpenUsable();
     if (!file.file) {
       Tell(WalkedEntry::Outcome::FileFailed, file.error);
       continue;
     }
+    NoteLocation(*file.file);
     Tell(WalkedEntry::Outcome::Read, fs::FsError::None, file.length);
     const int firstFound = iSrc + 1;
-    const std::string declared = readFiles_.Read(*file.file, scanner_, collector);
+    const ScannedFile scanned{fileName, records_[static_cast<std::size_t>(iAll)].rule};
+    const std::string declared = readFiles_.Read(*file.file, scanned, scanner_, collector);
     walked_.set(static_cast<std::size_t>(iAll));
     const std::string codePage =
         nameCodePage_.empty() ? CodePageForNames(declared, lang) : nameCodePage_;
     for (int found = firstFound; found <= iSrc; ++found) {
-      codePageOf_[found] = codePage;
-      referrerOf_[found] = iAll;
+      records_[static_cast<std::size_t>(found)].codePage = codePage;
     }
   }
 }
@@ -248,14 +317,25 @@ void DocumentScan::Report(std::string_view seekDir, std::string_view lang, Resul
   for (iAll = 1; iAll <= last; ++iAll) {
     const std::string& entry = srcList[iAll];
     const std::optional<std::uint64_t> length = Measure(seekDir, iAll);
-    if (observer_ != nullptr) observer_->OnEntryReported(iAll, length);
+    EntryRecord& record = records_[static_cast<std::size_t>(iAll)];
+    if (length) {
+      record.state = EntryState::Found;
+      record.reason = UnusableReason::None;
+      record.length = *length;
+    } else if (record.read) {
+      // Read by the walk, then gone or changed before the report measured it.
+      record.state = EntryState::Unusable;
+      record.reason = UnusableReason::Unreadable;
+      record.drivePath.clear();
+      record.hostPath.clear();
+    }
     // A name that is not UTF-8 was written in its document's code page; a list that
     // shows text shows it decoded so.
     const auto add = [&](std::string line) {
-      if (codePageOf_[iAll].empty() || fs::IsValidUtf8(entry)) {
+      if (record.codePage.empty() || fs::IsValidUtf8(entry)) {
         results.AddItem(std::move(line));
       } else {
-        results.AddLegacyItem(std::move(line), codePageOf_[iAll]);
+        results.AddLegacyItem(std::move(line), record.codePage);
       }
     };
     if (!length) {

@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 
 #include "platform/fs/FileSystem.h"
 #include "scan/DistinctCount.h"
+#include "scan/EntryRecord.h"
 #include "scan/ReadFiles.h"
 #include "scan/ReferenceScanner.h"
 #include "scan/ResultList.h"
@@ -84,8 +86,24 @@ class DocumentScan : private ScanFields {
   void ScanSize(std::string_view seekDir, std::string_view lang, std::string_view document,
                 ResultList& results);
 
-  // Tells `observer` (null: nobody) what the next scans find beside their report.
+  // Tells `observer` (null: nobody) how the next scans' walks go, while they run.
   void SetObserver(ScanObserver* observer) { observer_ = observer; }
+
+  // Whether the next scans note the line (and, where the rules know it, the column) of
+  // each entry's reference. Counting costs a pass over every byte read, which a plain
+  // report does not pay.
+  void SetCountPositions(bool count) { countPositions_ = count; }
+  // Whether the next scans tell why the search found no file for an entry (a directory, a
+  // hidden file, a device of that name), which costs further lookups of each such entry;
+  // without it such an entry is simply Absent.
+  void SetExplainNotFound(bool explain) { explainNotFound_ = explain; }
+
+  // What the last scan found out about each entry, slot 1 first: the scan's one answer,
+  // which every report reads. Valid until the next ScanSize.
+  std::span<const EntryRecord> Records() const {
+    return {records_.data() + 1, static_cast<std::size_t>(iSrc)};
+  }
+  const EntryRecord& Record(int slot) const { return records_.at(static_cast<std::size_t>(slot)); }
 
   // Whether `entry` names a file that the scan will use: not empty, not all spaces, and
   // the file search, from the current directory, finds at least one file for it. A search
@@ -125,8 +143,13 @@ class DocumentScan : private ScanFields {
   void Report(std::string_view seekDir, std::string_view lang, ResultList& results);
   // Returns whether the candidate became a new entry.
   bool Append(std::string candidate);
+  // Notes what the walk did with the entry in iAll, and tells the observer.
   void Tell(WalkedEntry::Outcome outcome, fs::FsError error = fs::FsError::None,
-            std::uint64_t length = 0) const;
+            std::uint64_t length = 0);
+  // Notes where the file that the walk is about to read for iAll lies.
+  void NoteLocation(const fs::InputFile& file);
+  // Why the search found no file for `entry`, which is relative to the current directory.
+  UnusableReason WhyNotFound(std::string_view entry) const;
   // Opens and measures fileName in the current directory.
   UsableFile OpenUsable() const;
   // Length of the file of the entry in `slot`, or none when the entry is absent or its
@@ -154,11 +177,8 @@ class DocumentScan : private ScanFields {
   // Whether the last return to seekDir failed (seekDir removed or refused meanwhile), so
   // that another directory may still be current.
   bool awayFromSeekDir_ = false;
-  // For each slot, the code page that its entry's bytes are read in where they name no
-  // file as they stand: that of the document in which the reference was found.
-  std::array<std::string, kWorkListCapacity + 1> codePageOf_;
-  // For each slot, the walked slot whose file held its reference (0 for the document).
-  std::array<int, kWorkListCapacity + 1> referrerOf_{};
+  // What is known of each slot, as the walk and the report find it.
+  std::array<EntryRecord, kWorkListCapacity + 1> records_;
   // For each walked slot, the directory part of the name that found it and the length of
   // the entry's own directory part, which its references' entries begin with.
   std::array<std::string, kWorkListCapacity + 1> foundPrefix_;
@@ -166,6 +186,8 @@ class DocumentScan : private ScanFields {
   std::string legacyName_;    // the last decoded name that FoundName gave
   std::string nameCodePage_;  // SetNameCodePage's, empty when none is set
   ScanObserver* observer_ = nullptr;
+  bool countPositions_ = false;
+  bool explainNotFound_ = false;
 };
 
 }  // namespace pagetally::scan

@@ -29,12 +29,10 @@ void TakeReference(std::string_view temp, std::size_t p, std::size_t maxReferenc
   std::size_t i4 = i3 + 1;
   while (i4 <= n && i4 - i3 - 1 < maxReference && !IsDelimiter(temp[i4 - 1])) ++i4;
   if (StandsAt(temp, i3 + 1, kAddressPrefix)) return;
-  const std::string_view reference = temp.substr(i3, i4 - i3 - 1);
-  if (sink.WantsLineNumbers()) {
-    sink.OnReferenceOnLine(reference, line);
-  } else {
-    sink.OnReference(reference);
-  }
+  Reference reference;
+  reference.text = temp.substr(i3, i4 - i3 - 1);
+  if (sink.WantsLineNumbers()) reference.line = line;
+  sink.OnReference(reference);
 }
 
 }  // namespace
@@ -54,7 +52,7 @@ void LiteralReferenceScanner::ScanLine(std::string_view temp, ReferenceSink& sin
   }
 }
 
-bool LiteralReferenceScanner::Scan(fs::InputFile& file, ReferenceSink& sink) {
+bool LiteralReferenceScanner::Scan(fs::InputFile& file, const ScannedFile&, ReferenceSink& sink) {
   fs::LineReader lines(file);
   std::string temp;
   // A line that a failed read cut short is not given: its last reference could be cut

@@ -21,7 +21,8 @@ class LiteralReferenceScanner final : public ReferenceScanner {
   explicit LiteralReferenceScanner(std::size_t maxReference = kMaxReferenceLength)
       : maxReference_(maxReference) {}
 
-  bool Scan(fs::InputFile& file, ReferenceSink& sink) override;
+  using ReferenceScanner::Scan;
+  bool Scan(fs::InputFile& file, const ScannedFile& scanned, ReferenceSink& sink) override;
 
   // Scans one line (without its line end), the `line`-th of its file, and reports its
   // references in order.

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/fs/FileSystem.h"
+#include "scan/Reference.h"
 
 namespace pagetally::scan {
 
@@ -17,28 +18,37 @@ inline constexpr std::size_t kMaxReferenceLength = std::size_t{16} << 20;
 class ReferenceSink {
  public:
   virtual ~ReferenceSink() = default;
-  // `reference` is the text between its opening and its delimiter, at most
-  // kMaxReferenceLength bytes, never starting with "http". It may be empty.
-  virtual void OnReference(std::string_view reference) = 0;
+  // `reference.text` is at most kMaxReferenceLength bytes; a classic reference never
+  // starts with "http".
+  virtual void OnReference(const Reference& reference) = 0;
 
-  // A sink that wants to know where each reference stands says so; the scanner then calls
-  // OnReferenceOnLine instead of OnReference. Counting lines costs a pass over every byte,
-  // which a plain report does not pay.
+  // A sink that wants to know where each reference stands says so; the scanner then fills
+  // in `line` (and `column` where its rules know one). Counting lines costs a pass over
+  // every byte, which a plain report does not pay.
   virtual bool WantsLineNumbers() const { return false; }
-  // `line` is the 1-based line that holds the reference's token, lines ending at CR LF or
-  // at a lone CR (a lone LF is part of its line).
-  virtual void OnReferenceOnLine(std::string_view reference, std::uint64_t line) {
-    static_cast<void>(line);
-    OnReference(reference);
-  }
 };
 
-// Reads a file to its end and reports every reference that the five tokens introduce.
+// The file that a scanner is about to read, as the scan knows it.
+struct ScannedFile {
+  std::string_view name;     // the name it was opened by, in its directory
+  std::string_view foundBy;  // the rule that found its entry; empty for the classic rules
+};
+
+// Reads a file to its end and reports every reference that its rules find.
 class ReferenceScanner {
  public:
   virtual ~ReferenceScanner() = default;
   // Returns false when a read failed; the references reported up to then stand.
-  virtual bool Scan(fs::InputFile& file, ReferenceSink& sink) = 0;
+  virtual bool Scan(fs::InputFile& file, const ScannedFile& scanned, ReferenceSink& sink) = 0;
+  // A file that the scan knows nothing of.
+  bool Scan(fs::InputFile& file, ReferenceSink& sink) { return Scan(file, ScannedFile{}, sink); }
+  // Tells apart the readings that one file may get from this scanner by what the scan knows
+  // of it (its name, the rule that found it): the references of one reading stand for every
+  // other read of the same bytes with the same key. 0 where the bytes alone decide.
+  virtual int ReadingKey(const ScannedFile& scanned) const {
+    static_cast<void>(scanned);
+    return 0;
+  }
 };
 
 }  // namespace pagetally::scan

@@ -1,5 +1,7 @@
 #include "scan/ReportTexts.h"
 
+#include "scan/LanguageTable.h"
+
 namespace pagetally::scan {
 namespace {
 
@@ -31,12 +33,12 @@ constexpr ReportTexts kEnglish{
     .moreThan = "more than",
 };
 
+constexpr LanguageTable<ReportTexts> kTexts{kEnglish, kRussian};
+
 }  // namespace
 
 const ReportTexts* ReportTextsFor(std::string_view lang) {
-  if (lang == "Russian") return &kRussian;
-  if (lang == "English") return &kEnglish;
-  return nullptr;
+  return kTexts.For(lang);
 }
 
 }  // namespace pagetally::scan

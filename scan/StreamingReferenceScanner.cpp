@@ -12,19 +12,16 @@ namespace {
 
 class SinkOutput final : public detail::RunOutput {
  public:
-  explicit SinkOutput(ReferenceSink& sink) : sink_(sink), lines_(sink.WantsLineNumbers()) {}
+  explicit SinkOutput(ReferenceSink& sink) : sink_(sink) {}
   void Emit(std::int64_t start, std::int64_t end, std::uint64_t line, const char* text) override {
-    const std::string_view reference(text, static_cast<std::size_t>(end - start));
-    if (lines_) {
-      sink_.OnReferenceOnLine(reference, line);
-    } else {
-      sink_.OnReference(reference);
-    }
+    Reference found;
+    found.text = std::string_view(text, static_cast<std::size_t>(end - start));
+    found.line = line;
+    sink_.OnReference(found);
   }
 
  private:
   ReferenceSink& sink_;
-  const bool lines_;
 };
 
 // More threads than this on one file gain little: they wait on the copies out of the page
@@ -40,7 +37,7 @@ StreamingReferenceScanner::StreamingReferenceScanner(std::size_t chunkSize,
       maxReference_(std::max<std::size_t>(maxReference, 1)),
       chunkedFrom_(chunkedFrom) {}
 
-bool StreamingReferenceScanner::Scan(fs::InputFile& file, ReferenceSink& sink) {
+bool StreamingReferenceScanner::Scan(fs::InputFile& file, const ScannedFile&, ReferenceSink& sink) {
   if (file.CanReadAt()) {
     const std::optional<fs::FileIdentity> identity = file.IdentityAtOpen();
     if (identity && identity->size >= chunkedFrom_) {

@@ -35,7 +35,8 @@ class StreamingReferenceScanner final : public ReferenceScanner {
                                      std::size_t maxReference = kMaxReferenceLength,
                                      std::uint64_t chunkedFrom = kDefaultChunkedFrom);
 
-  bool Scan(fs::InputFile& file, ReferenceSink& sink) override;
+  using ReferenceScanner::Scan;
+  bool Scan(fs::InputFile& file, const ScannedFile& scanned, ReferenceSink& sink) override;
 
  private:
   std::size_t chunkSize_;

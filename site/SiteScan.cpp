@@ -4,13 +4,8 @@
 #include <optional>
 #include <unordered_map>
 
-#include "platform/fs/DrivePath.h"
 #include "platform/fs/LookupSession.h"
-#include "refs/ExtendedReferenceScanner.h"
 #include "scan/DocumentScan.h"
-#include "scan/EntrySplit.h"
-#include "scan/ReportedEntries.h"
-#include "scan/StreamingReferenceScanner.h"
 #include "scan/VectorResultList.h"
 #include "site/WorkerPool.h"
 #include "transfer/EntryTransfer.h"
@@ -70,18 +65,9 @@ class Worker {
   Worker(std::unique_ptr<fs::FileSystem> fileSystem, const SiteScanOptions& options,
          SharedTables& shared)
       : fs_(std::move(fileSystem)),
-        extended_(scanner_),
-        scan_(*fs_,
-              options.extendedRules ? static_cast<scan::ReferenceScanner&>(extended_) : scanner_),
-        classic_(*fs_, scanner_),
+        scan_(*fs_, options.setup),
         options_(options),
-        shared_(shared) {
-    extended_.Attach(scan_.Fields());
-    if (!options.nameCodePage.empty()) {
-      scan_.SetNameCodePage(options.nameCodePage);
-      classic_.SetNameCodePage(options.nameCodePage);
-    }
-  }
+        shared_(shared) {}
 
   // The page of `document`, none when the file is not one that the file list shows.
   std::optional<SitePage> Scan(const SiteDocument& document) {
@@ -99,16 +85,10 @@ class Worker {
       }
       seekDir = fs_->CurrentDirectory();
       if (!fs_->IsListedFileShown(seekDir, document.name)) return std::nullopt;
-      extended_.Reset();
       scan_.ScanSize(seekDir, options_.lang, document.name, results_);
-      if (options_.extendedRules) {
-        // No language: the classic scan counts and adds up without writing a line.
-        scan::VectorResultList none;
-        classic_.ScanSize(seekDir, "", document.name, none);
-        page.classicTotal = classic_.Fields().exactTotal;
-      }
+      if (options_.setup.extendedRules) page.classicTotal = scan_.ClassicTotal();
     }
-    const scan::ScanFields& fields = scan_.Fields();
+    const scan::ScanFields& fields = scan_.Scan().Fields();
     page.entries = fields.iSrc;
     page.absent = fields.FQntAbsent;
     page.total = fields.exactTotal;
@@ -116,14 +96,14 @@ class Worker {
     if (options_.encodings.gzip) page.gzipTotal = 0;
     if (options_.encodings.br) page.brTotal = 0;
 
-    const std::vector<bool> found = scan::FoundEntries(fields, results_.Lines(), options_.lang);
     ++pageSerial_;
-    for (int slot = 1; slot <= fields.iSrc; ++slot) {
-      if (!found[static_cast<std::size_t>(slot - 1)]) continue;
-      const std::string& entry = fields.srcList[slot];
-      const std::optional<std::uint32_t> place = Resolve(seekDir, entry);
-      if (options_.encodings.any()) AddTransfer(page, seekDir, entry, place);
-      if (slot > 1 && place && FirstOnThisPage(*place)) page.pulledIn.push_back(*place);
+    int slot = 0;
+    for (const scan::EntryRecord& record : scan_.Scan().Records()) {
+      ++slot;
+      if (record.state != scan::EntryState::Found) continue;
+      const std::uint32_t place = shared_.files.PlaceOf(record.hostPath, record.length);
+      if (options_.encodings.any()) AddTransfer(page, record, place);
+      if (slot > 1 && FirstOnThisPage(place)) page.pulledIn.push_back(place);
     }
     return page;
   }
@@ -137,64 +117,23 @@ class Worker {
     return true;
   }
 
-  // The place of a found entry's file, found by its host path, from its folder under
-  // seekDir as the scan reached it. Pages of one folder share their entries, so answers
-  // are kept.
-  std::optional<std::uint32_t> Resolve(const std::string& seekDir, const std::string& entry) {
-    const scan::EntrySplit split = scan::SplitEntryText(seekDir, entry);
-    const std::string name =
-        split.dirName ? *split.dirName + "\\" + split.fileName : seekDir + '\n' + entry;
-    const std::string key = split.dirName ? ResolvedKey(name) : name;
-    if (const auto it = resolved_.find(key); it != resolved_.end()) return it->second;
-    std::optional<std::uint32_t> place;
-    // Without a directory part the name is taken from seekDir, which is current.
-    const fs::FsResult<std::string> host = fs_->ToHostPath(split.dirName ? name : entry);
-    const fs::FsResult<std::uint64_t> length =
-        fs_->FileLength(split.dirName ? std::string_view(name) : std::string_view(entry));
-    if (host && length) place = shared_.files.PlaceOf(host.value, length.value);
-    resolved_.emplace(key, place);
-    return place;
-  }
-
-  // An absolute drive path resolves by its lexical form alone, so "..\shared\a.gif" from
-  // every folder is one answer: a worker then looks a shared file up once, not once for
-  // each folder whose pages it happens to get. A name that the file system refuses as
-  // text keeps its own key.
-  static std::string ResolvedKey(const std::string& name) {
-    if (!fs::NamesDrive(name) || name.size() < 3 || !fs::IsSeparator(name[2]) ||
-        name.size() > fs::kMaxPathLength || name.find('\0') != std::string::npos) {
-      return name;
-    }
-    const fs::ParsedPath parsed =
-        fs::ParseDrivePath(name, 0, [](char) { return std::vector<std::string>{}; });
-    std::string key = fs::FormatDrivePath(parsed.drive, parsed.components);
-    if (parsed.endsWithSeparator) key += '\\';
-    return key;
-  }
-
-  void AddTransfer(SitePage& page, const std::string& seekDir, const std::string& entry,
-                   const std::optional<std::uint32_t>& place) {
-    std::optional<transfer::TransferSizes> sizes;
-    if (place) sizes = shared_.transfers.Find(*place);
+  void AddTransfer(SitePage& page, const scan::EntryRecord& record, std::uint32_t place) {
+    std::optional<transfer::TransferSizes> sizes = shared_.transfers.Find(place);
     if (!sizes) {
       const transfer::EntryTransfer sent =
-          transfer::MeasureEntryTransfer(*fs_, seekDir, entry, options_.encodings);
+          transfer::MeasureEntryTransfer(*fs_, record, options_.encodings);
       sizes = sent.sizes;
-      if (place && sent.readable) shared_.transfers.Store(*place, sent.sizes);
+      if (sent.readable) shared_.transfers.Store(place, sent.sizes);
     }
     if (page.gzipTotal) *page.gzipTotal += sizes->gzip.value_or(0);
     if (page.brTotal) *page.brTotal += sizes->br.value_or(0);
   }
 
   std::unique_ptr<fs::FileSystem> fs_;
-  scan::StreamingReferenceScanner scanner_;
-  refs::ExtendedReferenceScanner extended_;
-  scan::DocumentScan scan_;
-  scan::DocumentScan classic_;  // the same page by the classic rules, for the extended ones
+  refs::ConfiguredScan scan_;
   scan::VectorResultList results_;
   const SiteScanOptions& options_;
   SharedTables& shared_;
-  std::unordered_map<std::string, std::optional<std::uint32_t>> resolved_;
   // Per file place, the last page (by pageSerial_) that pulled the file in.
   std::vector<std::uint64_t> lastPageOf_;
   std::uint64_t pageSerial_ = 0;

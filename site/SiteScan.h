@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/fs/FileSystem.h"
+#include "refs/ConfiguredScan.h"
 #include "site/SiteDocuments.h"
 #include "transfer/TransferSizes.h"
 
@@ -47,9 +48,7 @@ struct SiteScanOptions {
   std::string lang = "English";  // "English" or "Russian"
   unsigned workers = 1;
   transfer::Encodings encodings;
-  bool extendedRules = false;  // follow today's reference forms as well (--refs extended)
-  // The code page that names which are not UTF-8 are read in; empty: each document's own.
-  std::string nameCodePage;
+  refs::ScanSetup setup;  // the rules and the code page of every page's scan
 };
 
 // Scans every document on its own, exactly as the single-document report does: the

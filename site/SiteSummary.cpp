@@ -35,13 +35,13 @@ std::vector<SharedFile> MostSharedFiles(const SiteScanResult& site, std::size_t 
   return files;
 }
 
-std::uint64_t PageTotal(const SitePage& page, PageColumn column) {
+std::uint64_t PageTotal(const SitePage& page, transfer::SizeColumn column) {
   switch (column) {
-    case PageColumn::Gzip:
+    case transfer::SizeColumn::Gzip:
       return page.gzipTotal.value_or(page.total);
-    case PageColumn::Br:
+    case transfer::SizeColumn::Br:
       return page.brTotal.value_or(page.total);
-    case PageColumn::Raw:
+    case transfer::SizeColumn::Raw:
       break;
   }
   return page.total;

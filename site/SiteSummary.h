@@ -24,8 +24,7 @@ struct SharedFile {
 // and left out.
 std::vector<SharedFile> MostSharedFiles(const SiteScanResult& site, std::size_t limit);
 
-// Which total of a page a budget applies to.
-enum class PageColumn { Raw, Gzip, Br };
-std::uint64_t PageTotal(const SitePage& page, PageColumn column);
+// The page's total in `column`; its bytes as they are where that column was not measured.
+std::uint64_t PageTotal(const SitePage& page, transfer::SizeColumn column);
 
 }  // namespace pagetally::site

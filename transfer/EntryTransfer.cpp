@@ -1,30 +1,22 @@
 #include "transfer/EntryTransfer.h"
 
-#include "scan/EntrySplit.h"
-
 namespace pagetally::transfer {
 
-EntryTransfer MeasureEntryTransfer(fs::FileSystem& fileSystem, std::string_view seekDir,
-                                   std::string_view entry, Encodings encodings) {
+EntryTransfer MeasureEntryTransfer(const fs::FileSystem& fileSystem,
+                                   const scan::EntryRecord& record, Encodings encodings) {
   EntryTransfer sent;
-  const scan::EntrySplit split = scan::SplitEntryText(seekDir, entry);
-  if (!split.dirName || fileSystem.ChangeDirectory(*split.dirName) == fs::FsError::None) {
-    const fs::FsResult<std::uint64_t> length = fileSystem.FileLength(split.fileName);
-    const auto file = fileSystem.OpenForReading(split.fileName);
-    std::optional<TransferSizes> sizes;
-    if (file && length) sizes = MeasureTransfer(*file.value, length.value, encodings);
-    if (sizes) {
-      sent.readable = true;
-      sent.sizes = *sizes;
-    } else if (length) {
-      sent.sizes.raw = length.value;
-      if (encodings.gzip) sent.sizes.gzip = length.value;
-      if (encodings.br) sent.sizes.br = length.value;
-    }
+  // The drive path is spelt as on disk, so opening it looks nothing up by another rule.
+  const auto file = fileSystem.OpenForReading(record.drivePath);
+  std::optional<TransferSizes> sizes;
+  if (file) sizes = MeasureTransfer(*file.value, record.length, encodings);
+  if (sizes) {
+    sent.readable = true;
+    sent.sizes = *sizes;
+    return sent;
   }
-  if (split.dirName && fileSystem.ChangeDirectory(seekDir) != fs::FsError::None) {
-    sent.backAtSeekDir = false;
-  }
+  sent.sizes.raw = record.length;
+  if (encodings.gzip) sent.sizes.gzip = record.length;
+  if (encodings.br) sent.sizes.br = record.length;
   return sent;
 }
 

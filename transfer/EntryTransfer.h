@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "platform/fs/FileSystem.h"
+#include "scan/EntryRecord.h"
 #include "transfer/TransferSizes.h"
 
 namespace pagetally::transfer {
@@ -10,17 +12,14 @@ namespace pagetally::transfer {
 // The transfer sizes of the file of one work-list entry.
 struct EntryTransfer {
   bool readable = false;  // the file could be read to its end
-  // When not readable, each asked column holds the length the file has, as if it were
-  // sent as it is (none when even that cannot be had).
+  // When not readable, each asked column holds the length that the scan counted, as if
+  // the file were sent as it is.
   TransferSizes sizes;
-  // False when seekDir could not be made current again: no later entry may then be read,
-  // since it would name a file elsewhere.
-  bool backAtSeekDir = true;
 };
 
-// Reads the file of `entry` as the document scan does, from the entry's directory under
-// `seekDir` (which must be current), and measures it in `encodings`.
-EntryTransfer MeasureEntryTransfer(fs::FileSystem& fileSystem, std::string_view seekDir,
-                                   std::string_view entry, Encodings encodings);
+// Reads the file that the scan found for `record` (which must be Found), where the scan
+// found it, and measures it in `encodings`.
+EntryTransfer MeasureEntryTransfer(const fs::FileSystem& fileSystem,
+                                   const scan::EntryRecord& record, Encodings encodings);
 
 }  // namespace pagetally::transfer

@@ -165,4 +165,16 @@ std::optional<TransferSizes> MeasureTransfer(fs::InputFile& file, std::uint64_t 
   return sizes;
 }
 
+std::string_view SizeColumnKey(SizeColumn column) {
+  switch (column) {
+    case SizeColumn::Gzip:
+      return "gzip";
+    case SizeColumn::Br:
+      return "br";
+    case SizeColumn::Raw:
+      break;
+  }
+  return "raw";
+}
+
 }  // namespace pagetally::transfer

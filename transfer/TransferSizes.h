@@ -15,6 +15,12 @@ struct Encodings {
   bool any() const { return gzip || br; }
 };
 
+// Which size of a file or page is meant: its bytes as they are, or what it costs to send
+// in one of the encodings. Budgets are checked on one of them.
+enum class SizeColumn { Raw, Gzip, Br };
+// "raw", "gzip" or "br", as the command line and the machine formats name it.
+std::string_view SizeColumnKey(SizeColumn column);
+
 // What one file costs to send.
 //
 // `gzip` is the length of the whole gzip member that `gzip -9 -n` writes for the bytes:

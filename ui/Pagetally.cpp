@@ -1,6 +1,8 @@
 #include <QCloseEvent>
 #include <cstdio>
 
+#include "scan/DocumentScan.h"
+#include "scan/StreamingReferenceScanner.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "ui/Pagetally.h"
@@ -8,7 +10,11 @@
 namespace pagetally::ui {
 
 Pagetally::Pagetally(fs::FileSystem& fileSystem, settings::SettingsLocation places, QWidget* parent)
-    : QWidget(parent), fs_(fileSystem), places_(std::move(places)), scan_(fs_, scanner_) {
+    : QWidget(parent),
+      fs_(fileSystem),
+      places_(std::move(places)),
+      scanner_(std::make_unique<scan::StreamingReferenceScanner>()),
+      scan_(std::make_unique<scan::DocumentScan>(fs_, *scanner_)) {
   SetUpWindow();
   CreateControls();
   SetTabOrder();

@@ -14,11 +14,10 @@
 
 #include <QWidget>
 #include <bit>
+#include <memory>
 #include <string>
 
 #include "platform/fs/FileSystem.h"
-#include "scan/DocumentScan.h"
-#include "scan/StreamingReferenceScanner.h"
 #include "settings/SettingsLocation.h"
 #include "ui/ControlLayout.h"
 #include "ui/WindowCentring.h"
@@ -26,6 +25,13 @@
 class QLabel;
 class QLineEdit;
 class QTextEdit;
+
+// The scan is the window's own and is reached from two of its source files alone, so its
+// headers stay out of everyone else's.
+namespace pagetally::scan {
+class DocumentScan;
+class StreamingReferenceScanner;
+}  // namespace pagetally::scan
 
 namespace pagetally::widgets {
 class CommandButton;
@@ -176,8 +182,8 @@ class Pagetally : public QWidget, private PagetallyControls<Changeable>, private
 
   fs::FileSystem& fs_;
   settings::SettingsLocation places_;
-  scan::StreamingReferenceScanner scanner_;
-  scan::DocumentScan scan_;
+  std::unique_ptr<scan::StreamingReferenceScanner> scanner_;
+  std::unique_ptr<scan::DocumentScan> scan_;
   TwipsPlace windowPlace_;
   bool activated_ = false;
   bool unloaded_ = false;

@@ -4,11 +4,11 @@
 #include <QLineEdit>
 #include <QTextEdit>
 
-#include "platform/widgets/CommandButton.h"
-#include "platform/widgets/FocusSink.h"
-#include "platform/widgets/ResultListBox.h"
 #include "ui/InterfaceTexts.h"
 #include "ui/Pagetally.h"
+#include "ui/widgets/CommandButton.h"
+#include "ui/widgets/FocusSink.h"
+#include "ui/widgets/ResultListBox.h"
 
 namespace pagetally::ui {
 

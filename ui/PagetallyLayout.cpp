@@ -6,15 +6,15 @@
 #include <QLineEdit>
 #include <QTextEdit>
 
-#include "platform/widgets/CommandButton.h"
-#include "platform/widgets/DirListBox.h"
-#include "platform/widgets/DriveListBox.h"
-#include "platform/widgets/FileListBox.h"
-#include "platform/widgets/FocusSink.h"
-#include "platform/widgets/ResultListBox.h"
-#include "platform/widgets/Twips.h"
 #include "ui/Pagetally.h"
 #include "ui/WindowIcon.h"
+#include "ui/widgets/CommandButton.h"
+#include "ui/widgets/DirListBox.h"
+#include "ui/widgets/DriveListBox.h"
+#include "ui/widgets/FileListBox.h"
+#include "ui/widgets/FocusSink.h"
+#include "ui/widgets/ResultListBox.h"
+#include "ui/widgets/Twips.h"
 
 namespace pagetally::ui {
 namespace {

@@ -8,15 +8,16 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 
-#include "platform/widgets/BusyCursor.h"
-#include "platform/widgets/DirListBox.h"
-#include "platform/widgets/DriveListBox.h"
-#include "platform/widgets/FileListBox.h"
-#include "platform/widgets/FocusSink.h"
-#include "platform/widgets/ResultListBox.h"
+#include "scan/DocumentScan.h"
 #include "ui/DriveLabelCut.h"
 #include "ui/Pagetally.h"
 #include "ui/SavedDirectory.h"
+#include "ui/widgets/BusyCursor.h"
+#include "ui/widgets/DirListBox.h"
+#include "ui/widgets/DriveListBox.h"
+#include "ui/widgets/FileListBox.h"
+#include "ui/widgets/FocusSink.h"
+#include "ui/widgets/ResultListBox.h"
 
 namespace pagetally::ui {
 namespace {
@@ -73,7 +74,7 @@ void Pagetally::PerformAllHTMLsScan() {
 
 void Pagetally::HTMLs_Click() {
   const widgets::BusyCursor busy(HTMLs->viewport());
-  scan_.ScanSize(seekDir, lang, HTMLs->List(HTMLs->ListIndex()), *SizesL);
+  scan_->ScanSize(seekDir, lang, HTMLs->List(HTMLs->ListIndex()), *SizesL);
   ex->setFocus();
 }
 

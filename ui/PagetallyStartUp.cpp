@@ -7,12 +7,12 @@
 #include <QShowEvent>
 
 #include "platform/fs/DrivePath.h"
-#include "platform/widgets/DirListBox.h"
-#include "platform/widgets/DriveListBox.h"
-#include "platform/widgets/FocusSink.h"
 #include "settings/Settings.h"
 #include "ui/Pagetally.h"
 #include "ui/SavedDirectory.h"
+#include "ui/widgets/DirListBox.h"
+#include "ui/widgets/DriveListBox.h"
+#include "ui/widgets/FocusSink.h"
 
 namespace pagetally::ui {
 

@@ -40,6 +40,12 @@ struct [[nodiscard]] HostFileLookup {
   bool ok() const { return error == FsError::None; }
 };
 
+// Where a file is: its drive path and its host path, both spelt as on disk.
+struct FileLocation {
+  std::string drivePath;
+  std::string hostPath;
+};
+
 // What tells a file's bytes apart while nobody changes the file: two open files with equal
 // identities hold the same bytes.
 struct FileIdentity {
@@ -65,6 +71,9 @@ class InputFile {
   // The file's identity when it was opened, which a file that checked itself then knows
   // without asking again.
   virtual std::optional<FileIdentity> IdentityAtOpen() const { return Identity(); }
+
+  // The host path that the file was opened by, empty when it has none.
+  virtual std::string_view HostPath() const { return {}; }
 
   // Whether ReadAt works: the file's bytes may be read at any offset, from several threads
   // at once, without moving the position that Read goes on from.
@@ -126,6 +135,14 @@ class FileSystem {
   // where a name that matched without regard to case (or by another rule of the search)
   // really leads.
   virtual FsResult<std::string> ResolveFilePath(std::string_view name) const = 0;
+  // The same file's drive path and host path together.
+  virtual FsResult<FileLocation> LocateFile(std::string_view name) const {
+    FsResult<std::string> drivePath = ResolveFilePath(name);
+    if (!drivePath) return drivePath.error;
+    FsResult<std::string> hostPath = ToHostPath(drivePath.value);
+    if (!hostPath) return hostPath.error;
+    return FileLocation{std::move(drivePath.value), std::move(hostPath.value)};
+  }
 
   // Names of the visible subdirectories of `directory`, sorted without regard to case.
   virtual FsResult<std::vector<std::string>> ListDirectories(std::string_view directory) const = 0;
@@ -164,6 +181,12 @@ class FileSystem {
   // The file that `hostPath` names, a host path as a command line gives it (a relative one
   // against the process's working directory), whether or not it lies on a drive.
   virtual HostFileLookup LookUpHostFile(std::string_view hostPath) const = 0;
+  // `hostPath` as a command line gives it, absolute (a relative one against the process's
+  // working directory), with "." and ".." taken away by their text alone. A file system
+  // whose host paths do not depend on a working directory takes them as they are.
+  virtual FsResult<std::string> AbsoluteHostPath(std::string_view hostPath) const {
+    return std::string(hostPath);
+  }
 
   // While a lookup session is open, each folder that the search looks into is read once
   // and indexed, so that many lookups in one big folder cost one reading of it; files

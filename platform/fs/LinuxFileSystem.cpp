@@ -339,6 +339,14 @@ FsResult<std::string> LinuxFileSystem::ResolveFilePath(std::string_view name) co
   return ToDrivePath(host.value);
 }
 
+FsResult<FileLocation> LinuxFileSystem::LocateFile(std::string_view name) const {
+  FsResult<std::string> host = ResolveSingleFile(name);
+  if (!host) return host.error;
+  FsResult<std::string> drivePath = ToDrivePath(host.value);
+  if (!drivePath) return drivePath.error;
+  return FileLocation{std::move(drivePath.value), std::move(host.value)};
+}
+
 FsResult<std::vector<std::string>> LinuxFileSystem::ListDirectories(
     std::string_view directory) const {
   FsResult<HostLocation> location = ResolveDirectory(directory);

@@ -47,6 +47,7 @@ class LinuxFileSystem final : public FileSystem {
   FsResult<std::uint64_t> FileLength(std::string_view name) const override;
   FsResult<std::unique_ptr<InputFile>> OpenForReading(std::string_view name) const override;
   FsResult<std::string> ResolveFilePath(std::string_view name) const override;
+  FsResult<FileLocation> LocateFile(std::string_view name) const override;
 
   FsResult<std::vector<std::string>> ListDirectories(std::string_view directory) const override;
   FsResult<std::vector<std::string>> ListFiles(std::string_view directory,
@@ -62,6 +63,7 @@ class LinuxFileSystem final : public FileSystem {
   FsResult<std::string> ToDrivePath(std::string_view hostPath) const override;
   FsResult<std::string> ToHostPath(std::string_view drivePath) const override;
   HostFileLookup LookUpHostFile(std::string_view hostPath) const override;
+  FsResult<std::string> AbsoluteHostPath(std::string_view hostPath) const override;
 
   void BeginLookupSession() override;
   void EndLookupSession() override;

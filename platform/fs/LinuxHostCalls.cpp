@@ -1,5 +1,5 @@
 // The LinuxFileSystem calls that go to the host beside the drives' own lookups: making
-// directories, and the file that a command line names by a host path.
+// directories, and the files and folders that a command line names by host paths.
 
 #include <filesystem>
 #include <string>
@@ -46,6 +46,13 @@ HostFileLookup LinuxFileSystem::LookUpHostFile(std::string_view hostPath) const 
   lookup.hostDirectory = directory.string();
   lookup.name = given.filename().string();
   return lookup;
+}
+
+FsResult<std::string> LinuxFileSystem::AbsoluteHostPath(std::string_view hostPath) const {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(hostPath, error);
+  if (error) return ErrorFromErrno(error.value());
+  return absolute.lexically_normal().string();
 }
 
 }  // namespace pagetally::fs

@@ -110,6 +110,7 @@ FsResult<std::unique_ptr<InputFile>> PosixInputFile::Open(const std::string& hos
   const bool sparse = info.st_blocks * 512 < info.st_size;
   auto file = std::make_unique<PosixInputFile>(fd, sparse);
   file->identityAtOpen_ = IdentityOf(info);
+  file->hostPath_ = hostPath;
   return FsResult<std::unique_ptr<InputFile>>(std::move(file));
 }
 

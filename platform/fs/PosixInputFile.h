@@ -27,6 +27,7 @@ class PosixInputFile : public InputFile {
   std::uint64_t SkipHole() override;
   std::optional<FileIdentity> Identity() const override;
   std::optional<FileIdentity> IdentityAtOpen() const override;
+  std::string_view HostPath() const override { return hostPath_; }
 
   // Opens an ordinary file for reading. The open never waits on a FIFO or a device (it
   // is non-blocking) and anything but an ordinary file is refused before it is read.
@@ -44,6 +45,7 @@ class PosixInputFile : public InputFile {
   int fd_;
   bool sparse_;
   std::optional<FileIdentity> identityAtOpen_;
+  std::string hostPath_;
   // Read offset up to which the host said there is data, so that reads inside it need not
   // ask again.
   std::int64_t dataUntil_ = 0;

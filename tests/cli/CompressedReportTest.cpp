@@ -60,6 +60,26 @@ TEST_F(CompressedReportTest, BothColumnsAndTheirTotals) {
             "Total size br:  253 bytes\n");
 }
 
+TEST_F(CompressedReportTest, AFileFoundThroughItsCodePageIsCompressedLikeAnyOther) {
+  // windows-1251 bytes for "фото.gif", a name that the file on disk carries in UTF-8.
+  tree.WriteFile("site/ru.html", "<meta charset=windows-1251><img src=\"\xf4\xee\xf2\xee.gif\">");
+  tree.WriteFile("site/фото.gif", "GIF89a");
+  ReportArguments arguments;
+  arguments.document = tree.HostPath("site/ru.html");
+  arguments.lang = "English";
+  arguments.compressed = {.gzip = true, .br = true};
+  EXPECT_EQ(RunReport(arguments, *fileSystem, out, err), kExitDone) << err.str();
+  EXPECT_EQ(out.str(),
+            "ru.html :  47 bytes, gzip 67, br 47\n"
+            "\xf4\xee\xf2\xee.gif :  6 bytes, gzip 6, br 6 (GIF, already compressed)\n"
+            "Processed:  2 files\n"
+            "Absent:  0 files\n"
+            "Total:  2 files\n"
+            "Total size:  53 bytes\n"
+            "Total size gzip:  73 bytes\n"
+            "Total size br:  53 bytes\n");
+}
+
 TEST_F(CompressedReportTest, OneColumnInRussian) {
   EXPECT_EQ(Run({.gzip = true}, "Russian"), kExitDone) << err.str();
   EXPECT_EQ(out.str(),

@@ -1,5 +1,7 @@
 #include "cli/ReportArguments.h"
 
+#include "cli/ReportOptions.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -147,6 +149,21 @@ TEST(ParseReportArguments, Help) {
     EXPECT_TRUE(parsed.arguments.help);
   }
   EXPECT_NE(ReportUsage().find("--budget BYTES"), std::string_view::npos);
+}
+
+// Each option of the table is read as itself: a value missing or refused is reported under
+// the option's own name, and --help shows every option.
+TEST(ParseReportArguments, EveryOptionOfTheTableIsReadAsItself) {
+  for (const ReportOption& option : ReportOptions()) {
+    const std::string name(option.name);
+    EXPECT_NE(ReportUsage().find("\n  " + name + " "), std::string_view::npos) << name;
+    if (option.kind == ValueKind::None) continue;
+    EXPECT_EQ(ParseReportArguments({"a.html", option.name}).error, name + " needs a value");
+    if (option.refusal.empty()) continue;
+    const std::string bad = name + (option.kind == ValueKind::Folder ? "=" : "=*,");
+    const ParsedArguments parsed = ParseReportArguments({"a.html", bad});
+    EXPECT_EQ(parsed.error.rfind(name + " ", 0), 0u) << parsed.error;
+  }
 }
 
 TEST(ParseReportArguments, Refused) {

@@ -1,5 +1,5 @@
 // pagetally-report --site: the whole site report, in this process.
-#include "cli/SiteReport.h"
+#include "cli/SiteCommand.h"
 
 #include <gtest/gtest.h>
 #include <sys/xattr.h>
@@ -288,7 +288,15 @@ TEST_F(SiteReportTest, CodePageOptionReachesEveryPage) {
     EXPECT_EQ(Run(arguments), kExitDone) << err.str();
     EXPECT_NE(out.str().find("a.html :  2 files, 0 absent,"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("b/c.html :  2 files, 0 absent,"), std::string::npos) << out.str();
+    // Found through its code page, the file is one that both pages pull in, and it is sent
+    // like any other file.
+    EXPECT_NE(out.str().find("   фото.gif :  2 pages, 3 bytes\n"), std::string::npos) << out.str();
   }
+  arguments.compressed = {.gzip = true, .br = false};
+  arguments.jobs = 1;
+  EXPECT_EQ(Run(arguments), kExitDone) << err.str();
+  EXPECT_NE(out.str().find("b/c.html :  2 files, 0 absent, 18 bytes, gzip 58\n"), std::string::npos)
+      << out.str();
 }
 
 TEST_F(SiteReportTest, AFolderWithoutDocuments) {

@@ -26,11 +26,10 @@ using Placed = std::vector<std::pair<std::string, std::uint64_t>>;
 class Recorder final : public ReferenceSink {
  public:
   explicit Recorder(bool lines) : lines_(lines) {}
-  void OnReference(std::string_view reference) override { placed.emplace_back(reference, 0); }
-  bool WantsLineNumbers() const override { return lines_; }
-  void OnReferenceOnLine(std::string_view reference, std::uint64_t line) override {
-    placed.emplace_back(reference, line);
+  void OnReference(const Reference& reference) override {
+    placed.emplace_back(reference.text, reference.line);
   }
+  bool WantsLineNumbers() const override { return lines_; }
   Placed placed;
 
  private:

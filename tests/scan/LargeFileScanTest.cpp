@@ -35,8 +35,8 @@ const std::size_t kPage = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 
 class Recorder final : public ReferenceSink {
  public:
-  void OnReference(std::string_view reference) override {
-    references.emplace_back(reference);
+  void OnReference(const Reference& reference) override {
+    references.emplace_back(reference.text);
     if (onReference) onReference(references.size());
   }
   std::vector<std::string> references;

@@ -15,7 +15,7 @@ using testsupport::MemoryInputFile;
 
 class Recorder final : public ReferenceSink {
  public:
-  void OnReference(std::string_view reference) override { references.emplace_back(reference); }
+  void OnReference(const Reference& reference) override { references.emplace_back(reference.text); }
   std::vector<std::string> references;
 };
 

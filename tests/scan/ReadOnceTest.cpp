@@ -193,7 +193,7 @@ class HoleyInputFile final : public fs::InputFile {
 
 class Recorder final : public ReferenceSink {
  public:
-  void OnReference(std::string_view reference) override { references.emplace_back(reference); }
+  void OnReference(const Reference& reference) override { references.emplace_back(reference.text); }
   std::vector<std::string> references;
 };
 
@@ -275,10 +275,9 @@ class IdentifiedFile final : public fs::InputFile {
 class LineRecorder final : public ReferenceSink {
  public:
   explicit LineRecorder(bool wantLines) : wantLines_(wantLines) {}
-  void OnReference(std::string_view reference) override { seen.emplace_back(reference, 0); }
   bool WantsLineNumbers() const override { return wantLines_; }
-  void OnReferenceOnLine(std::string_view reference, std::uint64_t line) override {
-    seen.emplace_back(reference, line);
+  void OnReference(const Reference& reference) override {
+    seen.emplace_back(reference.text, reference.line);
   }
   std::vector<std::pair<std::string, std::uint64_t>> seen;
 
@@ -294,10 +293,10 @@ TEST(ReadOnce, AFileReadAgainGivesItsReferencesLineNumbersAndCharsetAgain) {
     StreamingReferenceScanner scanner;
     IdentifiedFile first(bytes, 7);
     LineRecorder firstSink(wantLines);
-    EXPECT_EQ(readFiles.Read(first, scanner, firstSink), "koi8-r");
+    EXPECT_EQ(readFiles.Read(first, {}, scanner, firstSink), "koi8-r");
     IdentifiedFile again(bytes, 7);
     LineRecorder againSink(wantLines);
-    EXPECT_EQ(readFiles.Read(again, scanner, againSink), "koi8-r");
+    EXPECT_EQ(readFiles.Read(again, {}, scanner, againSink), "koi8-r");
     EXPECT_EQ(again.consumed(), 0u) << wantLines;
     EXPECT_EQ(againSink.seen, firstSink.seen) << wantLines;
     ASSERT_EQ(firstSink.seen.size(), 3u);
@@ -308,10 +307,10 @@ TEST(ReadOnce, AFileReadAgainGivesItsReferencesLineNumbersAndCharsetAgain) {
   StreamingReferenceScanner scanner;
   IdentifiedFile first(bytes, 7);
   LineRecorder plain(false);
-  readFiles.Read(first, scanner, plain);
+  readFiles.Read(first, {}, scanner, plain);
   IdentifiedFile again(bytes, 7);
   LineRecorder withLines(true);
-  readFiles.Read(again, scanner, withLines);
+  readFiles.Read(again, {}, scanner, withLines);
   EXPECT_EQ(again.consumed(), bytes.size());
   EXPECT_EQ(withLines.seen[1].second, 3u);
 }

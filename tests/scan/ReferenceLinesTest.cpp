@@ -23,10 +23,9 @@ using Placed = std::vector<std::pair<std::string, std::uint64_t>>;
 
 class LineRecorder final : public ReferenceSink {
  public:
-  void OnReference(std::string_view reference) override { placed.emplace_back(reference, 0); }
   bool WantsLineNumbers() const override { return true; }
-  void OnReferenceOnLine(std::string_view reference, std::uint64_t line) override {
-    placed.emplace_back(reference, line);
+  void OnReference(const Reference& reference) override {
+    placed.emplace_back(reference.text, reference.line);
   }
   Placed placed;
 };
@@ -82,8 +81,10 @@ TEST(ReferenceLinesTest, ASinkThatDoesNotAskGetsNoLines) {
   for (const auto& [scannerName, scanner] : Scanners()) {
     class Plain final : public ReferenceSink {
      public:
-      void OnReference(std::string_view reference) override { seen.emplace_back(reference); }
-      void OnReferenceOnLine(std::string_view, std::uint64_t) override { ADD_FAILURE(); }
+      void OnReference(const Reference& reference) override {
+        EXPECT_EQ(reference.line, 0u);
+        seen.emplace_back(reference.text);
+      }
       std::vector<std::string> seen;
     } sink;
     testsupport::MemoryInputFile file("src=a\rsrc=b");

@@ -9,7 +9,7 @@ using namespace std::string_literals;  // "\0" inside a case needs a sized liter
 
 class Recorder final : public ReferenceSink {
  public:
-  void OnReference(std::string_view reference) override { references.emplace_back(reference); }
+  void OnReference(const Reference& reference) override { references.emplace_back(reference.text); }
   std::vector<std::string> references;
 };
 

@@ -23,7 +23,7 @@ using namespace std::string_literals;  // a NUL inside a fragment needs a sized 
 
 class Recorder final : public ReferenceSink {
  public:
-  void OnReference(std::string_view reference) override { references.emplace_back(reference); }
+  void OnReference(const Reference& reference) override { references.emplace_back(reference.text); }
   std::vector<std::string> references;
 };
 

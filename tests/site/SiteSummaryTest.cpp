@@ -67,9 +67,10 @@ TEST_F(SiteSummaryTest, MostSharedFilesByPagesThenLengthThenPath) {
 TEST_F(SiteSummaryTest, PageTotalPerColumn) {
   SitePage& page = Page("a.html", 1000);
   page.gzipTotal = 400;
-  EXPECT_EQ(PageTotal(page, PageColumn::Raw), 1000u);
-  EXPECT_EQ(PageTotal(page, PageColumn::Gzip), 400u);
-  EXPECT_EQ(PageTotal(page, PageColumn::Br), 1000u);  // not measured: the bytes as they are
+  EXPECT_EQ(PageTotal(page, transfer::SizeColumn::Raw), 1000u);
+  EXPECT_EQ(PageTotal(page, transfer::SizeColumn::Gzip), 400u);
+  EXPECT_EQ(PageTotal(page, transfer::SizeColumn::Br),
+            1000u);  // not measured: the bytes as they are
 }
 
 }  // namespace

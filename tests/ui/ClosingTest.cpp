@@ -6,10 +6,10 @@
 #include <QTest>
 #include <csignal>
 
-#include "platform/widgets/CommandButton.h"
-#include "platform/widgets/FocusSink.h"
 #include "tests/ui/TestSite.h"
 #include "ui/ApplicationClosing.h"
+#include "ui/widgets/CommandButton.h"
+#include "ui/widgets/FocusSink.h"
 
 namespace pagetally::uitest {
 namespace {

@@ -17,10 +17,10 @@
 #include <filesystem>
 
 #include "platform/locale/UserLanguage.h"
-#include "platform/widgets/FocusSink.h"
 #include "tests/support/ForwardingFileSystem.h"
 #include "tests/ui/TestSite.h"
 #include "ui/ApplicationClosing.h"
+#include "ui/widgets/FocusSink.h"
 
 namespace pagetally::uitest {
 namespace {

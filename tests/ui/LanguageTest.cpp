@@ -7,8 +7,8 @@
 #include <QTest>
 #include <QTextEdit>
 
-#include "tests/platform/widgets/MouseGestures.h"
 #include "tests/ui/TestSite.h"
+#include "tests/ui/widgets/MouseGestures.h"
 #include "ui/AddressValues.h"
 
 namespace pagetally::uitest {

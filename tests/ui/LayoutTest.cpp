@@ -7,10 +7,10 @@
 #include <QTest>
 #include <QTextEdit>
 
-#include "platform/widgets/FocusSink.h"
-#include "platform/widgets/ResultListBox.h"
 #include "tests/ui/TestSite.h"
 #include "ui/AddressValues.h"
+#include "ui/widgets/FocusSink.h"
+#include "ui/widgets/ResultListBox.h"
 
 namespace pagetally::uitest {
 

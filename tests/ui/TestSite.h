@@ -15,17 +15,17 @@
 #include <string>
 
 #include "platform/fs/LinuxFileSystem.h"
-#include "platform/widgets/CommandButton.h"
-#include "platform/widgets/DirListBox.h"
-#include "platform/widgets/DriveListBox.h"
-#include "platform/widgets/FileListBox.h"
-#include "platform/widgets/FocusSink.h"
-#include "platform/widgets/ResultListBox.h"
 #include "settings/SettingsLocation.h"
 #include "tests/support/FaultyFileSystem.h"
 #include "tests/support/TempTree.h"
 #include "tests/ui/DirectoryChangeFault.h"
 #include "ui/Pagetally.h"
+#include "ui/widgets/CommandButton.h"
+#include "ui/widgets/DirListBox.h"
+#include "ui/widgets/DriveListBox.h"
+#include "ui/widgets/FileListBox.h"
+#include "ui/widgets/FocusSink.h"
+#include "ui/widgets/ResultListBox.h"
 
 namespace pagetally::uitest {
 

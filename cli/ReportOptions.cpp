@@ -1,0 +1,172 @@
+#include "cli/ReportOptions.h"
+
+#include <algorithm>
+#include <string>
+
+#include "report/ReportFormat.h"
+
+namespace pagetally::cli {
+namespace {
+
+// The formats as report/ registers them, so that a new writer needs no row here.
+std::vector<OptionWord> FormatWords() {
+  std::vector<OptionWord> words;
+  for (const std::string_view name : report::FormatNames()) words.push_back({name});
+  return words;
+}
+
+// "a, b, c or d"
+std::string Listed(const std::vector<std::string_view>& names) {
+  std::string listed;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) listed += i + 1 == names.size() ? " or " : ", ";
+    listed += names[i];
+  }
+  return listed;
+}
+
+std::string_view FormatRefusal() {
+  static const std::string refusal = "must be " + Listed(report::FormatNames());
+  return refusal;
+}
+
+std::string_view FormatHelp() {
+  static const std::string help = [] {
+    std::vector<std::string_view> names = report::FormatNames();
+    std::string first = std::string(names.front()) + " (the report lines, default)";
+    names.front() = first;
+    return Listed(names);
+  }();
+  return help;
+}
+
+}  // namespace
+
+bool OptionValue::Has(std::string_view w) const {
+  return std::find(words.begin(), words.end(), w) != words.end();
+}
+
+// To add an option: one row here (and its field in ReportArguments). Words of a Word
+// option stand in the order of the enum that `store` casts the index to.
+const std::vector<ReportOption>& ReportOptions() {
+  using Kind = ValueKind;
+  using Modes = OptionModes;
+  using Args = ReportArguments;
+  using Value = OptionValue;
+  static const std::vector<ReportOption> options = {
+      {.name = "--lang",
+       .valueName = "LANG",
+       .kind = Kind::Word,
+       .words = {{"English"}, {"Russian"}},
+       .refusal = "must be English or Russian",
+       .help = "language of the report (default: the user's locale)",
+       .store = [](Args& a, const Value& v) { a.lang = std::string(v.text); }},
+      {.name = "--codepage",
+       .valueName = "NAME",
+       .kind = Kind::CodePage,
+       .refusal = "needs a code page of one byte a character, such as windows-1251",
+       .help = "read names that are not UTF-8 in code page NAME\n"
+               "(default: the page's charset, else by the language)",
+       .store = [](Args& a, const Value& v) { a.codePage = v.name; }},
+      {.name = "--budget",
+       .valueName = "BYTES",
+       .kind = Kind::Bytes,
+       .refusal = "needs a whole number of bytes",
+       .help = "exit with status 1 when the total size exceeds BYTES",
+       .store = [](Args& a, const Value& v) { a.budget = v.number; }},
+      {.name = "--compressed",
+       .valueName = "LIST",
+       .kind = Kind::WordList,
+       .words = {{"gzip"}, {"br"}},
+       .refusal = "takes gzip, br or gzip,br",
+       .help = "add each file's size after gzip -9 and Brotli q11\n"
+               "(gzip, br or gzip,br) and the totals of each",
+       .store =
+           [](Args& a, const Value& v) {
+             a.compressed = {v.Has("gzip"), v.Has("br")};
+           }},
+      {.name = "--budget-on",
+       .valueName = "COLUMN",
+       .kind = Kind::Word,
+       .words = {{"raw"},
+                 {"gzip", Modes::Both, "--compressed", "gzip"},
+                 {"br", Modes::Both, "--compressed", "br"}},
+       .refusal = "takes raw, gzip or br",
+       .help = "the total that --budget checks: raw (default), gzip, br",
+       .store = [](Args& a, const Value& v) { a.budgetOn = Args::BudgetColumn(v.word); }},
+      {.name = "--refs",
+       .valueName = "extended",
+       .kind = Kind::Word,
+       .words = {{"classic"}, {"extended"}},
+       .refusal = "takes classic or extended",
+       .help = "also follow <link href>, srcset, <source>, poster, CSS\n"
+               "url() and @import, script imports; label each entry",
+       .store = [](Args& a, const Value& v) { a.refs = Args::Refs(v.word); }},
+      {.name = "--site",
+       .valueName = "DIR",
+       .kind = Kind::Folder,
+       .refusal = "needs a folder",
+       .help = "weigh every document in DIR and below, one line a page,\n"
+               "heaviest first; --budget and --fail-on absent then apply\n"
+               "to each page; --format as for a document; not with\n"
+               "--why, --audit or --fail-on audit",
+       .modes = Modes::Site,
+       .store = [](Args& a, const Value& v) { a.site = std::string(v.text); }},
+      {.name = "--ext",
+       .valueName = "LIST",
+       .kind = Kind::Extensions,
+       .refusal = "takes extensions without the dot, such as html,htm",
+       .help = "the extensions of those documents (default html,htm,php)",
+       .modes = Modes::Site,
+       .store = [](Args& a, const Value& v) { a.extensions = v.list; }},
+      {.name = "--jobs",
+       .valueName = "N",
+       .kind = Kind::Count,
+       // More workers than this would only queue for the same disks and cores.
+       .most = 1024,
+       .refusal = "takes a number of workers from 1 to 1024",
+       .help = "pages scanned at once (default: one per core)",
+       .modes = Modes::Site,
+       .store = [](Args& a, const Value& v) { a.jobs = static_cast<unsigned>(v.number); }},
+      {.name = "--format",
+       .valueName = "FORMAT",
+       .kind = Kind::Word,
+       .words = FormatWords(),
+       .refusal = FormatRefusal(),
+       .help = FormatHelp(),
+       .store =
+           [](Args& a, const Value& v) {
+             a.format = report::FormatNamed(v.words.front()).value_or(ReportFormat::Text);
+           }},
+      {.name = "--why",
+       .valueName = "NAME",
+       .kind = Kind::Text,
+       .help = "print the chain of references that brought in the entry\n"
+               "NAME (as the report writes it, or its path on disk)",
+       .modes = Modes::Document,
+       .store = [](Args& a, const Value& v) { a.why = std::string(v.text); }},
+      {.name = "--audit",
+       .help = "report names that work only where letter case, \"\\\",\n"
+               "trailing dots or a legacy code page are forgiven",
+       .modes = Modes::Document,
+       .store = [](Args& a, const Value&) { a.audit = true; }},
+      {.name = "--fail-on",
+       .valueName = "LIST",
+       .kind = Kind::WordList,
+       .words = {{"absent"}, {"audit", Modes::Document}, {"budget", Modes::Both, "--budget"}},
+       .refusal = "takes absent, audit and budget, separated by commas",
+       .help = "exit with status 1 on absent entries, audit findings or\n"
+               "the budget: any of absent,audit,budget",
+       .store =
+           [](Args& a, const Value& v) {
+             a.failOn = {v.Has("absent"), v.Has("audit"), v.Has("budget")};
+           }},
+      {.name = "--help",
+       .alias = "-h",
+       .help = "show this text",
+       .store = [](Args& a, const Value&) { a.help = true; }},
+  };
+  return options;
+}
+
+}  // namespace pagetally::cli

@@ -1,0 +1,81 @@
+#include "cli/SiteCommand.h"
+
+#include <ostream>
+#include <string>
+
+#include "cli/ExitStatus.h"
+#include "platform/fs/LookupSession.h"
+#include "platform/locale/UserLanguage.h"
+#include "report/ReportWriter.h"
+#include "site/SiteDocuments.h"
+#include "site/WorkerPool.h"
+
+namespace pagetally::cli {
+namespace {
+
+int UsageError(std::ostream& err, const std::string& message) {
+  err << "pagetally-report: " << message << '\n';
+  return kExitUsage;
+}
+
+}  // namespace
+
+int RunSiteReport(const ReportArguments& arguments, fs::FileSystem& fileSystem,
+                  const site::FileSystemFactory& makeFileSystem, std::ostream& out,
+                  std::ostream& err) {
+  const std::string& given = *arguments.site;
+  // The host is asked through the file system, as for a document: what is there, then the
+  // folder as a drive path.
+  const fs::HostFileLookup lookup = fileSystem.LookUpHostFile(given);
+  if (lookup.error == fs::FsError::NotFound) {
+    return UsageError(err, "'" + given + "' does not exist");
+  }
+  if (lookup.ok()) return UsageError(err, "'" + given + "' is not a folder");
+  if (lookup.error != fs::FsError::NotAFile) {
+    return UsageError(err, "cannot access '" + given + "': " + lookup.hostReason);
+  }
+  const fs::FsResult<std::string> absolute = fileSystem.AbsoluteHostPath(given);
+  const std::string folder = absolute ? absolute.value : given;
+  const fs::FsResult<std::string> drivePath =
+      absolute ? fileSystem.ToDrivePath(folder) : fs::FsResult<std::string>(absolute.error);
+  if (!drivePath) return UsageError(err, "cannot open the folder '" + folder + "'");
+  const fs::FsResult<std::string> folderPath = fileSystem.FullDirectoryPath(drivePath.value);
+  if (folderPath.error == fs::FsError::NotADirectory) {
+    return UsageError(err, "'" + given + "' is not a folder");
+  }
+  if (!folderPath) return UsageError(err, "cannot open the folder '" + folder + "'");
+  const fs::FsResult<std::string> siteHost = fileSystem.ToHostPath(folderPath.value);
+
+  const unsigned workers = arguments.jobs.value_or(site::DefaultWorkerCount());
+  std::vector<site::SiteDocument> documents;
+  {
+    // One session reads each folder once for all the extensions; a wide tree is read by
+    // the workers. The look at each document is left to the workers of the scan.
+    const fs::LookupSession session(fileSystem);
+    documents = site::ListSiteDocuments(fileSystem, folderPath.value, arguments.extensions,
+                                        {makeFileSystem, workers});
+  }
+  const std::string lang = arguments.lang.value_or(locale::UserLanguage());
+  site::SiteScanOptions options;
+  options.lang = lang;
+  options.workers = workers;
+  options.encodings = arguments.compressed;
+  options.setup.extendedRules = arguments.refs == ReportArguments::Refs::Extended;
+  options.setup.nameCodePage = arguments.codePage.value_or(std::string());
+
+  report::SiteReportOptions checks;
+  checks.extensions = arguments.extensions;
+  checks.encodings = arguments.compressed;
+  checks.extendedRules = options.setup.extendedRules;
+  checks.budget = arguments.budget;
+  checks.budgetOn = arguments.budgetOn;
+  checks.failOnAbsent = arguments.failOn.absent;
+  const report::SiteReport site =
+      report::BuildSiteReport(site::ScanSite(documents, makeFileSystem, options),
+                              siteHost ? siteHost.value : folder, lang, checks);
+  report::WriterFor(arguments.format).WriteSite(site, out);
+  out.flush();
+  return site.BudgetFails() || site.AbsentFails() ? kExitOverBudget : kExitDone;
+}
+
+}  // namespace pagetally::cli

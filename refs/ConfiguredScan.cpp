@@ -1,0 +1,51 @@
+#include "refs/ConfiguredScan.h"
+
+#include "platform/fs/LookupSession.h"
+
+namespace pagetally::refs {
+namespace {
+
+// Counts the lines of a report that nobody reads.
+class UnreadResults final : public scan::ResultList {
+ public:
+  void Clear() override { count_ = 0; }
+  void AddItem(std::string) override { ++count_; }
+  int ListCount() const override { return count_; }
+  void SetTopIndex(int) override {}
+
+ private:
+  int count_ = 0;
+};
+
+}  // namespace
+
+ConfiguredScan::ConfiguredScan(fs::FileSystem& fileSystem, const ScanSetup& setup)
+    : fs_(fileSystem),
+      setup_(setup),
+      extended_(classic_),
+      scan_(fileSystem,
+            setup.extendedRules ? static_cast<scan::ReferenceScanner&>(extended_) : classic_),
+      classicScan_(fileSystem, classic_) {
+  if (!setup_.nameCodePage.empty()) {
+    scan_.SetNameCodePage(setup_.nameCodePage);
+    classicScan_.SetNameCodePage(setup_.nameCodePage);
+  }
+  scan_.SetCountPositions(setup_.detail);
+  scan_.SetExplainNotFound(setup_.detail);
+}
+
+void ConfiguredScan::ScanSize(std::string_view seekDir, std::string_view lang,
+                              std::string_view document, scan::ResultList& results) {
+  // Both scans look into the same folders.
+  const fs::LookupSession session(fs_);
+  scan_.ScanSize(seekDir, lang, document, results);
+  classicTotal_ = scan_.Fields().exactTotal;
+  if (!setup_.extendedRules) return;
+  // In the report's language, so that names which are not UTF-8 are read in the same code
+  // page as by the extended rules; its lines are not wanted.
+  UnreadResults unused;
+  classicScan_.ScanSize(seekDir, lang, document, unused);
+  classicTotal_ = classicScan_.Fields().exactTotal;
+}
+
+}  // namespace pagetally::refs

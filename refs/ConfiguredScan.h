@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/fs/FileSystem.h"
+#include "refs/ExtendedReferenceScanner.h"
+#include "scan/DocumentScan.h"
+#include "scan/ResultList.h"
+#include "scan/StreamingReferenceScanner.h"
+
+namespace pagetally::refs {
+
+// How a document is to be scanned.
+struct ScanSetup {
+  bool extendedRules = false;  // today's reference forms beside the classic tokens
+  // The code page that names which are not UTF-8 are read in; empty: each document's
+  // declared charset, else the one of the report's language.
+  std::string nameCodePage;
+  // Everything that the machine formats tell beside the report lines: the line and column
+  // of every entry's reference, and why an entry on disk was not used.
+  bool detail = false;
+};
+
+// The document scan as a setup asks for it, in the one place where the rules, the code
+// page and the classic total beside the extended rules are put together: the window, the
+// document report and every site worker scan through it.
+class ConfiguredScan {
+ public:
+  ConfiguredScan(fs::FileSystem& fileSystem, const ScanSetup& setup);
+  ConfiguredScan(const ConfiguredScan&) = delete;
+  ConfiguredScan& operator=(const ConfiguredScan&) = delete;
+
+  // DocumentScan::ScanSize by the setup's rules; with the extended rules, the same
+  // document is then scanned by the classic rules alone for ClassicTotal.
+  void ScanSize(std::string_view seekDir, std::string_view lang, std::string_view document,
+                scan::ResultList& results);
+
+  const scan::DocumentScan& Scan() const { return scan_; }
+  scan::DocumentScan& Scan() { return scan_; }
+  const ScanSetup& Setup() const { return setup_; }
+  // The exact total of the last scan by the classic rules alone.
+  std::uint64_t ClassicTotal() const { return classicTotal_; }
+
+ private:
+  fs::FileSystem& fs_;
+  ScanSetup setup_;
+  scan::StreamingReferenceScanner classic_;
+  ExtendedReferenceScanner extended_;
+  scan::DocumentScan scan_;
+  scan::DocumentScan classicScan_;  // the classic total beside the extended rules
+  std::uint64_t classicTotal_ = 0;
+};
+
+}  // namespace pagetally::refs

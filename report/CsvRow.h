@@ -1,0 +1,17 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pagetally::report {
+
+// One RFC 4180 field: the bytes as they are, quoted where they hold a comma, a quote or a
+// line end.
+std::string CsvField(std::string_view bytes);
+
+// The fields joined by commas, then CR LF.
+void WriteCsvRow(const std::vector<std::string>& fields, std::ostream& out);
+
+}  // namespace pagetally::report

@@ -1,0 +1,110 @@
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "report/CsvRow.h"
+#include "report/ReportWriters.h"
+
+namespace pagetally::report {
+namespace {
+
+std::string Joined(const std::vector<std::string>& parts) {
+  std::string joined;
+  for (const std::string& part : parts) joined += (joined.empty() ? "" : ";") + part;
+  return joined;
+}
+
+class Csv final : public ReportWriter {
+ public:
+  void WriteDocument(const DocumentReport& model, std::ostream& out) const override;
+  void WriteSite(const SiteReport& model, std::ostream& out) const override;
+};
+
+void Csv::WriteDocument(const DocumentReport& model, std::ostream& out) const {
+  std::vector<std::string> header = {"index", "entry",  "reference", "referrer", "line",
+                                     "state", "reason", "size",      "path"};
+  if (model.audited) header.insert(header.end(), {"findings", "write", "twins"});
+  if (model.gzipBytes) header.emplace_back("gzip");
+  if (model.brBytes) header.emplace_back("br");
+  if (model.gzipBytes || model.brBytes) header.emplace_back("sentAsIs");
+  if (model.classicTotalBytes) header.emplace_back("rule");
+  WriteCsvRow(header, out);
+  for (const ReportEntry& e : model.entries) {
+    const bool found = e.state == scan::EntryState::Found;
+    std::vector<std::string> fields = {
+        std::to_string(e.index),
+        e.entry,
+        e.reference,
+        e.referrer > 0 ? std::to_string(e.referrer) : "",
+        e.referrer > 0 ? std::to_string(e.line) : "",
+        std::string(scan::StateKey(e.state)),
+        std::string(scan::ReasonKey(e.reason)),
+        found ? std::to_string(e.size) : "",
+        found ? e.path : "",
+    };
+    if (model.audited) {
+      std::vector<std::string> findings;
+      if (e.audit) {
+        for (const AuditFinding f : e.audit->findings) findings.emplace_back(FindingKey(f));
+      }
+      fields.push_back(Joined(findings));
+      fields.push_back(e.audit ? e.audit->write : "");
+      fields.push_back(e.audit ? Joined(e.audit->twins) : "");
+    }
+    const auto size = [](const std::optional<std::uint64_t>& bytes) {
+      return bytes ? std::to_string(*bytes) : std::string();
+    };
+    if (model.gzipBytes) fields.push_back(size(e.gzip));
+    if (model.brBytes) fields.push_back(size(e.br));
+    if (model.gzipBytes || model.brBytes) fields.emplace_back(e.sentAsIs);
+    if (model.classicTotalBytes) fields.emplace_back(e.rule);
+    WriteCsvRow(fields, out);
+  }
+}
+
+// One table, as RFC 4180 has it: the shared files' rows leave the page columns empty,
+// and the pages' rows the count of pages.
+void Csv::WriteSite(const SiteReport& model, std::ostream& out) const {
+  const bool gzip = model.encodings.gzip;
+  const bool br = model.encodings.br;
+  std::vector<std::string> header = {"kind", "path", "processed", "absent", "total", "size"};
+  if (gzip) header.emplace_back("gzip");
+  if (br) header.emplace_back("br");
+  if (model.extendedRules) header.emplace_back("classic");
+  header.emplace_back("listFull");
+  if (model.budget) header.emplace_back("overBudget");
+  header.emplace_back("pages");
+  WriteCsvRow(header, out);
+  const auto flag = [](bool value) { return std::string(value ? "true" : "false"); };
+  for (const site::SitePage& page : model.pages) {
+    std::vector<std::string> fields = {"page",
+                                       page.document->shown,
+                                       std::to_string(page.entries - page.absent),
+                                       std::to_string(page.absent),
+                                       std::to_string(page.entries),
+                                       std::to_string(page.total)};
+    if (gzip) fields.push_back(std::to_string(page.gzipTotal.value_or(0)));
+    if (br) fields.push_back(std::to_string(page.brTotal.value_or(0)));
+    if (model.extendedRules) fields.push_back(std::to_string(page.classicTotal.value_or(0)));
+    fields.push_back(flag(page.turnedAway > 0));
+    if (model.budget) fields.push_back(flag(model.budget->Fails(page)));
+    fields.emplace_back();
+    WriteCsvRow(fields, out);
+  }
+  for (const SiteSharedFile& file : model.shared) {
+    std::vector<std::string> fields = {"shared", file.shown, "",
+                                       "",       "",         std::to_string(file.length)};
+    fields.resize(header.size() - 1);
+    fields.push_back(std::to_string(file.pages));
+    WriteCsvRow(fields, out);
+  }
+}
+
+}  // namespace
+
+const ReportWriter& CsvWriter() {
+  static const Csv writer;
+  return writer;
+}
+
+}  // namespace pagetally::report

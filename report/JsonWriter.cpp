@@ -1,0 +1,165 @@
+#include <ostream>
+#include <string>
+
+#include "report/JsonMembers.h"
+#include "report/ReportWriters.h"
+
+namespace pagetally::report {
+namespace {
+
+// Bumped when a key changes meaning or goes away; new keys keep the version.
+constexpr int kJsonVersion = 1;
+constexpr int kSiteJsonVersion = 1;
+
+void WriteAudit(const EntryAudit& audit, std::ostream& out) {
+  out << "{\"findings\": [";
+  for (std::size_t i = 0; i < audit.findings.size(); ++i) {
+    out << (i ? ", " : "") << '"' << FindingKey(audit.findings[i]) << '"';
+  }
+  out << "]";
+  JsonMembers members(out);
+  out << ", ";
+  if (audit.write.empty()) {
+    members.Null("write");
+  } else {
+    members.Text("write", audit.write);
+  }
+  out << ", \"twins\": [";
+  for (std::size_t i = 0; i < audit.twins.size(); ++i) {
+    out << (i ? ", " : "") << JsonQuoted(audit.twins[i]);
+  }
+  out << "]}";
+}
+
+void WriteEntry(const ReportEntry& entry, std::ostream& out) {
+  out << '{';
+  JsonMembers members(out);
+  members.Number("index", entry.index);
+  members.Text("entry", entry.entry);
+  members.Text("reference", entry.reference);
+  if (entry.referrer > 0) {
+    members.Number("referrer", entry.referrer);
+    members.Number("line", entry.line);
+  } else {
+    members.Null("referrer");
+    members.Null("line");
+  }
+  members.Text("state", scan::StateKey(entry.state));
+  if (entry.state == scan::EntryState::Unusable) {
+    members.Text("reason", scan::ReasonKey(entry.reason));
+  }
+  if (entry.state == scan::EntryState::Found) {
+    members.Number("size", entry.size);
+    members.Text("path", entry.path);
+  }
+  if (entry.audit) {
+    members.Key("audit");
+    WriteAudit(*entry.audit, out);
+  }
+  if (entry.gzip) members.Number("gzip", *entry.gzip);
+  if (entry.br) members.Number("br", *entry.br);
+  if (!entry.sentAsIs.empty()) members.Text("sentAsIs", entry.sentAsIs);
+  if (!entry.rule.empty()) members.Text("rule", entry.rule);
+  out << '}';
+}
+
+void WritePage(const site::SitePage& page, const SiteReport& model, std::ostream& out) {
+  out << '{';
+  JsonMembers members(out);
+  members.Text("path", page.document->shown);
+  members.Number("processed", page.entries - page.absent);
+  members.Number("absent", page.absent);
+  members.Number("total", page.entries);
+  members.Number("totalBytes", page.total);
+  if (page.gzipTotal) members.Number("gzipBytes", *page.gzipTotal);
+  if (page.brTotal) members.Number("brBytes", *page.brTotal);
+  if (page.classicTotal) members.Number("classicTotalBytes", *page.classicTotal);
+  members.Bool("listFull", page.turnedAway > 0);
+  if (model.budget) members.Bool("overBudget", model.budget->Fails(page));
+  out << '}';
+}
+
+void WriteSharedFile(const SiteSharedFile& file, std::ostream& out) {
+  out << '{';
+  JsonMembers members(out);
+  members.Text("path", file.shown);
+  members.Number("pages", file.pages);
+  members.Number("size", file.length);
+  out << '}';
+}
+
+// The items of a list, one a line, indented below the key that holds them.
+template <class Items, class WriteItem>
+void WriteList(const Items& items, std::ostream& out, WriteItem write) {
+  out << '[';
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    out << (i ? ",\n    " : "\n    ");
+    write(items[i]);
+  }
+  out << (items.empty() ? "]" : "\n  ]");
+}
+
+class Json final : public ReportWriter {
+ public:
+  void WriteDocument(const DocumentReport& model, std::ostream& out) const override;
+  void WriteSite(const SiteReport& model, std::ostream& out) const override;
+};
+
+void Json::WriteDocument(const DocumentReport& model, std::ostream& out) const {
+  out << "{\n  \"version\": " << kJsonVersion << ",\n";
+  if (model.why) out << "  \"why\": " << JsonQuoted(*model.why) << ",\n";
+  out << "  \"entries\": [";
+  for (std::size_t i = 0; i < model.entries.size(); ++i) {
+    out << (i ? ",\n    " : "\n    ");
+    WriteEntry(model.entries[i], out);
+  }
+  out << (model.entries.empty() ? "]" : "\n  ]");
+  if (!model.why) {
+    out << ",\n  \"processed\": " << model.processed << ",\n  \"absent\": " << model.absent
+        << ",\n  \"total\": " << model.processed + model.absent
+        << ",\n  \"totalBytes\": " << model.totalBytes << ",\n  \"totalText\": \""
+        << model.totalText << "\",\n  \"turnedAway\": " << model.turnedAway;
+    // Past the count's limit the report says "more than"; so does this key.
+    if (model.turnedAwayPastLimit) out << ",\n  \"turnedAwayPastLimit\": true";
+    if (model.gzipBytes) out << ",\n  \"gzipBytes\": " << *model.gzipBytes;
+    if (model.brBytes) out << ",\n  \"brBytes\": " << *model.brBytes;
+    if (model.classicTotalBytes) out << ",\n  \"classicTotalBytes\": " << *model.classicTotalBytes;
+  }
+  out << "\n}\n";
+}
+
+void Json::WriteSite(const SiteReport& model, std::ostream& out) const {
+  out << "{\n  \"version\": " << kSiteJsonVersion << ",\n  ";
+  JsonMembers(out).Text("site", model.folder);
+  out << ",\n  \"extensions\": [";
+  for (std::size_t i = 0; i < model.extensions.size(); ++i) {
+    out << (i ? ", " : "") << JsonQuoted(model.extensions[i]);
+  }
+  out << "],\n  \"refs\": \"" << (model.extendedRules ? "extended" : "classic")
+      << "\",\n  \"pages\": ";
+  WriteList(model.pages, out, [&](const site::SitePage& page) { WritePage(page, model, out); });
+  out << ",\n  \"pageCount\": " << model.pages.size()
+      << ",\n  \"absentPages\": " << model.absentPages << ",\n  \"sharedFiles\": ";
+  WriteList(model.shared, out, [&](const SiteSharedFile& file) { WriteSharedFile(file, out); });
+  if (model.budget) {
+    out << ",\n  \"budget\": {";
+    JsonMembers members(out);
+    members.Number("bytes", model.budget->bytes);
+    members.Text("on", transfer::SizeColumnKey(model.budget->column));
+    members.Number("overPages", model.budget->over);
+    out << '}';
+  }
+  out << ",\n  \"failed\": [";
+  if (model.AbsentFails()) out << "\"absent\"" << (model.BudgetFails() ? ", " : "");
+  if (model.BudgetFails()) out << "\"budget\"";
+  out << "]\n}\n";
+}
+
+}  // namespace
+
+const ReportWriter& JsonWriter() {
+  static const Json writer;
+  return writer;
+}
+
+}  // namespace pagetally::report

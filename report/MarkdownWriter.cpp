@@ -1,0 +1,113 @@
+#include <ostream>
+#include <string>
+
+#include "report/MarkdownCode.h"
+#include "report/ReportWriters.h"
+
+namespace pagetally::report {
+namespace {
+
+std::string AuditCell(const EntryAudit& audit) {
+  std::string cell;
+  for (const AuditFinding f : audit.findings) {
+    cell += (cell.empty() ? "" : ", ") + std::string(FindingKey(f));
+  }
+  if (!audit.write.empty()) cell += ": write " + MarkdownCode(audit.write);
+  if (!audit.twins.empty()) {
+    cell += std::string(cell.empty() ? "" : "; ") + "twins";
+    for (std::size_t i = 0; i < audit.twins.size(); ++i) {
+      cell += (i ? ", " : " ") + MarkdownCode(audit.twins[i]);
+    }
+  }
+  return cell;
+}
+
+class Markdown final : public ReportWriter {
+ public:
+  void WriteDocument(const DocumentReport& model, std::ostream& out) const override;
+  void WriteSite(const SiteReport& model, std::ostream& out) const override;
+};
+
+void Markdown::WriteDocument(const DocumentReport& model, std::ostream& out) const {
+  const bool rules = model.classicTotalBytes.has_value();
+  out << "| # | Entry | On disk | State | Size | From | Line |" << (model.audited ? " Audit |" : "")
+      << (model.gzipBytes ? " gzip |" : "") << (model.brBytes ? " br |" : "")
+      << (rules ? " Rule |" : "") << "\n|--:|:--|:--|:--|--:|--:|--:|"
+      << (model.audited ? ":--|" : "") << (model.gzipBytes ? "--:|" : "")
+      << (model.brBytes ? "--:|" : "") << (rules ? ":--|" : "") << '\n';
+  for (const ReportEntry& e : model.entries) {
+    const bool found = e.state == scan::EntryState::Found;
+    std::string state(scan::StateKey(e.state));
+    if (e.state == scan::EntryState::Unusable) state += ": " + std::string(ReasonKey(e.reason));
+    out << "| " << e.index << " | " << MarkdownCode(e.entry) << " | "
+        << (found ? MarkdownCode(e.path) : "") << " | " << state << " | "
+        << (found ? std::to_string(e.size) : "") << " | "
+        << (e.referrer > 0 ? std::to_string(e.referrer) : "") << " | "
+        << (e.referrer > 0 ? std::to_string(e.line) : "") << " |";
+    if (model.audited) out << ' ' << (e.audit ? AuditCell(*e.audit) : "") << " |";
+    // A file sent as it is shows its format beside the figure.
+    const std::string asIs = e.sentAsIs.empty() ? "" : " (" + std::string(e.sentAsIs) + ")";
+    if (model.gzipBytes) out << ' ' << (e.gzip ? std::to_string(*e.gzip) + asIs : "") << " |";
+    if (model.brBytes) out << ' ' << (e.br ? std::to_string(*e.br) + asIs : "") << " |";
+    if (rules) out << ' ' << e.rule << " |";
+    out << '\n';
+  }
+  if (model.why) return;
+  out << "\nProcessed: " << model.processed << " · Absent: " << model.absent
+      << " · Total: " << model.processed + model.absent << " · Total size: " << model.totalBytes
+      << " bytes (report: " << model.totalText << ")";
+  if (model.turnedAway > 0) {
+    out << " · List full, not followed: " << (model.turnedAwayPastLimit ? "more than " : "")
+        << model.turnedAway;
+  }
+  if (model.gzipBytes) out << " · gzip: " << *model.gzipBytes << " bytes";
+  if (model.brBytes) out << " · br: " << *model.brBytes << " bytes";
+  if (model.classicTotalBytes) out << " · Classic rules: " << *model.classicTotalBytes << " bytes";
+  out << '\n';
+}
+
+void Markdown::WriteSite(const SiteReport& model, std::ostream& out) const {
+  const bool gzip = model.encodings.gzip;
+  const bool br = model.encodings.br;
+  const bool budget = model.budget.has_value();
+  const bool classic = model.extendedRules;
+  out << "| Page | Files | Absent | Size |" << (gzip ? " gzip |" : "") << (br ? " br |" : "")
+      << (classic ? " Classic rules |" : "") << (budget ? " Budget |" : "") << "\n|:--|--:|--:|--:|"
+      << (gzip ? "--:|" : "") << (br ? "--:|" : "") << (classic ? "--:|" : "")
+      << (budget ? ":--|" : "") << '\n';
+  for (const site::SitePage& page : model.pages) {
+    out << "| " << MarkdownCode(page.document->shown) << " | " << page.entries
+        << (page.turnedAway > 0 ? " (list full)" : "") << " | " << page.absent << " | "
+        << page.total << " |";
+    if (gzip) out << ' ' << page.gzipTotal.value_or(0) << " |";
+    if (br) out << ' ' << page.brTotal.value_or(0) << " |";
+    if (classic) out << ' ' << page.classicTotal.value_or(0) << " |";
+    if (budget) out << ' ' << (model.budget->Fails(page) ? "over" : "") << " |";
+    out << '\n';
+  }
+  out << "\nPages: " << model.pages.size() << " · With absent files: " << model.absentPages;
+  if (budget) {
+    const transfer::SizeColumn column = model.budget->column;
+    out << " · Over the budget of " << model.budget->bytes << " bytes"
+        << (column == transfer::SizeColumn::Raw
+                ? ""
+                : " (" + std::string(transfer::SizeColumnKey(column)) + ")")
+        << ": " << model.budget->over;
+  }
+  out << '\n';
+  if (model.shared.empty()) return;
+  out << "\n| Shared file | Pages | Size |\n|:--|--:|--:|\n";
+  for (const SiteSharedFile& file : model.shared) {
+    out << "| " << MarkdownCode(file.shown) << " | " << file.pages << " | " << file.length
+        << " |\n";
+  }
+}
+
+}  // namespace
+
+const ReportWriter& MarkdownWriter() {
+  static const Markdown writer;
+  return writer;
+}
+
+}  // namespace pagetally::report

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace pagetally::report {
+
+// The forms a report is written in: the report lines as the window shows them, or the
+// same facts for machines (JSON, CSV) and for people reading a pipeline's comments
+// (Markdown). Keys, states and column names are the same in every language.
+enum class ReportFormat { Text, Json, Csv, Markdown };
+
+// The name of each format as --format takes it, and the format of a name.
+std::string_view FormatName(ReportFormat format);
+std::optional<ReportFormat> FormatNamed(std::string_view name);
+std::vector<std::string_view> FormatNames();
+
+}  // namespace pagetally::report

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "site/SiteScan.h"
+#include "site/SiteSummary.h"
+#include "transfer/TransferSizes.h"
+
+namespace pagetally::report {
+
+// A file that several pages pull in, as the site report shows it.
+struct SiteSharedFile {
+  std::string shown;  // below the site folder with "/", else the whole host path
+  std::size_t pages = 0;
+  std::uint64_t length = 0;
+};
+
+// A budget on a site: the limit of every page and the pages over it.
+struct SiteBudget {
+  std::uint64_t bytes = 0;
+  transfer::SizeColumn column = transfer::SizeColumn::Raw;
+  std::size_t over = 0;  // pages over it
+  bool Fails(const site::SitePage& page) const { return site::PageTotal(page, column) > bytes; }
+};
+
+// What a site's report holds beside its pages, and the checks that it makes.
+struct SiteReportOptions {
+  std::vector<std::string> extensions;
+  transfer::Encodings encodings;
+  bool extendedRules = false;
+  std::optional<std::uint64_t> budget;  // per page
+  transfer::SizeColumn budgetOn = transfer::SizeColumn::Raw;
+  bool failOnAbsent = false;
+};
+
+// Everything that a site report writes, in every format.
+struct SiteReport {
+  std::string lang;    // the report's language: "English" or "Russian"
+  std::string folder;  // host path of the site folder
+  std::vector<std::string> extensions;
+  transfer::Encodings encodings;
+  bool extendedRules = false;
+  std::vector<site::SitePage> pages;  // heaviest first; pages of equal weight by shown path
+  std::vector<SiteSharedFile> shared;
+  std::optional<SiteBudget> budget;
+  std::size_t absentPages = 0;  // pages with an absent entry
+  bool failOnAbsent = false;
+
+  bool BudgetFails() const { return budget && budget->over > 0; }
+  bool AbsentFails() const { return failOnAbsent && absentPages > 0; }
+};
+
+// How many of the heaviest pages and of the most shared files the report names.
+inline constexpr std::size_t kSiteListedPages = 10;
+inline constexpr std::size_t kSiteListedFiles = 10;
+
+// The report of a scanned site: its pages sorted heaviest first, the shared files shown
+// from `folder`, and the checks that `options` ask for.
+SiteReport BuildSiteReport(site::SiteScanResult site, std::string folder, std::string lang,
+                           const SiteReportOptions& options);
+
+// `hostPath` below `folder` as a "/"-separated path from it; any other path as it is.
+std::string ShownFromFolder(const std::string& hostPath, const std::string& folder);
+
+}  // namespace pagetally::report
