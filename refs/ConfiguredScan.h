@@ -8,6 +8,7 @@
 #include "refs/ExtendedReferenceScanner.h"
 #include "scan/DocumentScan.h"
 #include "scan/ResultList.h"
+#include "scan/SharedReadFiles.h"
 #include "scan/StreamingReferenceScanner.h"
 
 namespace pagetally::refs {
@@ -21,6 +22,13 @@ struct ScanSetup {
   // Everything that the machine formats tell beside the report lines: the line and column
   // of every entry's reference, and why an entry on disk was not used.
   bool detail = false;
+};
+
+// What the configured scans of one run (the pages of a site) share: what each file that one
+// of them read gave, by the setup's rules and by the classic rules alone.
+struct SharedReadings {
+  scan::SharedReadFiles byRules;
+  scan::SharedReadFiles byClassicRules;
 };
 
 // The document scan as a setup asks for it, in the one place where the rules, the code
@@ -40,6 +48,12 @@ class ConfiguredScan {
   const scan::DocumentScan& Scan() const { return scan_; }
   scan::DocumentScan& Scan() { return scan_; }
   const ScanSetup& Setup() const { return setup_; }
+  // From now on each file read is read once for every scan that shares `shared`, which
+  // must outlive this one.
+  void ShareReadFiles(SharedReadings& shared) {
+    scan_.ShareReadFiles(&shared.byRules);
+    classicScan_.ShareReadFiles(&shared.byClassicRules);
+  }
   // The exact total of the last scan by the classic rules alone.
   std::uint64_t ClassicTotal() const { return classicTotal_; }
 

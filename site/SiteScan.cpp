@@ -57,6 +57,7 @@ class TransferCache {
 struct SharedTables {
   PulledFileTable files;
   TransferCache transfers;
+  refs::SharedReadings readings;  // each distinct file is read once for the whole site
 };
 
 // What one worker keeps from page to page.
@@ -67,7 +68,9 @@ class Worker {
       : fs_(std::move(fileSystem)),
         scan_(*fs_, options.setup),
         options_(options),
-        shared_(shared) {}
+        shared_(shared) {
+    scan_.ShareReadFiles(shared_.readings);
+  }
 
   // The page of `document`, none when the file is not one that the file list shows.
   std::optional<SitePage> Scan(const SiteDocument& document) {

@@ -57,6 +57,12 @@ struct FileIdentity {
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
+// What a lookup session saw of an ordinary file when it first looked at it.
+struct SeenFile {
+  FileIdentity identity;
+  std::string hostPath;
+};
+
 // A file opened for reading from its start to its end through Read, or, where CanReadAt
 // says so, at any offsets through ReadAt, by several threads at once.
 class InputFile {
@@ -131,6 +137,15 @@ class FileSystem {
   // Opens the ordinary file that `name` denotes (no wildcards) for reading. Never blocks
   // on a FIFO or device: those are refused. The file is never null when the result is ok.
   virtual FsResult<std::unique_ptr<InputFile>> OpenForReading(std::string_view name) const = 0;
+  // What this lookup session's own look at the file that OpenForReading would open for
+  // `name` saw, without asking the host again: none outside a session, and none where the
+  // session has not looked at that file itself. Equal identities mean equal bytes and
+  // attributes, so a caller that read a file of this identity before may use what it read
+  // instead of opening the file again.
+  virtual std::optional<SeenFile> SeenInSession(std::string_view name) const {
+    static_cast<void>(name);
+    return std::nullopt;
+  }
   // The drive path, spelt as on disk, of the file that OpenForReading opens for `name`:
   // where a name that matched without regard to case (or by another rule of the search)
   // really leads.

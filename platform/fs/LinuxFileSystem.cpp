@@ -37,8 +37,12 @@ bool WildcardIn(const ParsedPath& parsed, std::size_t count) {
 }
 
 StatedFile StatedOf(const struct stat& info) {
-  return StatedFile{static_cast<std::uint64_t>(info.st_dev),
-                    static_cast<std::uint64_t>(info.st_size)};
+  const auto device = static_cast<std::uint64_t>(info.st_dev);
+  const auto length = static_cast<std::uint64_t>(info.st_size);
+  return StatedFile{device, length,
+                    FileIdentity{device, static_cast<std::uint64_t>(info.st_ino), length,
+                                 static_cast<std::int64_t>(info.st_ctim.tv_sec),
+                                 static_cast<std::int64_t>(info.st_ctim.tv_nsec)}};
 }
 
 bool IsMiss(FsError error) {
@@ -331,6 +335,15 @@ FsResult<std::unique_ptr<InputFile>> LinuxFileSystem::OpenForReading(std::string
   FolderIndexCache& indexes = Indexes(local);
   return PosixInputFile::Open(host.value, indexes.PseudoVerdicts(),
                               indexes.StatedFileAt(host.value));
+}
+
+std::optional<SeenFile> LinuxFileSystem::SeenInSession(std::string_view name) const {
+  if (!session_) return std::nullopt;
+  FsResult<std::string> host = ResolveSingleFile(name);
+  if (!host) return std::nullopt;
+  const StatedFile* stated = session_->StatedFileAt(host.value);
+  if (stated == nullptr) return std::nullopt;
+  return SeenFile{stated->identity, std::move(host.value)};
 }
 
 FsResult<std::string> LinuxFileSystem::ResolveFilePath(std::string_view name) const {

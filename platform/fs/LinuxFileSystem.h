@@ -46,6 +46,7 @@ class LinuxFileSystem final : public FileSystem {
   FsResult<bool> FindFile(std::string_view nameOrPattern) const override;
   FsResult<std::uint64_t> FileLength(std::string_view name) const override;
   FsResult<std::unique_ptr<InputFile>> OpenForReading(std::string_view name) const override;
+  std::optional<SeenFile> SeenInSession(std::string_view name) const override;
   FsResult<std::string> ResolveFilePath(std::string_view name) const override;
   FsResult<FileLocation> LocateFile(std::string_view name) const override;
 
