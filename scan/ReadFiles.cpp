@@ -55,8 +55,7 @@ class ReadFiles::Recorder final : public ReferenceSink {
   KeptReferences kept_;
 };
 
-const KeptReferences* ReadFiles::Known(const fs::FileIdentity& identity,
-                                       const ScannedFile& scanned,
+const KeptReferences* ReadFiles::Known(const fs::FileIdentity& identity, const ScannedFile& scanned,
                                        const ReferenceScanner& scanner,
                                        const ReferenceSink& sink) const {
   const ReadingOf key{identity, scanner.ReadingKey(scanned)};
@@ -97,7 +96,8 @@ std::string ReadFiles::Read(fs::InputFile& file, const ScannedFile& scanned,
     const std::size_t cost = recorder.used();
     KeptReferences kept = recorder.Take();
     kept.declaredCharset = declared;
-    if (const KeptReferences* stored = shared != nullptr ? shared->Keep(key, kept, cost) : nullptr) {
+    if (const KeptReferences* stored =
+            shared != nullptr ? shared->Keep(key, kept, cost) : nullptr) {
       sharedSeen_.emplace(key, stored);
     } else if (cost <= ownRoom) {
       used_ += cost;

@@ -65,10 +65,7 @@ class Worker {
  public:
   Worker(std::unique_ptr<fs::FileSystem> fileSystem, const SiteScanOptions& options,
          SharedTables& shared)
-      : fs_(std::move(fileSystem)),
-        scan_(*fs_, options.setup),
-        options_(options),
-        shared_(shared) {
+      : fs_(std::move(fileSystem)), scan_(*fs_, options.setup), options_(options), shared_(shared) {
     scan_.ShareReadFiles(shared_.readings);
   }
 

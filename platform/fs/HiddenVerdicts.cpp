@@ -15,8 +15,9 @@ namespace {
 struct IdentityHash {
   std::size_t operator()(const FileIdentity& id) const {
     std::size_t hash = std::hash<std::uint64_t>{}(id.inode);
-    for (const std::uint64_t part : {id.device, id.size, static_cast<std::uint64_t>(id.changeSeconds),
-                                     static_cast<std::uint64_t>(id.changeNanoseconds)}) {
+    for (const std::uint64_t part :
+         {id.device, id.size, static_cast<std::uint64_t>(id.changeSeconds),
+          static_cast<std::uint64_t>(id.changeNanoseconds)}) {
       hash ^= std::hash<std::uint64_t>{}(part) + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
     }
     return hash;
