@@ -21,7 +21,7 @@ if [ -z "${PAGETALLY_BENCH_BUILT:-}" ]; then
 fi
 bin=$PWD/build/bench/bin
 report=$bin/pagetally-report
-rounds=${PAGETALLY_SITES_ROUNDS:-5}
+rounds=${PAGETALLY_SITES_ROUNDS:-3}
 cores=$(nproc)
 sites=("$@")
 [ ${#sites[@]} -eq 0 ] && sites=(pages1k pages20k pages100k flat32k)

@@ -475,9 +475,15 @@ FsError LinuxFileSystem::ReplaceFile(std::string_view path, std::string_view byt
 }
 
 FsResult<std::string> LinuxFileSystem::ToDrivePath(std::string_view hostPath) const {
+  std::string key(hostPath);
+  if (const auto known = drivePaths_.find(key); known != drivePaths_.end()) return known->second;
   FsResult<ParsedPath> located = LocateHostPath(hostPath);
   if (!located) return located.error;
-  return FormatDrivePath(located.value.drive, located.value.components);
+  std::string drivePath = FormatDrivePath(located.value.drive, located.value.components);
+  constexpr std::size_t kMostKept = 4096;
+  if (drivePaths_.size() >= kMostKept) drivePaths_.clear();
+  drivePaths_.emplace(std::move(key), drivePath);
+  return drivePath;
 }
 
 FsResult<std::string> LinuxFileSystem::ToHostPath(std::string_view drivePath) const {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/fs/DrivePath.h"
@@ -109,6 +110,10 @@ class LinuxFileSystem final : public FileSystem {
   // The folder indexes of the open lookup session, null while none is open.
   std::unique_ptr<FolderIndexCache> session_;
   int sessionDepth_ = 0;
+  // ToDrivePath's answers: the drives never change, and a site run asks for the same few
+  // shared files from every page. Filled by a const call, so one file system serves one
+  // thread.
+  mutable std::unordered_map<std::string, std::string> drivePaths_;
 };
 
 }  // namespace pagetally::fs
