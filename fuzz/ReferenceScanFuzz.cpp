@@ -12,6 +12,7 @@
 // searched in stretches by several threads (the seed's top bits choose the stretch size,
 // its low bits the warm-up before each stretch).
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -120,7 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint64_t length = whole.size();
     testsupport::MemoryInputFile memory(std::move(whole), kMostPerRead[(control >> 4) & 7] + 1);
     scan::ChunkedScanPlan plan;
-    plan.stretch = kStretches[(seed >> 5) & 7];
+    // At most a few dozen stretches, so that a stretched input costs a few scans of itself.
+    plan.stretch = std::max<std::uint64_t>(kStretches[(seed >> 5) & 7], length / 32);
     plan.warmUp = kWarmUps[seed & 3];
     plan.read = kChunkSizes[control & 15];
     plan.maxReference = kCap;
