@@ -94,6 +94,7 @@ struct Stretch {
   bool endsEarly = false;  // the file ended before the bytes that the stretch wanted
   bool failed = false;
   bool done = false;
+  bool lost = false;  // its search threw on a helper thread: the calling thread searches it
 };
 
 class Collector final : public detail::RunOutput {
@@ -311,7 +312,18 @@ bool ScanInChunks(fs::InputFile& file, std::uint64_t length, ReferenceSink& sink
         if (board.stop || board.next >= board.count) return;
         index = board.next++;
       }
-      searchInto(index, buffers);
+      try {
+        searchInto(index, buffers);
+      } catch (...) {
+        // Out of memory, most likely: this helper stops, and the calling thread, where an
+        // exception can go on, searches the stretch again.
+        Stretch lost;
+        lost.done = lost.lost = true;
+        const std::lock_guard<std::mutex> lock(board.mutex);
+        board.slots[index % board.slots.size()] = std::move(lost);
+        board.changed.notify_all();
+        return;
+      }
     }
   };
   std::vector<std::thread> helpers;
@@ -356,6 +368,9 @@ bool ScanInChunks(fs::InputFile& file, std::uint64_t length, ReferenceSink& sink
     ++board.handed;
     lock.unlock();
     board.changed.notify_all();
+    if (stretch.lost) {
+      stretch = Search(file, length, index, plan, countLines, callerBuffers, std::nullopt);
+    }
     if (stretch.failed) return false;
     const auto own = static_cast<std::int64_t>(index * plan.stretch);
     const auto settled = [&](std::int64_t p) {
