@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // make-page-site DIR [--pages N] [--shared N] [--per-folder N] [--large-every N]
 //                    [--large-kib N]
 //

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Whole sites against what reads the same files: `pagetally-report --site` on generated sites
 # of 1,000, 20,000 and 100,000 pages, and on 32,000 pages in one folder, each timed in turn
 # with `cat` of every file of the site and with `rg -c src=` over its tree on as many

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "scan/ReadingThreads.h"
 
 #include <algorithm>

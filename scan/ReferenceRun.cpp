@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "scan/ReferenceRun.h"
 
 #include <algorithm>

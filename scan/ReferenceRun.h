@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The search of the streaming scanner over one run of bytes: a whole file, or one stretch

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Whether files are marked hidden or system, remembered by file identity for the whole

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A file searched in stretches by several threads against the literal scanner: the
 // references, their order and their lines must be those of one search from the start,
 // wherever the stretches begin and whether or not a stretch's warm-up reaches the state

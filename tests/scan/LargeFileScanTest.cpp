@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scans of large real files, searched in stretches by several threads: stretch edges, a
 // file that shrinks while it is read, which files are read at offsets, and the document
 // scan passing offset reads through.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table of what files gave that the scans of a site run share: its budget, threads that
 // keep at once, and scans that neither open nor read a file that another scan has read, and
 // read it again once it is another file or changed a moment ago.
