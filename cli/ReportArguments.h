@@ -25,7 +25,7 @@ struct FailOn {
 // The command line of pagetally-report:
 //   pagetally-report DOCUMENT [--lang English|Russian] [--budget BYTES]
 //                    [--compressed gzip,br] [--budget-on raw|gzip|br]
-//                    [--refs classic|extended]
+//                    [--refs classic|extended] [--root DIR]
 //                    [--format text|json|csv|markdown] [--why NAME] [--audit]
 //                    [--fail-on absent,audit,budget]
 //   pagetally-report --site DIR [--ext html,htm,php] [--jobs N] [the options above but
@@ -46,6 +46,9 @@ struct ReportArguments {
   transfer::Encodings compressed;       // the transfer-size columns to add
   BudgetColumn budgetOn = BudgetColumn::Raw;
   Refs refs = Refs::Classic;
+  // --root DIR: with --refs extended, the folder that root-relative addresses ("/x")
+  // start at; none: the --site folder, or the document's own folder.
+  std::optional<std::string> root;
   ReportFormat format = ReportFormat::Text;
   std::optional<std::string> why;  // an entry whose chain of references is printed instead
   bool audit = false;              // portability findings beside the report

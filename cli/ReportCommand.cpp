@@ -7,6 +7,7 @@
 
 #include "cli/DocumentProblem.h"
 #include "cli/ProgressLine.h"
+#include "cli/SiteRoot.h"
 #include "platform/locale/UserLanguage.h"
 #include "refs/ConfiguredScan.h"
 #include "report/DocumentReport.h"
@@ -76,6 +77,16 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
   // Only the reports for machines, --why and the audit say where each reference stands and
   // why an entry was not used.
   setup.detail = arguments.format != ReportFormat::Text || arguments.why || audit;
+  if (arguments.root) {
+    RootPlace place = PlaceBelowRoot(fileSystem, *arguments.root, seekDir);
+    if (!place.error.empty()) return UsageError(err, place.error);
+    setup.documentFolder = std::move(place.folder);
+  } else {
+    // The document's own folder serves as the root, yet a page may still reach above it
+    // with "..": its place is taken from the drive's root.
+    setup.documentFolder = refs::FoldersOfDrivePath(seekDir);
+    setup.rootFolder = setup.documentFolder;
+  }
   refs::ConfiguredScan scan(fileSystem, setup);
   ProgressLine progress(err, showProgress);
   if (showProgress) scan.Scan().SetObserver(&progress);

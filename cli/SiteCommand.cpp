@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/ExitStatus.h"
+#include "cli/SiteRoot.h"
 #include "platform/fs/LookupSession.h"
 #include "platform/locale/UserLanguage.h"
 #include "report/ReportWriter.h"
@@ -63,6 +64,11 @@ int RunSiteReport(const ReportArguments& arguments, fs::FileSystem& fileSystem,
   options.encodings = arguments.compressed;
   options.setup.extendedRules = arguments.refs == ReportArguments::Refs::Extended;
   options.setup.nameCodePage = arguments.codePage.value_or(std::string());
+  if (arguments.root) {
+    RootPlace place = PlaceBelowRoot(fileSystem, *arguments.root, folderPath.value);
+    if (!place.error.empty()) return UsageError(err, place.error);
+    options.setup.documentFolder = std::move(place.folder);
+  }
 
   report::SiteReportOptions checks;
   checks.extensions = arguments.extensions;

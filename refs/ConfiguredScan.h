@@ -23,6 +23,11 @@ struct ScanSetup {
   // Everything that the machine formats tell beside the report lines: the line and column
   // of every entry's reference, and why an entry on disk was not used.
   bool detail = false;
+  // With the extended rules: the folder of the document and the site root, where
+  // root-relative addresses ("/css/site.css") start, as ExtendedReferenceScanner::
+  // SetDocumentFolder takes them; both empty when the document's folder is the root.
+  SitePath documentFolder;
+  SitePath rootFolder;
 };
 
 // What the configured scans of one run (the pages of a site) share: what each file that one
@@ -49,12 +54,15 @@ class ConfiguredScan {
   const scan::DocumentScan& Scan() const { return scan_; }
   scan::DocumentScan& Scan() { return scan_; }
   const ScanSetup& Setup() const { return setup_; }
-  // From now on each file read is read once for every scan that shares `shared`, which
-  // must outlive this one.
+  // From now on each file read by the classic rules is read once for every scan that
+  // shares `shared`, which must outlive this one. What the extended rules give depends on
+  // the folders that the page's addresses start from, so they read for each page.
   void ShareReadFiles(SharedReadings& shared) {
-    scan_.ShareReadFiles(&shared.byRules);
+    if (!setup_.extendedRules) scan_.ShareReadFiles(&shared.byRules);
     classicScan_.ShareReadFiles(&shared.byClassicRules);
   }
+  // The folder of the next documents (ScanSetup::documentFolder), the root staying.
+  void SetDocumentFolder(SitePath folder);
   // The exact total of the last scan by the classic rules alone.
   std::uint64_t ClassicTotal() const { return classicTotal_; }
 

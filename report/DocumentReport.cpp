@@ -73,6 +73,8 @@ DocumentReport BuildDocumentReport(const refs::ConfiguredScan& configured,
     entry.referrer = record.referrer;
     entry.line = record.line;
     entry.column = record.column;
+    entry.referenceStart = record.referenceStart;
+    if (record.state == scan::EntryState::External) ++report.external;
     if (extended) {
       entry.rule = slot == 1             ? refs::rule::kDocument
                    : record.rule.empty() ? refs::rule::kClassic
@@ -91,7 +93,10 @@ DocumentReport BuildDocumentReport(const refs::ConfiguredScan& configured,
   if (options.compressed.any()) {
     AddCompressedColumns(scan, fileSystem, options.compressed, report);
   }
-  if (options.audit) AuditPortability(report, fileSystem, seekDir);
+  if (options.audit) {
+    AuditPortability(report, fileSystem, seekDir);
+    AuditLinks(scan.Links(), report, fileSystem, seekDir);
+  }
   return report;
 }
 

@@ -14,6 +14,8 @@ void KeptReferences::GiveTo(ReferenceSink& sink) const {
     reference.text = all.substr(begin, each.textEnd - begin);
     reference.written = all.substr(each.textEnd, each.writtenEnd - each.textEnd);
     reference.rule = each.rule;
+    reference.external = each.external;
+    reference.link = each.link;
     if (wantsPositions) {
       reference.line = each.line;
       reference.column = each.column;

@@ -23,6 +23,8 @@ struct KeptReferences {
     std::string_view rule;
     std::uint64_t line = 0;
     std::uint64_t column = 0;
+    bool external = false;
+    bool link = false;
   };
 
   std::string bytes;  // the texts of the references one after another

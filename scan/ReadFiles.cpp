@@ -45,6 +45,8 @@ class ReadFiles::Recorder final : public ReferenceSink {
     kept.rule = reference.rule;
     kept.line = reference.line;
     kept.column = reference.column;
+    kept.external = reference.external;
+    kept.link = reference.link;
     kept_.references.push_back(kept);
   }
 
