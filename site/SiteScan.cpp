@@ -64,6 +64,7 @@ struct SharedTables {
   TransferCache transfers;
   transfer::TransferMemo memo;
   scan::MemoryBudget encoderMemory{kEncoderMemory};
+  refs::SharedReadings readings;  // each distinct file is read once for the whole site
 };
 
 // What one worker keeps from page to page.
@@ -71,10 +72,9 @@ class Worker {
  public:
   Worker(std::unique_ptr<fs::FileSystem> fileSystem, const SiteScanOptions& options,
          SharedTables& shared)
-      : fs_(std::move(fileSystem)),
-        scan_(*fs_, options.setup),
-        options_(options),
-        shared_(shared) {}
+      : fs_(std::move(fileSystem)), scan_(*fs_, options.setup), options_(options), shared_(shared) {
+    scan_.ShareReadFiles(shared_.readings);
+  }
 
   // The page of `document`, none when the file is not one that the file list shows.
   std::optional<SitePage> Scan(const SiteDocument& document) {

@@ -54,14 +54,6 @@ struct FileLocation {
   std::string hostPath;
 };
 
-// Bytes of a file lent in place: data[0] is the byte at file offset `begin`, and the bytes up
-// to `end` are readable.
-struct FileWindow {
-  const char* data = nullptr;
-  std::uint64_t begin = 0;
-  std::uint64_t end = 0;
-};
-
 // What tells a file's bytes apart while nobody changes the file: two open files with equal
 // identities hold the same bytes.
 struct FileIdentity {
@@ -73,6 +65,12 @@ struct FileIdentity {
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
+// What a lookup session saw of an ordinary file when it first looked at it.
+struct SeenFile {
+  FileIdentity identity;
+  std::string hostPath;
+};
+
 // What tells directories apart however they are reached: two paths, through links or
 // not, lead to the same directory exactly when their identities are equal.
 struct DirectoryIdentity {
@@ -81,8 +79,8 @@ struct DirectoryIdentity {
   auto operator<=>(const DirectoryIdentity&) const = default;
 };
 
-// A file opened for sequential reading, either through Read or, where CanLend says so,
-// through Lend; one file is read one way only.
+// A file opened for reading from its start to its end through Read, or, where CanReadAt
+// says so, at any offsets through ReadAt, by several threads at once.
 class InputFile {
  public:
   virtual ~InputFile() = default;
@@ -99,16 +97,16 @@ class InputFile {
   // The host path that the file was opened by, empty when it has none.
   virtual std::string_view HostPath() const { return {}; }
 
-  // Whether Lend can give this file's bytes without copying them (a mapping of a large file).
-  virtual bool CanLend() const { return false; }
-  // Lends the bytes from offset `from` on, as far as the window reaches; the window lent
-  // before becomes invalid. `window.begin` is at most `from`; at the end of the file
-  // `window.end` is at most `from` and is the file's length, which is less than what was
-  // lent before when the file shrank meanwhile. False when the bytes cannot be had.
-  virtual bool Lend(std::uint64_t from, FileWindow& window) {
-    (void)from;
-    (void)window;
-    return false;
+  // Whether ReadAt works: the file's bytes may be read at any offset, from several threads
+  // at once, without moving the position that Read goes on from.
+  virtual bool CanReadAt() const { return false; }
+  // Reads up to `size` bytes at `offset` into `buffer`. Returns the count read, 0 at or past
+  // the end of the file, or -1 when the read failed.
+  virtual std::int64_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) {
+    (void)offset;
+    (void)buffer;
+    (void)size;
+    return -1;
   }
 
   // When the next bytes that Read would give lie in a hole of the file (bytes that were
@@ -155,6 +153,15 @@ class FileSystem {
   // Opens the ordinary file that `name` denotes (no wildcards) for reading. Never blocks
   // on a FIFO or device: those are refused. The file is never null when the result is ok.
   virtual FsResult<std::unique_ptr<InputFile>> OpenForReading(std::string_view name) const = 0;
+  // What this lookup session's own look at the file that OpenForReading would open for
+  // `name` saw, without asking the host again: none outside a session, and none where the
+  // session has not looked at that file itself. Equal identities mean equal bytes and
+  // attributes, so a caller that read a file of this identity before may use what it read
+  // instead of opening the file again.
+  virtual std::optional<SeenFile> SeenInSession(std::string_view name) const {
+    static_cast<void>(name);
+    return std::nullopt;
+  }
   // The drive path, spelt as on disk, of the file that OpenForReading opens for `name`:
   // where a name that matched without regard to case (or by another rule of the search)
   // really leads.

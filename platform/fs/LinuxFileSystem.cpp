@@ -43,8 +43,12 @@ bool WildcardIn(const ParsedPath& parsed, std::size_t count) {
 }
 
 StatedFile StatedOf(const struct stat& info) {
-  return StatedFile{static_cast<std::uint64_t>(info.st_dev),
-                    static_cast<std::uint64_t>(info.st_size)};
+  const auto device = static_cast<std::uint64_t>(info.st_dev);
+  const auto length = static_cast<std::uint64_t>(info.st_size);
+  return StatedFile{device, length,
+                    FileIdentity{device, static_cast<std::uint64_t>(info.st_ino), length,
+                                 static_cast<std::int64_t>(info.st_ctim.tv_sec),
+                                 static_cast<std::int64_t>(info.st_ctim.tv_nsec)}};
 }
 
 bool IsMiss(FsError error) {
@@ -339,6 +343,15 @@ FsResult<std::unique_ptr<InputFile>> LinuxFileSystem::OpenForReading(std::string
                               indexes.StatedFileAt(host.value));
 }
 
+std::optional<SeenFile> LinuxFileSystem::SeenInSession(std::string_view name) const {
+  if (!session_) return std::nullopt;
+  FsResult<std::string> host = ResolveSingleFile(name);
+  if (!host) return std::nullopt;
+  const StatedFile* stated = session_->StatedFileAt(host.value);
+  if (stated == nullptr) return std::nullopt;
+  return SeenFile{stated->identity, std::move(host.value)};
+}
+
 FsResult<std::string> LinuxFileSystem::ResolveFilePath(std::string_view name) const {
   FsResult<std::string> host = ResolveSingleFile(name);
   if (!host) return host.error;
@@ -526,9 +539,15 @@ FsError LinuxFileSystem::ReplaceFile(std::string_view path, std::string_view byt
 }
 
 FsResult<std::string> LinuxFileSystem::ToDrivePath(std::string_view hostPath) const {
+  std::string key(hostPath);
+  if (const auto known = drivePaths_.find(key); known != drivePaths_.end()) return known->second;
   FsResult<ParsedPath> located = LocateHostPath(hostPath);
   if (!located) return located.error;
-  return FormatDrivePath(located.value.drive, located.value.components);
+  std::string drivePath = FormatDrivePath(located.value.drive, located.value.components);
+  constexpr std::size_t kMostKept = 4096;
+  if (drivePaths_.size() >= kMostKept) drivePaths_.clear();
+  drivePaths_.emplace(std::move(key), drivePath);
+  return drivePath;
 }
 
 FsResult<std::string> LinuxFileSystem::ToHostPath(std::string_view drivePath) const {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/fs/DrivePath.h"
@@ -51,6 +52,7 @@ class LinuxFileSystem final : public FileSystem {
   FsResult<bool> FindFile(std::string_view nameOrPattern) const override;
   FsResult<std::uint64_t> FileLength(std::string_view name) const override;
   FsResult<std::unique_ptr<InputFile>> OpenForReading(std::string_view name) const override;
+  std::optional<SeenFile> SeenInSession(std::string_view name) const override;
   FsResult<std::string> ResolveFilePath(std::string_view name) const override;
   FsResult<FileLocation> LocateFile(std::string_view name) const override;
 
@@ -123,6 +125,10 @@ class LinuxFileSystem final : public FileSystem {
   // threads.
   std::unique_ptr<FolderIndexCache> session_;
   int sessionDepth_ = 0;
+  // ToDrivePath's answers: the drives never change, and a site run asks for the same few
+  // shared files from every page. Filled by a const call, so one file system serves one
+  // thread.
+  mutable std::unordered_map<std::string, std::string> drivePaths_;
 };
 
 }  // namespace pagetally::fs
