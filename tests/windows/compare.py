@@ -102,8 +102,7 @@ def compare(case, runner, folder, args, known, seen):
 
 
 # What the Windows build lacks: asking for it is bad usage there, and --help says so.
-NOT_IN_THIS_BUILD = [["--compressed", "br"], ["--compressed", "gzip,br"], ["--refs", "extended"],
-                     ["--site", "public"]]
+NOT_IN_THIS_BUILD = [["--compressed", "br"], ["--compressed", "gzip,br"], ["--site", "public"]]
 
 
 def command_checks(runner, folder, known, seen):
@@ -113,6 +112,7 @@ def command_checks(runner, folder, known, seen):
     for args in [["--lang", "English", "--budget", "512000", page],
                  ["--lang", "Russian", "--budget", "10", page],
                  ["--lang", "English", "--compressed", "gzip", "--budget-on", "gzip", page],
+                 ["--lang", "English", "--refs", "extended", page],
                  ["--lang", "English", "missing.html"],
                  ["--lang", "English", "public/о нас.html"]]:
         found, count = compare("road", runner, folder, args, known, seen)
