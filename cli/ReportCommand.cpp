@@ -6,6 +6,7 @@
 
 #include "cli/DocumentProblem.h"
 #include "cli/ProgressLine.h"
+#include "cli/ReasonOutput.h"
 #include "platform/locale/UserLanguage.h"
 #include "refs/ConfiguredScan.h"
 #include "report/DocumentReport.h"
@@ -20,25 +21,6 @@ constexpr std::string_view kProgram = "pagetally-report: ";
 int UsageError(std::ostream& err, const std::string& message) {
   err << kProgram << message << '\n';
   return kExitUsage;
-}
-
-// Whether a check that the command line asks for failed.
-bool ChecksFail(const ReportArguments& arguments, const report::DocumentReport& report) {
-  if (arguments.budget) {
-    // The exact totals: the single-precision one stops counting small files past 2^24 bytes.
-    using Column = ReportArguments::BudgetColumn;
-    const std::uint64_t checked = arguments.budgetOn == Column::Gzip ? report.gzipBytes.value_or(0)
-                                  : arguments.budgetOn == Column::Br ? report.brBytes.value_or(0)
-                                                                     : report.totalBytes;
-    if (checked > *arguments.budget) return true;
-  }
-  if (arguments.failOn.absent && report.absent > 0) return true;
-  if (arguments.failOn.audit) {
-    for (const report::ReportEntry& e : report.entries) {
-      if (e.audit && !e.audit->empty()) return true;
-    }
-  }
-  return false;
 }
 
 }  // namespace
@@ -72,9 +54,10 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
   refs::ScanSetup setup;
   setup.extendedRules = arguments.refs == ReportArguments::Refs::Extended;
   setup.nameCodePage = arguments.codePage.value_or(std::string());
-  // Only the reports for machines, --why and the audit say where each reference stands and
-  // why an entry was not used.
-  setup.detail = arguments.format != ReportFormat::Text || arguments.why || audit;
+  // Only the reports for machines, --why, the audit and the reasons of a failed absent check
+  // say where each reference stands and why an entry was not used.
+  setup.detail =
+      arguments.format != ReportFormat::Text || arguments.why || audit || arguments.failOn.absent;
   refs::ConfiguredScan scan(fileSystem, setup);
   ProgressLine progress(err, showProgress);
   if (showProgress) scan.Scan().SetObserver(&progress);
@@ -85,6 +68,8 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
   report::DocumentReportOptions options;
   options.compressed = arguments.compressed;
   options.audit = audit;
+  options.checks = {arguments.budget, arguments.budgetOn, arguments.failOn.absent,
+                    arguments.failOn.audit};
   const report::DocumentReport whole =
       report::BuildDocumentReport(scan, results.Lines(), seekDir, lang, fileSystem, options);
   const report::ReportWriter& writer = report::WriterFor(arguments.format);
@@ -103,7 +88,10 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
     return UsageError(err, "'" + arguments.document +
                                "' cannot be used: " + WhyDocumentIsUnusable(fileSystem, document));
   }
-  return ChecksFail(arguments, whole) ? kExitOverBudget : kExitDone;
+  // A report that did not reach its reader fails for that reason alone (ReportMain).
+  if (!whole.Failed() || !out.good()) return whole.Failed() ? kExitOverBudget : kExitDone;
+  WriteFailureReasons(whole.verdicts, lang, false, err);
+  return kExitOverBudget;
 }
 
 }  // namespace pagetally::cli

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/ExitStatus.h"
+#include "cli/ReasonOutput.h"
 #include "platform/fs/LookupSession.h"
 #include "platform/locale/UserLanguage.h"
 #include "report/ReportWriter.h"
@@ -62,20 +63,23 @@ int RunSiteReport(const ReportArguments& arguments, fs::FileSystem& fileSystem,
   options.encodings = arguments.compressed;
   options.setup.extendedRules = arguments.refs == ReportArguments::Refs::Extended;
   options.setup.nameCodePage = arguments.codePage.value_or(std::string());
+  // The reports for machines and the reasons of a failed absent check say where each
+  // absent reference stands.
+  options.setup.detail = arguments.format != ReportFormat::Text || arguments.failOn.absent;
 
   report::SiteReportOptions checks;
   checks.extensions = arguments.extensions;
   checks.encodings = arguments.compressed;
   checks.extendedRules = options.setup.extendedRules;
-  checks.budget = arguments.budget;
-  checks.budgetOn = arguments.budgetOn;
-  checks.failOnAbsent = arguments.failOn.absent;
+  checks.checks = {arguments.budget, arguments.budgetOn, arguments.failOn.absent, false};
   const report::SiteReport site =
       report::BuildSiteReport(site::ScanSite(documents, makeFileSystem, options),
                               siteHost ? siteHost.value : folder, lang, checks);
   report::WriterFor(arguments.format).WriteSite(site, out);
   out.flush();
-  return site.BudgetFails() || site.AbsentFails() ? kExitOverBudget : kExitDone;
+  if (!site.Failed()) return kExitDone;
+  WriteFailureReasons(site.verdicts, lang, true, err);
+  return kExitOverBudget;
 }
 
 }  // namespace pagetally::cli

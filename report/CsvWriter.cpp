@@ -1,3 +1,4 @@
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -14,6 +15,32 @@ std::string Joined(const std::vector<std::string>& parts) {
   return joined;
 }
 
+// Per entry (by its index) or per page (by its path), the keys of the checks that it fails,
+// joined by ";".
+std::map<int, std::string> FailedByEntry(const std::vector<Verdict>& verdicts) {
+  std::map<int, std::string> failed;
+  for (const Verdict& verdict : verdicts) {
+    for (const CheckFailure& failure : verdict.failures) {
+      std::string& keys = failed[failure.index];
+      if (keys.ends_with(CheckKey(verdict.kind))) continue;  // twice on one entry
+      keys += (keys.empty() ? "" : ";") + std::string(CheckKey(verdict.kind));
+    }
+  }
+  return failed;
+}
+
+std::map<std::string, std::string> FailedByPage(const std::vector<Verdict>& verdicts) {
+  std::map<std::string, std::string> failed;
+  for (const Verdict& verdict : verdicts) {
+    for (const CheckFailure& failure : verdict.failures) {
+      std::string& keys = failed[failure.page];
+      if (keys.ends_with(CheckKey(verdict.kind))) continue;  // a page's second absent entry
+      keys += (keys.empty() ? "" : ";") + std::string(CheckKey(verdict.kind));
+    }
+  }
+  return failed;
+}
+
 class Csv final : public ReportWriter {
  public:
   void WriteDocument(const DocumentReport& model, std::ostream& out) const override;
@@ -28,7 +55,10 @@ void Csv::WriteDocument(const DocumentReport& model, std::ostream& out) const {
   if (model.brBytes) header.emplace_back("br");
   if (model.gzipBytes || model.brBytes) header.emplace_back("sentAsIs");
   if (model.classicTotalBytes) header.emplace_back("rule");
+  const bool checked = !model.verdicts.empty();
+  if (checked) header.emplace_back("failed");
   WriteCsvRow(header, out);
+  std::map<int, std::string> failed = FailedByEntry(model.verdicts);
   for (const ReportEntry& e : model.entries) {
     const bool found = e.state == scan::EntryState::Found;
     std::vector<std::string> fields = {
@@ -58,6 +88,7 @@ void Csv::WriteDocument(const DocumentReport& model, std::ostream& out) const {
     if (model.brBytes) fields.push_back(size(e.br));
     if (model.gzipBytes || model.brBytes) fields.emplace_back(e.sentAsIs);
     if (model.classicTotalBytes) fields.emplace_back(e.rule);
+    if (checked) fields.push_back(failed[e.index]);
     WriteCsvRow(fields, out);
   }
 }
@@ -74,7 +105,10 @@ void Csv::WriteSite(const SiteReport& model, std::ostream& out) const {
   header.emplace_back("listFull");
   if (model.budget) header.emplace_back("overBudget");
   header.emplace_back("pages");
+  const bool checked = !model.verdicts.empty();
+  if (checked) header.emplace_back("failed");
   WriteCsvRow(header, out);
+  std::map<std::string, std::string> failed = FailedByPage(model.verdicts);
   const auto flag = [](bool value) { return std::string(value ? "true" : "false"); };
   for (const site::SitePage& page : model.pages) {
     std::vector<std::string> fields = {"page",
@@ -89,13 +123,15 @@ void Csv::WriteSite(const SiteReport& model, std::ostream& out) const {
     fields.push_back(flag(page.turnedAway > 0));
     if (model.budget) fields.push_back(flag(model.budget->Fails(page)));
     fields.emplace_back();
+    if (checked) fields.push_back(failed[page.document->shown]);
     WriteCsvRow(fields, out);
   }
   for (const SiteSharedFile& file : model.shared) {
     std::vector<std::string> fields = {"shared", file.shown, "",
                                        "",       "",         std::to_string(file.length)};
-    fields.resize(header.size() - 1);
+    fields.resize(header.size() - (checked ? 2 : 1));
     fields.push_back(std::to_string(file.pages));
+    if (checked) fields.emplace_back();
     WriteCsvRow(fields, out);
   }
 }

@@ -5,6 +5,7 @@
 
 #include "platform/fs/DrivePath.h"
 #include "refs/ReferenceRules.h"
+#include "report/Checks.h"
 #include "report/CompressedColumns.h"
 #include "report/PortabilityAudit.h"
 #include "scan/NumberText.h"
@@ -91,6 +92,7 @@ DocumentReport BuildDocumentReport(const refs::ConfiguredScan& configured,
     AddCompressedColumns(scan, fileSystem, options.compressed, report);
   }
   if (options.audit) AuditPortability(report, fileSystem, seekDir);
+  report.verdicts = CheckDocument(report, options.checks);
   return report;
 }
 

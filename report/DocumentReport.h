@@ -8,6 +8,7 @@
 
 #include "platform/fs/FileSystem.h"
 #include "refs/ConfiguredScan.h"
+#include "report/Verdicts.h"
 #include "scan/EntryRecord.h"
 #include "transfer/TransferSizes.h"
 
@@ -83,12 +84,16 @@ struct DocumentReport {
   // Set for --why: `entries` are the chain of references from the document to the entry
   // of this name, and the counts are left out.
   std::optional<std::string> why;
+  // The checks that the run asked for, one verdict each (report/Checks.h).
+  std::vector<Verdict> verdicts;
+  bool Failed() const { return AnyFailed(verdicts); }
 };
 
 // What a document's report holds beside the scan's own answer.
 struct DocumentReportOptions {
   transfer::Encodings compressed;  // the transfer-size columns
   bool audit = false;              // the portability findings
+  CheckOptions checks;             // the checks whose verdicts the report carries
 };
 
 // The report of the document that `scan` has just scanned from `seekDir`, whose report

@@ -3,6 +3,7 @@
 
 #include "report/JsonMembers.h"
 #include "report/ReportWriters.h"
+#include "report/Verdicts.h"
 
 namespace pagetally::report {
 namespace {
@@ -99,6 +100,52 @@ void WriteList(const Items& items, std::ostream& out, WriteItem write) {
   out << (items.empty() ? "]" : "\n  ]");
 }
 
+void WriteFailure(const CheckFailure& failure, CheckKind kind, std::ostream& out) {
+  out << '{';
+  JsonMembers members(out);
+  if (!failure.page.empty()) members.Text("page", failure.page);
+  if (!failure.entry.empty()) members.Text("entry", failure.entry);
+  members.Text("file", failure.file);
+  if (failure.line > 0) {
+    members.Number("line", failure.line);
+  } else {
+    members.Null("line");
+  }
+  if (failure.column > 0) {
+    members.Number("column", failure.column);
+  } else {
+    members.Null("column");
+  }
+  if (kind == CheckKind::Budget) members.Number("bytes", failure.figure);
+  if (!failure.detail.empty()) members.Text("detail", failure.detail);
+  out << '}';
+}
+
+// Each check asked for, passed or failed, with its figure, its limit and every failure.
+void WriteVerdicts(const std::vector<Verdict>& verdicts, std::ostream& out) {
+  out << ",\n  \"checks\": [";
+  for (std::size_t i = 0; i < verdicts.size(); ++i) {
+    const Verdict& verdict = verdicts[i];
+    out << (i ? ",\n    " : "\n    ") << '{';
+    JsonMembers members(out);
+    members.Text("check", CheckKey(verdict.kind));
+    members.Bool("failed", verdict.failed);
+    members.Number("figure", verdict.figure);
+    members.Number("limit", verdict.limit);
+    if (verdict.kind == CheckKind::Budget) {
+      members.Text("on", transfer::SizeColumnKey(verdict.column));
+    }
+    members.Key("failures");
+    out << '[';
+    for (std::size_t f = 0; f < verdict.failures.size(); ++f) {
+      out << (f ? ",\n      " : "\n      ");
+      WriteFailure(verdict.failures[f], verdict.kind, out);
+    }
+    out << (verdict.failures.empty() ? "]}" : "\n    ]}");
+  }
+  out << (verdicts.empty() ? "]" : "\n  ]");
+}
+
 class Json final : public ReportWriter {
  public:
   void WriteDocument(const DocumentReport& model, std::ostream& out) const override;
@@ -124,6 +171,7 @@ void Json::WriteDocument(const DocumentReport& model, std::ostream& out) const {
     if (model.gzipBytes) out << ",\n  \"gzipBytes\": " << *model.gzipBytes;
     if (model.brBytes) out << ",\n  \"brBytes\": " << *model.brBytes;
     if (model.classicTotalBytes) out << ",\n  \"classicTotalBytes\": " << *model.classicTotalBytes;
+    if (!model.verdicts.empty()) WriteVerdicts(model.verdicts, out);
   }
   out << "\n}\n";
 }
@@ -149,8 +197,11 @@ void Json::WriteSite(const SiteReport& model, std::ostream& out) const {
     members.Number("overPages", model.budget->over);
     out << '}';
   }
+  if (!model.verdicts.empty()) WriteVerdicts(model.verdicts, out);
   out << ",\n  \"failed\": [";
-  if (model.AbsentFails()) out << "\"absent\"" << (model.BudgetFails() ? ", " : "");
+  // As before the verdicts: a failed absent check stands before a failed budget.
+  const Verdict* absent = VerdictOf(model.verdicts, CheckKind::Absent);
+  if (absent && absent->failed) out << "\"absent\"" << (model.BudgetFails() ? ", " : "");
   if (model.BudgetFails()) out << "\"budget\"";
   out << "]\n}\n";
 }

@@ -1,6 +1,8 @@
 #include <ostream>
 #include <string>
 
+#include "report/ByteText.h"
+#include "report/FailureReasons.h"
 #include "report/MarkdownCode.h"
 #include "report/ReportWriters.h"
 
@@ -20,6 +22,36 @@ std::string AuditCell(const EntryAudit& audit) {
     }
   }
   return cell;
+}
+
+// Each check asked for: its verdict, figure and limit, then what fails it, the first
+// kListedFailures of them.
+void WriteChecks(const std::vector<Verdict>& verdicts, bool site, std::ostream& out) {
+  if (verdicts.empty()) return;
+  out << '\n';
+  for (const Verdict& verdict : verdicts) {
+    out << "**" << CheckKey(verdict.kind) << ": " << (verdict.failed ? "failed" : "passed")
+        << "** · " << VerdictSummary(verdict, "English", site);
+    if (verdict.kind == CheckKind::Budget && verdict.column != transfer::SizeColumn::Raw) {
+      out << " (" << transfer::SizeColumnKey(verdict.column) << ')';
+    }
+    out << '\n';
+    if (verdict.kind == CheckKind::Budget && !site) continue;
+    for (std::size_t i = 0; i < verdict.failures.size() && i < kListedFailures; ++i) {
+      const CheckFailure& f = verdict.failures[i];
+      out << "- ";
+      if (verdict.kind == CheckKind::Budget) {
+        out << MarkdownCode(f.page) << ": " << f.figure << " bytes\n";
+        continue;
+      }
+      if (!f.page.empty() && f.page != f.file) out << MarkdownCode(f.page) << ": ";
+      out << MarkdownCode(f.file) << (f.line > 0 ? " line " + std::to_string(f.line) : "") << ": "
+          << MarkdownCode(f.entry) << " (" << VisibleText(f.detail) << ")\n";
+    }
+    if (verdict.failures.size() > kListedFailures) {
+      out << "- … and " << verdict.failures.size() - kListedFailures << " more\n";
+    }
+  }
 }
 
 class Markdown final : public ReportWriter {
@@ -64,6 +96,7 @@ void Markdown::WriteDocument(const DocumentReport& model, std::ostream& out) con
   if (model.brBytes) out << " · br: " << *model.brBytes << " bytes";
   if (model.classicTotalBytes) out << " · Classic rules: " << *model.classicTotalBytes << " bytes";
   out << '\n';
+  WriteChecks(model.verdicts, false, out);
 }
 
 void Markdown::WriteSite(const SiteReport& model, std::ostream& out) const {
@@ -95,6 +128,7 @@ void Markdown::WriteSite(const SiteReport& model, std::ostream& out) const {
         << ": " << model.budget->over;
   }
   out << '\n';
+  WriteChecks(model.verdicts, true, out);
   if (model.shared.empty()) return;
   out << "\n| Shared file | Pages | Size |\n|:--|--:|--:|\n";
   for (const SiteSharedFile& file : model.shared) {

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "report/Checks.h"
+
 namespace pagetally::report {
 
 std::string ShownFromFolder(const std::string& hostPath, const std::string& folder) {
@@ -26,14 +28,14 @@ SiteReport BuildSiteReport(site::SiteScanResult site, std::string folder, std::s
     report.pages.push_back(std::move(pages[static_cast<std::size_t>(page - pages.data())]));
   }
 
-  if (options.budget) {
+  if (options.checks.budget) {
     SiteBudget& budget = report.budget.emplace();
-    budget.bytes = *options.budget;
-    budget.column = options.budgetOn;
+    budget.bytes = *options.checks.budget;
+    budget.column = options.checks.budgetOn;
     for (const site::SitePage& page : report.pages) budget.over += budget.Fails(page) ? 1 : 0;
   }
   for (const site::SitePage& page : report.pages) report.absentPages += page.absent > 0 ? 1 : 0;
-  report.failOnAbsent = options.failOnAbsent;
+  report.verdicts = CheckSite(report, options.checks);
   return report;
 }
 

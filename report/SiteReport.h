@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "report/Verdicts.h"
 #include "site/SiteScan.h"
 #include "site/SiteSummary.h"
 #include "transfer/TransferSizes.h"
@@ -32,9 +33,7 @@ struct SiteReportOptions {
   std::vector<std::string> extensions;
   transfer::Encodings encodings;
   bool extendedRules = false;
-  std::optional<std::uint64_t> budget;  // per page
-  transfer::SizeColumn budgetOn = transfer::SizeColumn::Raw;
-  bool failOnAbsent = false;
+  CheckOptions checks;  // a budget applies to each page
 };
 
 // Everything that a site report writes, in every format.
@@ -48,10 +47,11 @@ struct SiteReport {
   std::vector<SiteSharedFile> shared;
   std::optional<SiteBudget> budget;
   std::size_t absentPages = 0;  // pages with an absent entry
-  bool failOnAbsent = false;
+  // The checks that the run asked for, one verdict each (report/Checks.h).
+  std::vector<Verdict> verdicts;
 
   bool BudgetFails() const { return budget && budget->over > 0; }
-  bool AbsentFails() const { return failOnAbsent && absentPages > 0; }
+  bool Failed() const { return AnyFailed(verdicts); }
 };
 
 // How many of the heaviest pages and of the most shared files the report names.

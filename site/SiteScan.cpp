@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <optional>
+#include <span>
 #include <unordered_map>
 
 #include "platform/fs/LookupSession.h"
@@ -81,6 +82,7 @@ class Worker {
       if (fs_->ChangeDrive(document.directory) != fs::FsError::None ||
           fs_->ChangeDirectory(document.directory) != fs::FsError::None) {
         page.entries = page.absent = 1;  // the folder went away since it was listed
+        page.absentEntries.push_back({document.name, {}, 0, 0, scan::EntryState::Absent, {}});
         return page;
       }
       seekDir = fs_->CurrentDirectory();
@@ -98,8 +100,13 @@ class Worker {
 
     ++pageSerial_;
     int slot = 0;
-    for (const scan::EntryRecord& record : scan_.Scan().Records()) {
+    const std::span<const scan::EntryRecord> records = scan_.Scan().Records();
+    for (const scan::EntryRecord& record : records) {
       ++slot;
+      if (record.state == scan::EntryState::Absent || record.state == scan::EntryState::Unusable) {
+        AddAbsent(page, records, record);
+        continue;
+      }
       if (record.state != scan::EntryState::Found) continue;
       const std::uint32_t place = shared_.files.PlaceOf(record.hostPath, record.length);
       if (options_.encodings.any()) AddTransfer(page, record, place);
@@ -115,6 +122,15 @@ class Worker {
     if (lastPageOf_[place] == pageSerial_) return false;
     lastPageOf_[place] = pageSerial_;
     return true;
+  }
+
+  static void AddAbsent(SitePage& page, std::span<const scan::EntryRecord> records,
+                        const scan::EntryRecord& record) {
+    const std::size_t referrer = static_cast<std::size_t>(record.referrer);
+    page.absentEntries.push_back(
+        {std::string(record.entry),
+         referrer > 0 && referrer <= records.size() ? records[referrer - 1].hostPath : "",
+         record.line, record.column, record.state, record.reason});
   }
 
   void AddTransfer(SitePage& page, const scan::EntryRecord& record, std::uint32_t place) {

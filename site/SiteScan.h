@@ -9,6 +9,7 @@
 
 #include "platform/fs/FileSystem.h"
 #include "refs/ConfiguredScan.h"
+#include "scan/EntryRecord.h"
 #include "site/SiteDocuments.h"
 #include "transfer/TransferSizes.h"
 
@@ -19,6 +20,16 @@ namespace pagetally::site {
 struct PulledFile {
   std::string hostPath;
   std::uint64_t length = 0;
+};
+
+// An entry of a page that is absent or unusable, and where its reference stands.
+struct SiteAbsentEntry {
+  std::string entry;         // as the page's report shows it
+  std::string referrerHost;  // host path of the file that refers to it; empty for the page
+  std::uint64_t line = 0;    // of the reference, 1-based; 0 when not counted
+  std::uint64_t column = 0;
+  scan::EntryState state = scan::EntryState::Absent;
+  scan::UnusableReason reason = scan::UnusableReason::None;
 };
 
 // The outcome of one page's scan.
@@ -35,6 +46,8 @@ struct SitePage {
   std::optional<std::uint64_t> brTotal;
   // With the extended rules: the exact total of the same page by the classic rules alone.
   std::optional<std::uint64_t> classicTotal;
+  // Its absent and unusable entries, in work-list order.
+  std::vector<SiteAbsentEntry> absentEntries;
 };
 
 // The pages of a site, in the order of the documents, and every file that their scans

@@ -81,12 +81,17 @@ TEST_F(ReportBinaryTest, BudgetDecidesTheExitCode) {
   struct Case {
     const char* budget;
     int exitCode;
+    const char* reason;
   };
-  for (const Case c : {Case{"900", 0}, Case{"899", 1}, Case{"0", 1}, Case{"1000000", 0}}) {
+  for (const Case c :
+       {Case{"900", 0, ""},
+        Case{"899", 1, "pagetally-report: budget: total size 900 bytes, limit 899 bytes\n"},
+        Case{"0", 1, "pagetally-report: budget: total size 900 bytes, limit 0 bytes\n"},
+        Case{"1000000", 0, ""}}) {
     const ProcessResult result = Run({"index.html", "--budget", c.budget});
     EXPECT_EQ(result.exitCode, c.exitCode) << c.budget;
     EXPECT_EQ(result.out, kEnglishReport) << c.budget;  // the report is printed either way
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, c.reason);
   }
 }
 

@@ -72,6 +72,16 @@ def check(report, site, args, validator, page_args=()):
             failed.append("budget")
     assert doc["failed"] == failed, (doc["failed"], failed)
     assert status == (1 if failed else 0), status
+    # The verdicts name what fails them: each absent entry of every page, each page over.
+    checks = {c["check"]: c for c in doc.get("checks", [])}
+    assert sorted(k for k, c in checks.items() if c["failed"]) == sorted(failed), checks
+    if "absent" in checks:
+        assert len(checks["absent"]["failures"]) == sum(p["absent"] for p in pages), checks
+        for f in checks["absent"]["failures"]:
+            assert f["line"] is None or f["line"] >= 1, f
+    if "budget" in checks:
+        over = [exact(p, "path") for p in pages if p["overBudget"]]
+        assert [exact(f, "page") for f in checks["budget"]["failures"]] == over, checks
     return doc
 
 

@@ -1,0 +1,100 @@
+#include "report/FailureReasons.h"
+
+#include "scan/LanguageTable.h"
+
+namespace pagetally::report {
+namespace {
+
+struct ReasonWords {
+  std::string_view totalSize;  // budget of a document: this, figure, bytes, limit, figure, bytes
+  std::string_view limit;
+  std::string_view bytes;
+  std::string_view pagesOver;  // budget of a site: this, limit, bytes, ": ", count
+  std::string_view absent;     // this, count
+  std::string_view audit;
+  std::string_view more;  // "   ... ", this, count, moreEnd
+  std::string_view moreEnd;
+};
+
+constexpr scan::LanguageTable<ReasonWords> kReasonWords{
+    .english = {"total size ", ", limit ", " bytes", "pages over the limit of ",
+                "absent or unusable entries: ", "entries that work only where names are forgiven: ",
+                "and ", " more"},
+    .russian = {"общий размер ", ", предел ", " байт", "страниц сверх предела в ",
+                "отсутствующих или непригодных файлов: ",
+                "имён, которые работают, только где их прощают: ", "и ещё ", ""},
+};
+
+std::string Head(std::string_view program, const Verdict& verdict) {
+  std::string head = std::string(program) + std::string(CheckKey(verdict.kind));
+  if (verdict.kind == CheckKind::Budget && verdict.column != transfer::SizeColumn::Raw) {
+    head += " (" + std::string(transfer::SizeColumnKey(verdict.column)) + ")";
+  }
+  return head + ": ";
+}
+
+std::string ItemLine(const CheckFailure& failure, CheckKind kind, const ReasonWords& words) {
+  std::string line = "   ";
+  if (kind == CheckKind::Budget) {
+    return line + (failure.page.empty() ? failure.entry : failure.page) + ": " +
+           std::to_string(failure.figure) + std::string(words.bytes);
+  }
+  if (!failure.page.empty() && failure.page != failure.file) line += failure.page + ": ";
+  line += FailurePlace(failure) + failure.entry;
+  if (!failure.detail.empty()) line += " (" + failure.detail + ")";
+  return line;
+}
+
+}  // namespace
+
+std::string FailurePlace(const CheckFailure& failure) {
+  if (failure.file.empty()) return {};
+  std::string place = failure.file;
+  if (failure.line > 0) place += ':' + std::to_string(failure.line);
+  if (failure.line > 0 && failure.column > 0) place += ':' + std::to_string(failure.column);
+  return place + ": ";
+}
+
+std::string VerdictSummary(const Verdict& verdict, std::string_view lang, bool site) {
+  const ReasonWords& words = kReasonWords.Of(lang);
+  const std::string count = std::to_string(verdict.figure);
+  switch (verdict.kind) {
+    case CheckKind::Budget:
+      if (site) {
+        return std::string(words.pagesOver) + std::to_string(verdict.limit) +
+               std::string(words.bytes) + ": " + count;
+      }
+      return std::string(words.totalSize) + count + std::string(words.bytes) +
+             std::string(words.limit) + std::to_string(verdict.limit) + std::string(words.bytes);
+    case CheckKind::Absent:
+      return std::string(words.absent) + count;
+    case CheckKind::Audit:
+      return std::string(words.audit) + count;
+  }
+  return {};
+}
+
+std::string FailureReasons(const std::vector<Verdict>& verdicts, std::string_view lang, bool site,
+                           std::string_view program) {
+  const ReasonWords& words = kReasonWords.Of(lang);
+  std::string text;
+  for (const Verdict& verdict : verdicts) {
+    if (!verdict.failed) continue;
+    text += Head(program, verdict);
+    text += VerdictSummary(verdict, lang, site);
+    text += '\n';
+    // A document over its budget is the one item; its line would say the figure again.
+    if (verdict.kind == CheckKind::Budget && !site) continue;
+    for (std::size_t i = 0; i < verdict.failures.size() && i < kListedFailures; ++i) {
+      text += ItemLine(verdict.failures[i], verdict.kind, words) + '\n';
+    }
+    if (verdict.failures.size() > kListedFailures) {
+      text += "   ... " + std::string(words.more) +
+              std::to_string(verdict.failures.size() - kListedFailures) +
+              std::string(words.moreEnd) + '\n';
+    }
+  }
+  return text;
+}
+
+}  // namespace pagetally::report
