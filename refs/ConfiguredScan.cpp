@@ -1,23 +1,9 @@
 #include "refs/ConfiguredScan.h"
 
 #include "platform/fs/LookupSession.h"
+#include "scan/UnreadResultList.h"
 
 namespace pagetally::refs {
-namespace {
-
-// Counts the lines of a report that nobody reads.
-class UnreadResults final : public scan::ResultList {
- public:
-  void Clear() override { count_ = 0; }
-  void AddItem(std::string) override { ++count_; }
-  int ListCount() const override { return count_; }
-  void SetTopIndex(int) override {}
-
- private:
-  int count_ = 0;
-};
-
-}  // namespace
 
 ConfiguredScan::ConfiguredScan(fs::FileSystem& fileSystem, const ScanSetup& setup)
     : fs_(fileSystem),
@@ -43,7 +29,7 @@ void ConfiguredScan::ScanSize(std::string_view seekDir, std::string_view lang,
   if (!setup_.extendedRules) return;
   // In the report's language, so that names which are not UTF-8 are read in the same code
   // page as by the extended rules; its lines are not wanted.
-  UnreadResults unused;
+  scan::UnreadResultList unused;
   classicScan_.ScanSize(seekDir, lang, document, unused);
   classicTotal_ = classicScan_.Fields().exactTotal;
 }

@@ -7,7 +7,7 @@
 
 #include "platform/fs/LookupSession.h"
 #include "scan/DocumentScan.h"
-#include "scan/VectorResultList.h"
+#include "scan/UnreadResultList.h"
 #include "site/WorkerPool.h"
 #include "transfer/EntryTransfer.h"
 
@@ -147,7 +147,7 @@ class Worker {
 
   std::unique_ptr<fs::FileSystem> fs_;
   refs::ConfiguredScan scan_;
-  scan::VectorResultList results_;
+  scan::UnreadResultList results_;  // a page's lines: its records tell all that is needed
   const SiteScanOptions& options_;
   SharedTables& shared_;
   // Per file place, the last page (by pageSerial_) that pulled the file in.

@@ -1,8 +1,7 @@
 #include <QCloseEvent>
 #include <cstdio>
 
-#include "scan/DocumentScan.h"
-#include "scan/StreamingReferenceScanner.h"
+#include "refs/ConfiguredScan.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "ui/Pagetally.h"
@@ -13,8 +12,7 @@ Pagetally::Pagetally(fs::FileSystem& fileSystem, settings::SettingsLocation plac
     : QWidget(parent),
       fs_(fileSystem),
       places_(std::move(places)),
-      scanner_(std::make_unique<scan::StreamingReferenceScanner>()),
-      scan_(std::make_unique<scan::DocumentScan>(fs_, *scanner_)) {
+      scan_(std::make_unique<refs::ConfiguredScan>(fs_, refs::ScanSetup{})) {
   SetUpWindow();
   CreateControls();
   SetTabOrder();

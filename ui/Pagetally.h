@@ -28,10 +28,9 @@ class QTextEdit;
 
 // The scan is the window's own and is reached from two of its source files alone, so its
 // headers stay out of everyone else's.
-namespace pagetally::scan {
-class DocumentScan;
-class StreamingReferenceScanner;
-}  // namespace pagetally::scan
+namespace pagetally::refs {
+class ConfiguredScan;
+}  // namespace pagetally::refs
 
 namespace pagetally::widgets {
 class CommandButton;
@@ -182,8 +181,7 @@ class Pagetally : public QWidget, private PagetallyControls<Changeable>, private
 
   fs::FileSystem& fs_;
   settings::SettingsLocation places_;
-  std::unique_ptr<scan::StreamingReferenceScanner> scanner_;
-  std::unique_ptr<scan::DocumentScan> scan_;
+  std::unique_ptr<refs::ConfiguredScan> scan_;  // by the classic rules, as the design reads
   TwipsPlace windowPlace_;
   bool activated_ = false;
   bool unloaded_ = false;

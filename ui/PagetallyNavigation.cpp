@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 
-#include "scan/DocumentScan.h"
+#include "refs/ConfiguredScan.h"
 #include "ui/DriveLabelCut.h"
 #include "ui/Pagetally.h"
 #include "ui/SavedDirectory.h"
