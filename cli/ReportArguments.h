@@ -25,7 +25,8 @@ struct FailOn {
 //   pagetally-report DOCUMENT [--lang English|Russian] [--budget BYTES]
 //                    [--compressed gzip,br] [--budget-on raw|gzip|br]
 //                    [--refs classic|extended]
-//                    [--format text|json|csv|markdown] [--why NAME] [--audit]
+//                    [--format text|json|csv|markdown|sarif|junit|github]
+//                    [--why NAME] [--audit]
 //                    [--fail-on absent,audit,budget]
 //   pagetally-report --site DIR [--ext html,htm,php] [--jobs N] [the options above but
 //                    --why, --audit and --fail-on audit]

@@ -1,5 +1,6 @@
 #include "cli/ReportCommand.h"
 
+#include <cstdlib>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -7,6 +8,7 @@
 #include "cli/DocumentProblem.h"
 #include "cli/ProgressLine.h"
 #include "cli/ReasonOutput.h"
+#include "cli/StepSummary.h"
 #include "platform/locale/UserLanguage.h"
 #include "refs/ConfiguredScan.h"
 #include "report/DocumentReport.h"
@@ -68,6 +70,7 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
   report::DocumentReportOptions options;
   options.compressed = arguments.compressed;
   options.audit = audit;
+  options.folder = directory;
   options.checks = {arguments.budget, arguments.budgetOn, arguments.failOn.absent,
                     arguments.failOn.audit};
   const report::DocumentReport whole =
@@ -81,6 +84,13 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
     writer.WriteDocument(whole, out);
   }
   out.flush();
+  if (arguments.format == ReportFormat::Github) {
+    const std::string error =
+        AppendStepSummary(std::getenv("GITHUB_STEP_SUMMARY"), [&](std::ostream& summary) {
+          report::WriterFor(ReportFormat::Markdown).WriteDocument(whole, summary);
+        });
+    if (!error.empty()) return UsageError(err, error);
+  }
 
   // The report shows the document absent; the command says why, since its whole answer
   // is void. Nothing was measured, so the current directory is still seekDir.

@@ -1,10 +1,12 @@
 #include "cli/SiteCommand.h"
 
+#include <cstdlib>
 #include <ostream>
 #include <string>
 
 #include "cli/ExitStatus.h"
 #include "cli/ReasonOutput.h"
+#include "cli/StepSummary.h"
 #include "platform/fs/LookupSession.h"
 #include "platform/locale/UserLanguage.h"
 #include "report/ReportWriter.h"
@@ -77,6 +79,13 @@ int RunSiteReport(const ReportArguments& arguments, fs::FileSystem& fileSystem,
                               siteHost ? siteHost.value : folder, lang, checks);
   report::WriterFor(arguments.format).WriteSite(site, out);
   out.flush();
+  if (arguments.format == ReportFormat::Github) {
+    const std::string error =
+        AppendStepSummary(std::getenv("GITHUB_STEP_SUMMARY"), [&](std::ostream& summary) {
+          report::WriterFor(ReportFormat::Markdown).WriteSite(site, summary);
+        });
+    if (!error.empty()) return UsageError(err, error);
+  }
   if (!site.Failed()) return kExitDone;
   WriteFailureReasons(site.verdicts, lang, true, err);
   return kExitOverBudget;

@@ -10,16 +10,6 @@ std::string ReferrerPath(const DocumentReport& report, const ReportEntry& entry)
   return referrer.path.empty() ? referrer.entry : referrer.path;
 }
 
-CheckFailure EntryFailure(const DocumentReport& report, const ReportEntry& entry) {
-  CheckFailure failure;
-  failure.index = entry.index;
-  failure.entry = entry.entry;
-  failure.file = ReferrerPath(report, entry);
-  failure.line = entry.referrer > 0 ? entry.line : 0;
-  failure.column = entry.referrer > 0 ? entry.column : 0;
-  return failure;
-}
-
 std::uint64_t DocumentTotal(const DocumentReport& report, transfer::SizeColumn column) {
   // The exact totals: the single-precision one stops counting small files past 2^24 bytes.
   switch (column) {
@@ -34,6 +24,29 @@ std::uint64_t DocumentTotal(const DocumentReport& report, transfer::SizeColumn c
 }
 
 }  // namespace
+
+CheckFailure EntryFailure(const DocumentReport& report, const ReportEntry& entry) {
+  CheckFailure failure;
+  failure.index = entry.index;
+  failure.entry = entry.entry;
+  failure.file = ReferrerPath(report, entry);
+  failure.line = entry.referrer > 0 ? entry.line : 0;
+  failure.column = entry.referrer > 0 ? entry.column : 0;
+  return failure;
+}
+
+CheckFailure SiteEntryFailure(const SiteReport& report, const site::SitePage& page,
+                              const site::SiteAbsentEntry& entry) {
+  CheckFailure failure;
+  failure.page = page.document->shown;
+  failure.entry = entry.entry;
+  failure.file = entry.referrerHost.empty() ? page.document->shown
+                                            : ShownFromFolder(entry.referrerHost, report.folder);
+  failure.line = entry.line;
+  failure.column = entry.column;
+  failure.detail = StateDetail(entry.state, entry.reason);
+  return failure;
+}
 
 std::string StateDetail(scan::EntryState state, scan::UnusableReason reason) {
   std::string detail(scan::StateKey(state));
@@ -122,15 +135,7 @@ std::vector<Verdict> CheckSite(const SiteReport& report, const CheckOptions& opt
     absent.kind = CheckKind::Absent;
     for (const site::SitePage& page : report.pages) {
       for (const site::SiteAbsentEntry& entry : page.absentEntries) {
-        CheckFailure& failure = absent.failures.emplace_back();
-        failure.page = page.document->shown;
-        failure.entry = entry.entry;
-        failure.file = entry.referrerHost.empty()
-                           ? page.document->shown
-                           : ShownFromFolder(entry.referrerHost, report.folder);
-        failure.line = entry.line;
-        failure.column = entry.column;
-        failure.detail = StateDetail(entry.state, entry.reason);
+        absent.failures.push_back(SiteEntryFailure(report, page, entry));
       }
     }
     absent.figure = absent.failures.size();

@@ -14,6 +14,12 @@ namespace pagetally::report {
 std::vector<Verdict> CheckDocument(const DocumentReport& report, const CheckOptions& options);
 std::vector<Verdict> CheckSite(const SiteReport& report, const CheckOptions& options);
 
+// An entry of a document as a failure: its index, name, referring file, line and column.
+CheckFailure EntryFailure(const DocumentReport& report, const ReportEntry& entry);
+// An absent entry of a site's page as a failure, its referring file shown from the folder.
+CheckFailure SiteEntryFailure(const SiteReport& report, const site::SitePage& page,
+                              const site::SiteAbsentEntry& entry);
+
 // "absent" or "unusable: directory": an entry's state in keys, for a failure's detail.
 std::string StateDetail(scan::EntryState state, scan::UnusableReason reason);
 

@@ -59,6 +59,7 @@ DocumentReport BuildDocumentReport(const refs::ConfiguredScan& configured,
   const bool extended = configured.Setup().extendedRules;
   DocumentReport report;
   report.lang = std::string(lang);
+  report.folder = options.folder;
   report.lines = std::move(lines);
   int slot = 0;
   for (const scan::EntryRecord& record : scan.Records()) {
@@ -108,6 +109,7 @@ std::optional<DocumentReport> ChainTo(const DocumentReport& model, std::string_v
   if (found == model.entries.end()) return std::nullopt;
   DocumentReport chain;
   chain.lang = model.lang;
+  chain.folder = model.folder;
   chain.audited = model.audited;
   chain.why = std::string(name);
   // Each referrer stands before the entry that it added, so the walk back ends at entry 1.

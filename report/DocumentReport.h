@@ -66,6 +66,7 @@ struct ReportEntry {
 // Everything that the report of one document writes, in every format.
 struct DocumentReport {
   std::string lang;                // the report's language: "English" or "Russian"
+  std::string folder;              // host path of the document's folder; paths start there
   std::vector<std::string> lines;  // the scan's report lines, as the window's list shows them
   std::vector<ReportEntry> entries;
   int processed = 0;
@@ -94,6 +95,7 @@ struct DocumentReportOptions {
   transfer::Encodings compressed;  // the transfer-size columns
   bool audit = false;              // the portability findings
   CheckOptions checks;             // the checks whose verdicts the report carries
+  std::string folder;              // host path of the document's folder
 };
 
 // The report of the document that `scan` has just scanned from `seekDir`, whose report

@@ -14,11 +14,14 @@ struct Registered {
 };
 
 // Every format: a new one is a writer file and a row here.
-constexpr std::array<Registered, 4> kFormats{{
+constexpr std::array<Registered, 7> kFormats{{
     {ReportFormat::Text, "text", TextWriter},
     {ReportFormat::Json, "json", JsonWriter},
     {ReportFormat::Csv, "csv", CsvWriter},
     {ReportFormat::Markdown, "markdown", MarkdownWriter},
+    {ReportFormat::Sarif, "sarif", SarifWriter},
+    {ReportFormat::Junit, "junit", JunitWriter},
+    {ReportFormat::Github, "github", GithubWriter},
 }};
 
 const Registered& Row(ReportFormat format) {

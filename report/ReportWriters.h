@@ -19,5 +19,15 @@ const ReportWriter& CsvWriter();
 // Markdown tables and a line of totals, for a pipeline to post as a comment. Odd bytes and
 // control characters are shown as "\xHH".
 const ReportWriter& MarkdownWriter();
+// SARIF 2.1.0: one run, one rule per kind of finding (report/Findings.h), each finding a
+// result at its referring file relative to the site folder ("SITEROOT"), with its line
+// and column; the verdicts in the run's properties.
+const ReportWriter& SarifWriter();
+// JUnit XML: a test suite per page (the document alone for one document), a test case
+// per check asked for, its failure with the reasons.
+const ReportWriter& JunitWriter();
+// Workflow commands: "::error file=F,line=L,col=C,title=T::message" per finding (a
+// warning where no check asked for counts it), then a line per verdict.
+const ReportWriter& GithubWriter();
 
 }  // namespace pagetally::report

@@ -206,7 +206,7 @@ TEST(ParseReportArguments, Refused) {
       {{"a.html", "--budget-on", "gzip"}, "--budget-on gzip needs --compressed gzip"},
       {{"a.html", "--compressed", "gzip", "--budget-on", "br"},
        "--budget-on br needs --compressed br"},
-      {{"a.html", "--format", "JSON"}, "--format must be text, json, csv or markdown, not 'JSON'"},
+      {{"a.html", "--format", "JSON"}, "--format must be text, json, csv, markdown, sarif, junit or github, not 'JSON'"},
       {{"a.html", "--format"}, "--format needs a value"},
       {{"a.html", "--why"}, "--why needs a value"},
       {{"a.html", "--audit=yes"}, "unknown option '--audit=yes'"},
