@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/DocumentProblem.h"
+#include "cli/GivenFolder.h"
 #include "cli/ProgressLine.h"
 #include "cli/ReasonOutput.h"
 #include "cli/StepSummary.h"
@@ -71,6 +72,7 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
   options.compressed = arguments.compressed;
   options.audit = audit;
   options.folder = directory;
+  options.givenFolder = GivenDocumentFolder(arguments.document);
   options.checks = {arguments.budget, arguments.budgetOn, arguments.failOn.absent,
                     arguments.failOn.audit};
   const report::DocumentReport whole =

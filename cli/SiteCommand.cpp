@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/ExitStatus.h"
+#include "cli/GivenFolder.h"
 #include "cli/ReasonOutput.h"
 #include "cli/StepSummary.h"
 #include "platform/fs/LookupSession.h"
@@ -73,6 +74,7 @@ int RunSiteReport(const ReportArguments& arguments, fs::FileSystem& fileSystem,
   checks.extensions = arguments.extensions;
   checks.encodings = arguments.compressed;
   checks.extendedRules = options.setup.extendedRules;
+  checks.givenFolder = GivenSiteFolder(given);
   checks.checks = {arguments.budget, arguments.budgetOn, arguments.failOn.absent, false};
   const report::SiteReport site =
       report::BuildSiteReport(site::ScanSite(documents, makeFileSystem, options),

@@ -6,8 +6,7 @@
 
 namespace pagetally::cli {
 
-std::string AppendStepSummary(const char* path,
-                              const std::function<void(std::ostream&)>& write) {
+std::string AppendStepSummary(const char* path, const std::function<void(std::ostream&)>& write) {
   if (path == nullptr || *path == '\0') return {};
   std::ofstream file(path, std::ios::binary | std::ios::app);
   const auto failed = [path] {

@@ -60,6 +60,7 @@ DocumentReport BuildDocumentReport(const refs::ConfiguredScan& configured,
   DocumentReport report;
   report.lang = std::string(lang);
   report.folder = options.folder;
+  report.givenFolder = options.givenFolder;
   report.lines = std::move(lines);
   int slot = 0;
   for (const scan::EntryRecord& record : scan.Records()) {
@@ -110,6 +111,7 @@ std::optional<DocumentReport> ChainTo(const DocumentReport& model, std::string_v
   DocumentReport chain;
   chain.lang = model.lang;
   chain.folder = model.folder;
+  chain.givenFolder = model.givenFolder;
   chain.audited = model.audited;
   chain.why = std::string(name);
   // Each referrer stands before the entry that it added, so the walk back ends at entry 1.

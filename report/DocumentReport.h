@@ -65,8 +65,11 @@ struct ReportEntry {
 
 // Everything that the report of one document writes, in every format.
 struct DocumentReport {
-  std::string lang;                // the report's language: "English" or "Russian"
-  std::string folder;              // host path of the document's folder; paths start there
+  std::string lang;    // the report's language: "English" or "Russian"
+  std::string folder;  // host path of the document's folder; paths start there
+  // The same folder as the command line named it ("public/", "" for the working folder),
+  // for annotations that their reader places from the working folder.
+  std::string givenFolder;
   std::vector<std::string> lines;  // the scan's report lines, as the window's list shows them
   std::vector<ReportEntry> entries;
   int processed = 0;
@@ -96,6 +99,7 @@ struct DocumentReportOptions {
   bool audit = false;              // the portability findings
   CheckOptions checks;             // the checks whose verdicts the report carries
   std::string folder;              // host path of the document's folder
+  std::string givenFolder;         // as the command line named it
 };
 
 // The report of the document that `scan` has just scanned from `seekDir`, whose report

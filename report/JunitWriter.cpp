@@ -51,8 +51,8 @@ struct Suite {
   std::vector<std::vector<const CheckFailure*>> failures;  // per verdict
 };
 
-void WriteSuites(const std::vector<Suite>& suites, const std::vector<Verdict>& verdicts,
-                 bool site, std::ostream& out) {
+void WriteSuites(const std::vector<Suite>& suites, const std::vector<Verdict>& verdicts, bool site,
+                 std::ostream& out) {
   std::size_t failed = 0;
   for (const Suite& suite : suites) {
     for (const auto& failures : suite.failures) failed += failures.empty() ? 0 : 1;
@@ -64,12 +64,11 @@ void WriteSuites(const std::vector<Suite>& suites, const std::vector<Verdict>& v
     std::size_t suiteFailed = 0;
     for (const auto& failures : suite.failures) suiteFailed += failures.empty() ? 0 : 1;
     const std::string name = Xml(suite.name);
-    out << "  <testsuite name=\"" << name << "\" tests=\"" << verdicts.size()
-        << "\" failures=\"" << suiteFailed << "\" errors=\"0\" skipped=\"0\">\n";
+    out << "  <testsuite name=\"" << name << "\" tests=\"" << verdicts.size() << "\" failures=\""
+        << suiteFailed << "\" errors=\"0\" skipped=\"0\">\n";
     for (std::size_t v = 0; v < verdicts.size(); ++v) {
       const Verdict& verdict = verdicts[v];
-      out << "    <testcase classname=\"" << name << "\" name=\"" << CheckKey(verdict.kind)
-          << '"';
+      out << "    <testcase classname=\"" << name << "\" name=\"" << CheckKey(verdict.kind) << '"';
       const std::vector<const CheckFailure*>& failures = suite.failures[v];
       if (failures.empty()) {
         out << "/>\n";

@@ -27,7 +27,8 @@ const ReportWriter& SarifWriter();
 // per check asked for, its failure with the reasons.
 const ReportWriter& JunitWriter();
 // Workflow commands: "::error file=F,line=L,col=C,title=T::message" per finding (a
-// warning where no check asked for counts it), then a line per verdict.
+// warning where no check asked for counts it), then a line per verdict. F is the path
+// from the folder as the command line named it, as the runner places annotations.
 const ReportWriter& GithubWriter();
 
 }  // namespace pagetally::report

@@ -16,8 +16,8 @@ std::string UriPath(std::string_view path) {
   for (const char c : path) {
     const auto byte = static_cast<unsigned char>(c);
     const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-                       (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' ||
-                       byte == '_' || byte == '~' || byte == '/';
+                       (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
+                       byte == '~' || byte == '/';
     if (plain) {
       uri += c;
     } else {
@@ -42,17 +42,18 @@ void WriteRules(std::ostream& out) {
   const std::vector<FindingRule>& rules = FindingRules();
   for (std::size_t i = 0; i < rules.size(); ++i) {
     const FindingRule& rule = rules[i];
-    out << (i ? ",\n" : "\n") << "        {\"id\": \"" << CheckKey(rule.kind)
-        << "\", \"name\": \"" << rule.name << "\", \"shortDescription\": {\"text\": "
-        << JsonQuoted(rule.summary) << "}, \"help\": {\"text\": " << JsonQuoted(rule.help)
+    out << (i ? ",\n" : "\n") << "        {\"id\": \"" << CheckKey(rule.kind) << "\", \"name\": \""
+        << rule.name << "\", \"shortDescription\": {\"text\": " << JsonQuoted(rule.summary)
+        << "}, \"help\": {\"text\": " << JsonQuoted(rule.help)
         << "}, \"defaultConfiguration\": {\"level\": \"error\"}}";
   }
   out << "\n      ]";
 }
 
 void WriteResult(const Finding& finding, std::ostream& out) {
-  out << "{\"ruleId\": \"" << CheckKey(finding.kind) << "\", \"ruleIndex\": "
-      << RuleIndex(finding.kind) << ", \"level\": \"" << (finding.failsRun ? "error" : "warning")
+  out << "{\"ruleId\": \"" << CheckKey(finding.kind)
+      << "\", \"ruleIndex\": " << RuleIndex(finding.kind) << ", \"level\": \""
+      << (finding.failsRun ? "error" : "warning")
       << "\", \"message\": {\"text\": " << JsonQuoted(finding.message)
       << "}, \"locations\": [{\"physicalLocation\": {\"artifactLocation\": {\"uri\": "
       << JsonQuoted(UriPath(finding.where.file)) << ", \"uriBaseId\": \"SITEROOT\"}";

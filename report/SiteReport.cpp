@@ -19,6 +19,7 @@ SiteReport BuildSiteReport(site::SiteScanResult site, std::string folder, std::s
   report.extensions = options.extensions;
   report.encodings = options.encodings;
   report.extendedRules = options.extendedRules;
+  report.givenFolder = options.givenFolder;
   for (site::SharedFile& file : site::MostSharedFiles(site, kSiteListedFiles)) {
     report.shared.push_back({ShownFromFolder(file.hostPath, folder), file.pages, file.length});
   }

@@ -33,13 +33,17 @@ struct SiteReportOptions {
   std::vector<std::string> extensions;
   transfer::Encodings encodings;
   bool extendedRules = false;
-  CheckOptions checks;  // a budget applies to each page
+  CheckOptions checks;      // a budget applies to each page
+  std::string givenFolder;  // the site folder as the command line named it
 };
 
 // Everything that a site report writes, in every format.
 struct SiteReport {
   std::string lang;    // the report's language: "English" or "Russian"
   std::string folder;  // host path of the site folder
+  // The same folder as the command line named it ("public/", "" for the working folder),
+  // for annotations that their reader places from the working folder.
+  std::string givenFolder;
   std::vector<std::string> extensions;
   transfer::Encodings encodings;
   bool extendedRules = false;

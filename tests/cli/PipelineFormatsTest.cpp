@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "cli/GivenFolder.h"
 #include "cli/ReportCommand.h"
 #include "tests/support/TempTree.h"
 
@@ -98,10 +99,9 @@ TEST_F(PipelineFormatsTest, Sarif) {
   const std::string text = out.str();
   const std::size_t base = text.find("    \"originalUriBaseIds\"");
   ASSERT_NE(base, std::string::npos) << text;
-  EXPECT_EQ(text.substr(base),
-            "    \"originalUriBaseIds\": {\"SITEROOT\": {\"uri\": \"file://" +
-                tree.HostPath("site") + "/\"}},\n" +
-                R"(    "results": [
+  EXPECT_EQ(text.substr(base), "    \"originalUriBaseIds\": {\"SITEROOT\": {\"uri\": \"file://" +
+                                   tree.HostPath("site") + "/\"}},\n" +
+                                   R"(    "results": [
       {"ruleId": "absent", "ruleIndex": 0, "level": "error", "message": {"text": "'pages/../img/gone.gif' is absent"}, "locations": [{"physicalLocation": {"artifactLocation": {"uri": "pages/a.html", "uriBaseId": "SITEROOT"}, "region": {"startLine": 2}}}]},
       {"ruleId": "audit", "ruleIndex": 1, "level": "warning", "message": {"text": "'IMG/Logo.gif' works only where names are forgiven: case: write img/logo.gif"}, "locations": [{"physicalLocation": {"artifactLocation": {"uri": "index.html", "uriBaseId": "SITEROOT"}, "region": {"startLine": 3}}}]},
       {"ruleId": "budget", "ruleIndex": 2, "level": "error", "message": {"text": "'index.html' weighs 693 bytes, over the budget of 300 bytes"}, "locations": [{"physicalLocation": {"artifactLocation": {"uri": "index.html", "uriBaseId": "SITEROOT"}}}]}
@@ -132,14 +132,21 @@ TEST_F(PipelineFormatsTest, Junit) {
 TEST_F(PipelineFormatsTest, Github) {
   EXPECT_EQ(Run(ReportFormat::Github), kExitOverBudget);
   EXPECT_EQ(err.str(), kReasons);
+  // The document was named by its whole path, so the files are too.
+  const std::string site = tree.HostPath("site") + "/";
   EXPECT_EQ(out.str(),
-            "::error file=pages/a.html,line=2,title=absent::'pages/../img/gone.gif' is absent\n"
-            "::warning file=index.html,line=3,title=audit::'IMG/Logo.gif' works only where names "
-            "are forgiven: case: write img/logo.gif\n"
-            "::error file=index.html,title=budget::'index.html' weighs 693 bytes, over the "
-            "budget of 300 bytes\n"
-            "pagetally-report: budget failed: total size 693 bytes, limit 300 bytes\n"
-            "pagetally-report: absent failed: absent or unusable entries: 1\n");
+            "::error file=" + site +
+                "pages/a.html,line=2,title=absent::'pages/../img/gone.gif' is absent\n"
+                "::warning file=" +
+                site +
+                "index.html,line=3,title=audit::'IMG/Logo.gif' works only where names "
+                "are forgiven: case: write img/logo.gif\n"
+                "::error file=" +
+                site +
+                "index.html,title=budget::'index.html' weighs 693 bytes, over the "
+                "budget of 300 bytes\n"
+                "pagetally-report: budget failed: total size 693 bytes, limit 300 bytes\n"
+                "pagetally-report: absent failed: absent or unusable entries: 1\n");
 }
 
 // GITHUB_STEP_SUMMARY names a file that the Markdown report is appended to; a file that
@@ -159,6 +166,29 @@ TEST_F(PipelineFormatsTest, GithubAppendsTheStepSummary) {
   EXPECT_EQ(err.str(), "pagetally-report: cannot append the summary to '" + tree.HostPath("site") +
                            "': Is a directory\n");
   ::unsetenv("GITHUB_STEP_SUMMARY");
+}
+
+// Annotations are placed from the working folder: the folder as given goes first.
+TEST(GivenFolderTest, AsTheCommandLineNamedIt) {
+  const std::pair<const char*, const char*> sites[] = {
+      {"public", "public/"},
+      {"public/", "public/"},
+      {"./public", "public/"},
+      {".", ""},
+      {"./", ""},
+      {"/srv/www", "/srv/www/"},
+  };
+  for (const auto& [site, folder] : sites) EXPECT_EQ(GivenSiteFolder(site), folder) << site;
+  const std::pair<const char*, const char*> documents[] = {
+      {"index.html", ""},
+      {"./index.html", ""},
+      {"public/index.html", "public/"},
+      {"./a/b/c.html", "a/b/"},
+      {"/srv/www/index.html", "/srv/www/"},
+  };
+  for (const auto& [document, folder] : documents) {
+    EXPECT_EQ(GivenDocumentFolder(document), folder) << document;
+  }
 }
 
 }  // namespace

@@ -61,8 +61,7 @@ TEST(CiWritersTest, SarifLocationsAreUriReferences) {
             std::string::npos)
       << sarif;
   // The message is text, with U+FFFD for the byte that is not UTF-8.
-  EXPECT_NE(sarif.find("\"text\": \"'\xef\xbf\xbd t.gif' is absent\""), std::string::npos)
-      << sarif;
+  EXPECT_NE(sarif.find("\"text\": \"'\xef\xbf\xbd t.gif' is absent\""), std::string::npos) << sarif;
 }
 
 }  // namespace
