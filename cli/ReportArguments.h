@@ -22,7 +22,7 @@ struct FailOn {
 };
 
 // The command line of pagetally-report:
-//   pagetally-report DOCUMENT [--lang English|Russian] [--budget BYTES]
+//   pagetally-report DOCUMENT [--lang English|Russian] [--budget BYTES] [--budgets FILE]
 //                    [--compressed gzip,br] [--budget-on raw|gzip|br]
 //                    [--refs classic|extended]
 //                    [--format text|json|csv|markdown|sarif|junit|github]
@@ -43,6 +43,7 @@ struct ReportArguments {
   // page's declared charset, else the one of the report's language.
   std::optional<std::string> codePage;
   std::optional<std::uint64_t> budget;  // bytes the total may reach without exit code 1
+  std::optional<std::string> budgets;   // --budgets: a budget file by path and resource type
   transfer::Encodings compressed;       // the transfer-size columns to add
   BudgetColumn budgetOn = BudgetColumn::Raw;
   Refs refs = Refs::Classic;

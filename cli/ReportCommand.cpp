@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "cli/BudgetsOption.h"
 #include "cli/DocumentProblem.h"
 #include "cli/GivenFolder.h"
 #include "cli/ProgressLine.h"
@@ -73,8 +74,10 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
   options.audit = audit;
   options.folder = directory;
   options.givenFolder = GivenDocumentFolder(arguments.document);
-  options.checks = {arguments.budget, arguments.budgetOn, arguments.failOn.absent,
-                    arguments.failOn.audit};
+  if (const std::string error = CheckOptionsOf(arguments, options.checks, err); !error.empty()) {
+    return UsageError(err, error);
+  }
+  options.typeSignatures = options.checks.budgets.has_value();
   const report::DocumentReport whole =
       report::BuildDocumentReport(scan, results.Lines(), seekDir, lang, fileSystem, options);
   const report::ReportWriter& writer = report::WriterFor(arguments.format);

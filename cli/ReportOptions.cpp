@@ -74,6 +74,14 @@ const std::vector<ReportOption>& ReportOptions() {
        .refusal = "needs a whole number of bytes",
        .help = "exit with status 1 when the total size exceeds BYTES",
        .store = [](Args& a, const Value& v) { a.budget = v.number; }},
+      {.name = "--budgets",
+       .valueName = "FILE",
+       .kind = Kind::Folder,
+       .refusal = "needs a budget file",
+       .help = "check each page against the budget of FILE (budget.json)\n"
+               "that its path matches: sizes in KB of --budget-on's column\n"
+               "and counts, by resource type",
+       .store = [](Args& a, const Value& v) { a.budgets = std::string(v.text); }},
       {.name = "--compressed",
        .valueName = "LIST",
        .kind = Kind::WordList,

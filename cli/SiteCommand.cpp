@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "cli/BudgetsOption.h"
 #include "cli/ExitStatus.h"
 #include "cli/GivenFolder.h"
 #include "cli/ReasonOutput.h"
@@ -75,7 +76,10 @@ int RunSiteReport(const ReportArguments& arguments, fs::FileSystem& fileSystem,
   checks.encodings = arguments.compressed;
   checks.extendedRules = options.setup.extendedRules;
   checks.givenFolder = GivenSiteFolder(given);
-  checks.checks = {arguments.budget, arguments.budgetOn, arguments.failOn.absent, false};
+  if (const std::string error = CheckOptionsOf(arguments, checks.checks, err); !error.empty()) {
+    return UsageError(err, error);
+  }
+  options.fileFacts = checks.checks.budgets.has_value();
   const report::SiteReport site =
       report::BuildSiteReport(site::ScanSite(documents, makeFileSystem, options),
                               siteHost ? siteHost.value : folder, lang, checks);

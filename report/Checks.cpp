@@ -1,5 +1,7 @@
 #include "report/Checks.h"
 
+#include "report/BudgetChecks.h"
+
 namespace pagetally::report {
 namespace {
 
@@ -69,6 +71,24 @@ std::string AuditDetail(const EntryAudit& audit) {
   return detail;
 }
 
+// The document's files by type, in the column that the budgets are checked on.
+BudgetedPage BudgetedDocument(const DocumentReport& report, transfer::SizeColumn column) {
+  BudgetedPage page;
+  if (report.entries.empty()) return page;
+  page.shown = report.entries.front().path;
+  page.path = "/" + page.shown;
+  for (const ReportEntry& entry : report.entries) {
+    if (entry.state == scan::EntryState::External) page.tally.AddExternal();
+    if (!entry.found()) continue;
+    const std::uint64_t bytes = column == transfer::SizeColumn::Gzip
+                                    ? entry.gzip.value_or(entry.size)
+                                : column == transfer::SizeColumn::Br ? entry.br.value_or(entry.size)
+                                                                     : entry.size;
+    page.tally.AddFile(entry.type, bytes);
+  }
+  return page;
+}
+
 std::vector<Verdict> CheckDocument(const DocumentReport& report, const CheckOptions& options) {
   std::vector<Verdict> verdicts;
   if (options.budget) {
@@ -84,6 +104,12 @@ std::vector<Verdict> CheckDocument(const DocumentReport& report, const CheckOpti
       page.entry = report.entries.front().entry;
       page.file = report.entries.front().path;
       page.figure = budget.figure;
+    }
+  }
+  if (options.budgets) {
+    for (Verdict& verdict : DocumentBudgetVerdicts(
+             *options.budgets, BudgetedDocument(report, options.budgetOn), options.budgetOn)) {
+      verdicts.push_back(std::move(verdict));
     }
   }
   if (options.failOnAbsent) {

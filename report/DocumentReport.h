@@ -8,6 +8,7 @@
 
 #include "platform/fs/FileSystem.h"
 #include "refs/ConfiguredScan.h"
+#include "report/ResourceType.h"
 #include "report/Verdicts.h"
 #include "scan/EntryRecord.h"
 #include "transfer/TransferSizes.h"
@@ -59,6 +60,9 @@ struct ReportEntry {
   bool readable = true;
   // With --refs extended: the rule that found the entry (ReferenceRules.h).
   std::string_view rule;
+  // Its type, from the rule that found it and its name, and from its first bytes where the
+  // report was asked to read them (DocumentReportOptions::typeSignatures).
+  ResourceType type = ResourceType::Other;
 
   bool found() const { return state == scan::EntryState::Found; }
 };
@@ -100,6 +104,7 @@ struct DocumentReportOptions {
   CheckOptions checks;             // the checks whose verdicts the report carries
   std::string folder;              // host path of the document's folder
   std::string givenFolder;         // as the command line named it
+  bool typeSignatures = false;     // read each found file's first bytes for its type
 };
 
 // The report of the document that `scan` has just scanned from `seekDir`, whose report

@@ -14,30 +14,41 @@ struct ReasonWords {
   std::string_view audit;
   std::string_view more;  // "   ... ", this, count, moreEnd
   std::string_view moreEnd;
+  std::string_view size;          // a budget file's size limit: this, figure, bytes, limit, ...
+  std::string_view files;         // its count limit: this, figure, limit, figure
+  std::string_view filesWord;     // a site page's count: figure, this, limit, figure
+  std::string_view pagesOverOwn;  // a budget file on a site: this, count
 };
 
 constexpr scan::LanguageTable<ReasonWords> kReasonWords{
     .english = {"total size ", ", limit ", " bytes", "pages over the limit of ",
                 "absent or unusable entries: ", "entries that work only where names are forgiven: ",
-                "and ", " more"},
+                "and ", " more", "size ", "files ", " files", "pages over their limit: "},
     .russian = {"общий размер ", ", предел ", " байт", "страниц сверх предела в ",
                 "отсутствующих или непригодных файлов: ",
-                "имён, которые работают, только где их прощают: ", "и ещё ", ""},
+                "имён, которые работают, только где их прощают: ", "и ещё ", "", "размер ",
+                "файлов ", " файлов", "страниц сверх своего предела: "},
 };
 
 std::string Head(std::string_view program, const Verdict& verdict) {
-  std::string head = std::string(program) + std::string(CheckKey(verdict.kind));
+  std::string head = std::string(program) + VerdictName(verdict);
   if (verdict.kind == CheckKind::Budget && verdict.column != transfer::SizeColumn::Raw) {
     head += " (" + std::string(transfer::SizeColumnKey(verdict.column)) + ")";
   }
   return head + ": ";
 }
 
-std::string ItemLine(const CheckFailure& failure, CheckKind kind, const ReasonWords& words) {
+std::string ItemLine(const CheckFailure& failure, CheckKind kind, std::string_view resource,
+                     bool counts, const ReasonWords& words) {
   std::string line = "   ";
   if (kind == CheckKind::Budget) {
-    return line + (failure.page.empty() ? failure.entry : failure.page) + ": " +
-           std::to_string(failure.figure) + std::string(words.bytes);
+    line += (failure.page.empty() ? failure.entry : failure.page) + ": " +
+            std::to_string(failure.figure) + std::string(counts ? words.filesWord : words.bytes);
+    if (!resource.empty()) {
+      line += std::string(words.limit) + std::to_string(failure.limit) +
+              std::string(counts ? std::string_view() : words.bytes);
+    }
+    return line;
   }
   if (!failure.page.empty() && failure.page != failure.file) line += failure.page + ": ";
   line += FailurePlace(failure) + failure.entry;
@@ -58,6 +69,15 @@ std::string FailurePlace(const CheckFailure& failure) {
 std::string VerdictSummary(const Verdict& verdict, std::string_view lang, bool site) {
   const ReasonWords& words = kReasonWords.Of(lang);
   const std::string count = std::to_string(verdict.figure);
+  if (verdict.kind == CheckKind::Budget && !verdict.resource.empty()) {
+    if (site) return std::string(words.pagesOverOwn) + count;
+    if (verdict.counts) {
+      return std::string(words.files) + count + std::string(words.limit) +
+             std::to_string(verdict.limit);
+    }
+    return std::string(words.size) + count + std::string(words.bytes) + std::string(words.limit) +
+           std::to_string(verdict.limit) + std::string(words.bytes);
+  }
   switch (verdict.kind) {
     case CheckKind::Budget:
       if (site) {
@@ -86,7 +106,8 @@ std::string FailureReasons(const std::vector<Verdict>& verdicts, std::string_vie
     // A document over its budget is the one item; its line would say the figure again.
     if (verdict.kind == CheckKind::Budget && !site) continue;
     for (std::size_t i = 0; i < verdict.failures.size() && i < kListedFailures; ++i) {
-      text += ItemLine(verdict.failures[i], verdict.kind, words) + '\n';
+      text += ItemLine(verdict.failures[i], verdict.kind, verdict.resource, verdict.counts, words) +
+              '\n';
     }
     if (verdict.failures.size() > kListedFailures) {
       text += "   ... " + std::string(words.more) +

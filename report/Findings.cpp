@@ -26,16 +26,35 @@ std::string BudgetMessage(const Verdict& budget, std::uint64_t total, const std:
   return message + ", over the budget of " + std::to_string(budget.limit) + " bytes";
 }
 
+// A limit of a budget file: "'index.html' pulls in 130000 bytes of script, over its
+// budget of 131072 bytes".
+std::string ResourceMessage(const Verdict& budget, const CheckFailure& failure,
+                            const std::string& page) {
+  const std::string what = budget.resource == "total" ? "in all" : "of " + budget.resource;
+  if (budget.counts) {
+    return Quoted(page) + " pulls in " + std::to_string(failure.figure) + " files " + what +
+           ", over its budget of " + std::to_string(failure.limit);
+  }
+  std::string message =
+      Quoted(page) + " pulls in " + std::to_string(failure.figure) + " bytes " + what;
+  if (budget.column != transfer::SizeColumn::Raw) {
+    message += " (" + std::string(transfer::SizeColumnKey(budget.column)) + ")";
+  }
+  return message + ", over its budget of " + std::to_string(failure.limit) + " bytes";
+}
+
 void AddBudget(const std::vector<Verdict>& verdicts, std::vector<Finding>& findings) {
-  const Verdict* budget = VerdictOf(verdicts, CheckKind::Budget);
-  if (budget == nullptr) return;
-  for (const CheckFailure& failure : budget->failures) {
-    Finding& finding = findings.emplace_back();
-    finding.kind = CheckKind::Budget;
-    finding.failsRun = true;
-    finding.where = failure;
-    finding.message =
-        BudgetMessage(*budget, failure.figure, failure.page.empty() ? failure.entry : failure.page);
+  for (const Verdict& budget : verdicts) {
+    if (budget.kind != CheckKind::Budget) continue;
+    for (const CheckFailure& failure : budget.failures) {
+      Finding& finding = findings.emplace_back();
+      finding.kind = CheckKind::Budget;
+      finding.failsRun = true;
+      finding.where = failure;
+      const std::string page = failure.page.empty() ? failure.entry : failure.page;
+      finding.message = budget.resource.empty() ? BudgetMessage(budget, failure.figure, page)
+                                                : ResourceMessage(budget, failure, page);
+    }
   }
 }
 

@@ -50,8 +50,8 @@ void WriteCommands(const std::vector<Finding>& findings, const std::vector<Verdi
     out << ",title=" << CheckKey(f.kind) << "::" << CommandData(f.message) << '\n';
   }
   for (const Verdict& v : verdicts) {
-    out << "pagetally-report: " << CheckKey(v.kind) << ' ' << (v.failed ? "failed" : "passed")
-        << ": " << VerdictSummary(v, "English", site) << '\n';
+    out << "pagetally-report: " << VerdictName(v) << ' ' << (v.failed ? "failed" : "passed") << ": "
+        << VerdictSummary(v, "English", site) << '\n';
   }
 }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <ostream>
 #include <string>
 
@@ -100,7 +101,7 @@ void WriteList(const Items& items, std::ostream& out, WriteItem write) {
   out << (items.empty() ? "]" : "\n  ]");
 }
 
-void WriteFailure(const CheckFailure& failure, CheckKind kind, std::ostream& out) {
+void WriteFailure(const CheckFailure& failure, CheckKind kind, bool counts, std::ostream& out) {
   out << '{';
   JsonMembers members(out);
   if (!failure.page.empty()) members.Text("page", failure.page);
@@ -116,7 +117,9 @@ void WriteFailure(const CheckFailure& failure, CheckKind kind, std::ostream& out
   } else {
     members.Null("column");
   }
-  if (kind == CheckKind::Budget) members.Number("bytes", failure.figure);
+  if (kind == CheckKind::Budget && !counts) members.Number("bytes", failure.figure);
+  if (kind == CheckKind::Budget && counts) members.Number("files", failure.figure);
+  if (failure.limit > 0) members.Number("limit", failure.limit);
   if (!failure.detail.empty()) members.Text("detail", failure.detail);
   out << '}';
 }
@@ -135,11 +138,15 @@ void WriteVerdicts(const std::vector<Verdict>& verdicts, std::ostream& out) {
     if (verdict.kind == CheckKind::Budget) {
       members.Text("on", transfer::SizeColumnKey(verdict.column));
     }
+    if (!verdict.resource.empty()) {
+      members.Text("resource", verdict.resource);
+      members.Text("measure", verdict.counts ? "count" : "size");
+    }
     members.Key("failures");
     out << '[';
     for (std::size_t f = 0; f < verdict.failures.size(); ++f) {
       out << (f ? ",\n      " : "\n      ");
-      WriteFailure(verdict.failures[f], verdict.kind, out);
+      WriteFailure(verdict.failures[f], verdict.kind, verdict.counts, out);
     }
     out << (verdict.failures.empty() ? "]}" : "\n    ]}");
   }
@@ -199,10 +206,14 @@ void Json::WriteSite(const SiteReport& model, std::ostream& out) const {
   }
   if (!model.verdicts.empty()) WriteVerdicts(model.verdicts, out);
   out << ",\n  \"failed\": [";
-  // As before the verdicts: a failed absent check stands before a failed budget.
+  // As before the verdicts: a failed absent check stands before a failed budget, whether
+  // --budget's or a budget file's.
   const Verdict* absent = VerdictOf(model.verdicts, CheckKind::Absent);
-  if (absent && absent->failed) out << "\"absent\"" << (model.BudgetFails() ? ", " : "");
-  if (model.BudgetFails()) out << "\"budget\"";
+  const bool budgetFails =
+      std::any_of(model.verdicts.begin(), model.verdicts.end(),
+                  [](const Verdict& v) { return v.kind == CheckKind::Budget && v.failed; });
+  if (absent && absent->failed) out << "\"absent\"" << (budgetFails ? ", " : "");
+  if (budgetFails) out << "\"budget\"";
   out << "]\n}\n";
 }
 

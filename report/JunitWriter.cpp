@@ -38,9 +38,14 @@ std::string Xml(std::string_view bytes) {
 }
 
 // One line of a failure's text: where it stands and what fails.
-std::string FailureLine(const CheckFailure& f, CheckKind kind) {
-  if (kind == CheckKind::Budget) {
-    return (f.page.empty() ? f.entry : f.page) + ": " + std::to_string(f.figure) + " bytes";
+std::string FailureLine(const CheckFailure& f, const Verdict& verdict) {
+  if (verdict.kind == CheckKind::Budget) {
+    const std::string unit = verdict.counts ? " files" : " bytes";
+    std::string line = (f.page.empty() ? f.entry : f.page) + ": " + std::to_string(f.figure) + unit;
+    if (!verdict.resource.empty()) {
+      line += ", limit " + std::to_string(f.limit) + (verdict.counts ? "" : " bytes");
+    }
+    return line;
   }
   return FailurePlace(f) + f.entry + " (" + f.detail + ")";
 }
@@ -76,7 +81,12 @@ void WriteSuites(const std::vector<Suite>& suites, const std::vector<Verdict>& v
       }
       // A site's budget is a page's own total; the other checks count the page's entries.
       std::string message;
-      if (site && verdict.kind == CheckKind::Budget) {
+      if (site && verdict.kind == CheckKind::Budget && !verdict.resource.empty()) {
+        Verdict own = verdict;
+        own.figure = failures.front()->figure;
+        own.limit = failures.front()->limit;
+        message = VerdictSummary(own, "English", false);
+      } else if (site && verdict.kind == CheckKind::Budget) {
         message = "total size " + std::to_string(failures.front()->figure) + " bytes, limit " +
                   std::to_string(verdict.limit) + " bytes";
       } else if (site) {
@@ -89,7 +99,7 @@ void WriteSuites(const std::vector<Suite>& suites, const std::vector<Verdict>& v
       out << ">\n      <failure type=\"" << CheckKey(verdict.kind) << "\" message=\""
           << Xml(message) << "\">";
       for (std::size_t i = 0; i < failures.size(); ++i) {
-        out << (i ? "\n" : "") << Xml(FailureLine(*failures[i], verdict.kind));
+        out << (i ? "\n" : "") << Xml(FailureLine(*failures[i], verdict));
       }
       out << "</failure>\n    </testcase>\n";
     }

@@ -30,8 +30,8 @@ void WriteChecks(const std::vector<Verdict>& verdicts, bool site, std::ostream& 
   if (verdicts.empty()) return;
   out << '\n';
   for (const Verdict& verdict : verdicts) {
-    out << "**" << CheckKey(verdict.kind) << ": " << (verdict.failed ? "failed" : "passed")
-        << "** · " << VerdictSummary(verdict, "English", site);
+    out << "**" << VerdictName(verdict) << ": " << (verdict.failed ? "failed" : "passed") << "** · "
+        << VerdictSummary(verdict, "English", site);
     if (verdict.kind == CheckKind::Budget && verdict.column != transfer::SizeColumn::Raw) {
       out << " (" << transfer::SizeColumnKey(verdict.column) << ')';
     }
@@ -41,7 +41,11 @@ void WriteChecks(const std::vector<Verdict>& verdicts, bool site, std::ostream& 
       const CheckFailure& f = verdict.failures[i];
       out << "- ";
       if (verdict.kind == CheckKind::Budget) {
-        out << MarkdownCode(f.page) << ": " << f.figure << " bytes\n";
+        out << MarkdownCode(f.page) << ": " << f.figure << (verdict.counts ? " files" : " bytes");
+        if (!verdict.resource.empty()) {
+          out << ", limit " << f.limit << (verdict.counts ? "" : " bytes");
+        }
+        out << '\n';
         continue;
       }
       if (!f.page.empty() && f.page != f.file) out << MarkdownCode(f.page) << ": ";

@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include "report/BudgetChecks.h"
 #include "report/Checks.h"
+#include "report/ResourceType.h"
 
 namespace pagetally::report {
 
@@ -11,8 +13,37 @@ std::string ShownFromFolder(const std::string& hostPath, const std::string& fold
   return hostPath.starts_with(prefix) ? hostPath.substr(prefix.size()) : hostPath;
 }
 
+namespace {
+
+// Each page's files by type, in the column that the budgets are checked on.
+std::vector<BudgetedPage> BudgetedPages(const site::SiteScanResult& site,
+                                        transfer::SizeColumn column) {
+  std::vector<BudgetedPage> pages;
+  for (const site::SitePage& page : site.pages) {
+    BudgetedPage& budgeted = pages.emplace_back();
+    budgeted.shown = page.document->shown;
+    budgeted.path = "/" + budgeted.shown;
+    for (const site::PageFile& file : page.files) {
+      const site::PulledFile& pulled = site.files[file.place];
+      const site::FileFacts& facts = site.facts[file.place];
+      const std::uint64_t bytes =
+          column == transfer::SizeColumn::Gzip ? facts.gzip.value_or(pulled.length)
+          : column == transfer::SizeColumn::Br ? facts.br.value_or(pulled.length)
+                                               : pulled.length;
+      budgeted.tally.AddFile(TypeOfResource(file.rule, facts.head, pulled.hostPath), bytes);
+    }
+    for (std::size_t i = 0; i < page.externals; ++i) budgeted.tally.AddExternal();
+  }
+  return pages;
+}
+
+}  // namespace
+
 SiteReport BuildSiteReport(site::SiteScanResult site, std::string folder, std::string lang,
                            const SiteReportOptions& options) {
+  // Budgets by type read the scan's file table, which the report does not keep.
+  std::vector<BudgetedPage> budgeted;
+  if (options.checks.budgets) budgeted = BudgetedPages(site, options.checks.budgetOn);
   std::vector<site::SitePage>& pages = site.pages;
   SiteReport report;
   report.lang = std::move(lang);
@@ -37,6 +68,14 @@ SiteReport BuildSiteReport(site::SiteScanResult site, std::string folder, std::s
   }
   for (const site::SitePage& page : report.pages) report.absentPages += page.absent > 0 ? 1 : 0;
   report.verdicts = CheckSite(report, options.checks);
+  if (options.checks.budgets) {
+    // After --budget's verdict, before the absent one: the order of every format.
+    std::vector<Verdict> byType =
+        SiteBudgetVerdicts(*options.checks.budgets, budgeted, options.checks.budgetOn);
+    const auto at =
+        report.verdicts.begin() + (VerdictOf(report.verdicts, CheckKind::Budget) ? 1 : 0);
+    report.verdicts.insert(at, byType.begin(), byType.end());
+  }
   return report;
 }
 

@@ -16,6 +16,12 @@ std::string_view CheckKey(CheckKind kind) {
   return "";
 }
 
+std::string VerdictName(const Verdict& verdict) {
+  std::string name(CheckKey(verdict.kind));
+  if (!verdict.resource.empty()) name += " " + verdict.resource + (verdict.counts ? " count" : "");
+  return name;
+}
+
 bool AnyFailed(const std::vector<Verdict>& verdicts) {
   return std::any_of(verdicts.begin(), verdicts.end(), [](const Verdict& v) { return v.failed; });
 }

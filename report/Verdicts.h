@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "report/BudgetFile.h"
 #include "transfer/TransferSizes.h"
 
 namespace pagetally::report {
@@ -20,6 +21,10 @@ enum class CheckKind {
 // Keys that stay the same whatever the interface language: "budget", "absent", "audit".
 std::string_view CheckKey(CheckKind kind);
 
+// A verdict's name where one kind has several: "budget", "budget script",
+// "budget third-party count"; the key for the other checks.
+std::string VerdictName(const struct Verdict& verdict);
+
 // One thing that fails a check: an entry of a document, or a page of a site, or an entry
 // of a site's page.
 struct CheckFailure {
@@ -33,6 +38,7 @@ struct CheckFailure {
   std::uint64_t line = 0;
   std::uint64_t column = 0;
   std::uint64_t figure = 0;  // its own figure: the page's total for a budget
+  std::uint64_t limit = 0;   // a budget's limit for this page
   std::string detail;        // what is wrong with it, in keys: "unusable: directory"
 };
 
@@ -45,7 +51,13 @@ struct Verdict {
   std::uint64_t figure = 0;
   std::uint64_t limit = 0;
   transfer::SizeColumn column = transfer::SizeColumn::Raw;  // Budget: the column checked
-  std::vector<CheckFailure> failures;                       // all of them, in report order
+  // Budget of a budget file (--budgets): the resource type it limits ("script", "total",
+  // ...), and whether it limits the count of files rather than their bytes. Empty for
+  // --budget. For a site, each page has the limit of its own budget (CheckFailure::limit)
+  // and `limit` is 0.
+  std::string resource;
+  bool counts = false;
+  std::vector<CheckFailure> failures;  // all of them, in report order
 };
 
 // What a run asks to be checked.
@@ -54,6 +66,7 @@ struct CheckOptions {
   transfer::SizeColumn budgetOn = transfer::SizeColumn::Raw;
   bool failOnAbsent = false;
   bool failOnAudit = false;
+  std::optional<BudgetFile> budgets;  // --budgets: limits by page path and resource type
 };
 
 // Whether any verdict failed: the run then exits with status 1.

@@ -11,7 +11,7 @@ packages=(
   xvfb xauth xdotool scrot openbox libxcb1-dev
   clang libfuzzer-14-dev libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev groff-base
-  python3 python3-jsonschema
+  python3 python3-jsonschema nlohmann-json3-dev
 )
 if [ "${PAGETALLY_DEPS_EXTRA:-}" != "" ]; then
   read -r -a extra <<<"$PAGETALLY_DEPS_EXTRA"

@@ -22,6 +22,24 @@ struct PulledFile {
   std::uint64_t length = 0;
 };
 
+// With SiteScanOptions::fileFacts, what a budget by type needs of a pulled file: its
+// first bytes (at most kFileHeadBytes), and its transfer sizes where they were measured.
+struct FileFacts {
+  std::string head;
+  std::optional<std::uint64_t> gzip;
+  std::optional<std::uint64_t> br;
+};
+
+// How many first bytes of each file fileFacts keeps: enough to tell its type.
+inline constexpr std::size_t kFileHeadBytes = 32;
+
+// A found entry of a page with fileFacts: the file and the rule that found it (a view of
+// refs/ReferenceRules.h's names; empty for the classic rules, "document" for the page).
+struct PageFile {
+  std::uint32_t place = 0;  // in SiteScanResult::files
+  std::string_view rule;
+};
+
 // An entry of a page that is absent or unusable, and where its reference stands.
 struct SiteAbsentEntry {
   std::string entry;         // as the page's report shows it
@@ -48,6 +66,10 @@ struct SitePage {
   std::optional<std::uint64_t> classicTotal;
   // Its absent and unusable entries, in work-list order.
   std::vector<SiteAbsentEntry> absentEntries;
+  // With fileFacts: each found entry, the page's own file first, and the references to
+  // other hosts.
+  std::vector<PageFile> files;
+  std::size_t externals = 0;
 };
 
 // The pages of a site, in the order of the documents, and every file that their scans
@@ -55,6 +77,7 @@ struct SitePage {
 struct SiteScanResult {
   std::vector<SitePage> pages;
   std::vector<PulledFile> files;
+  std::vector<FileFacts> facts;  // with fileFacts: by the same places as `files`
 };
 
 struct SiteScanOptions {
@@ -62,6 +85,9 @@ struct SiteScanOptions {
   unsigned workers = 1;
   transfer::Encodings encodings;
   refs::ScanSetup setup;  // the rules and the code page of every page's scan
+  // Each page's files with their rules, and each file's first bytes and transfer sizes,
+  // for budgets by resource type.
+  bool fileFacts = false;
 };
 
 // Scans every document on its own, exactly as the single-document report does: the

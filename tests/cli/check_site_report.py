@@ -117,6 +117,15 @@ def main():
                     scan + ["--budget", "120", "--budget-on", "gzip", "--fail-on", "absent"],
                     validator, scan)
         assert doc["failed"] == ["absent", "budget"] and doc["refs"] == "extended", doc
+        # A budget file: its verdicts fail the run as --budget's do.
+        budgets = os.path.join(root, "budget.json")
+        write(budgets, b'[{"resourceSizes": [{"resourceType": "image", "budget": 0.2}]},'
+                       b' {"path": "/news/", "resourceCounts": [{"resourceType": "total", "budget": 9}]}]')
+        status, doc = run(report, ["--site", site, "--budgets", budgets], os.getcwd())
+        validator.validate(doc)
+        checks = [(c["check"], c.get("resource"), c.get("measure"), c["failed"]) for c in doc["checks"]]
+        assert checks == [("budget", "image", "size", True), ("budget", "total", "count", False)], checks
+        assert status == 1 and doc["failed"] == ["budget"], (status, doc["failed"])
         doc = check(report, site, ["--ext", "htm", "--budget", "5000"], validator)
         assert doc["extensions"] == ["htm"] and doc["failed"] == [], doc
 
