@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <iostream>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -14,5 +15,12 @@ int main(int argc, char** argv) {
   // gets its bytes exactly.
   pagetally::cli::DescriptorOutput standardOutput(STDOUT_FILENO, isatty(STDOUT_FILENO) == 1);
   std::ostream out(&standardOutput);
-  return pagetally::cli::ReportMain(args, out, std::cerr, isatty(STDERR_FILENO) == 1);
+  try {
+    return pagetally::cli::ReportMain(args, out, std::cerr, isatty(STDERR_FILENO) == 1);
+  } catch (const std::bad_alloc&) {
+    // The memory ran out (under a limit on the address space, say) with no worker left
+    // that could take the work on: no report, and a word why.
+    std::cerr << "pagetally-report: out of memory\n";
+    return pagetally::cli::kExitUsage;
+  }
 }

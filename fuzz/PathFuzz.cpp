@@ -142,9 +142,8 @@ void CheckSplit(std::string_view entry) {
 void CheckNames(std::string_view text) {
   const std::string key = fs::CompareKey(text);
   if (fs::CompareKey(key) != key) Fail("the compared form is not stable", text);
-  if (!fs::SameNameIgnoringCase(text, key)) Fail("a name differs from its compared form", text);
-  if (!fs::MatchesPattern(text, "*")) Fail("* does not match", text);
-  if (!fs::HasWildcards(text) && !text.ends_with('.') && !fs::MatchesPattern(text, text)) {
+  if (!fs::Pattern("*").MatchesKey(key)) Fail("* does not match", text);
+  if (!fs::HasWildcards(text) && !text.ends_with('.') && !fs::Pattern(text).MatchesKey(key)) {
     Fail("a plain name does not match itself", text);
   }
 }

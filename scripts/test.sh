@@ -2,8 +2,8 @@
 # Installs what is missing, builds, and runs every test: the whole suite in the development
 # build and again under AddressSanitizer and UndefinedBehaviorSanitizer (any report, a leak
 # included, fails the test that made it), with every fuzz target run for a short while
-# (PAGETALLY_FUZZ_SECONDS each, 20 by default) in between, so that the sanitizer suite's
-# summary is the last thing printed.
+# (PAGETALLY_FUZZ_SECONDS each, 20 by default) and the site's workers under ThreadSanitizer
+# in between, so that the sanitizer suite's summary is the last thing printed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -13,6 +13,11 @@ cmake --build --preset dev
 ctest --preset dev -j "$(nproc)"
 
 bash fuzz/run.sh "${PAGETALLY_FUZZ_SECONDS:-20}"
+
+# The site's workers under ThreadSanitizer: only the site and worker tests are built.
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan
+ctest --preset tsan -j "$(nproc)"
 
 cmake --preset asan >/dev/null
 cmake --build --preset asan

@@ -1,11 +1,10 @@
 #include "site/SiteDocuments.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <compare>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "platform/fs/DrivePath.h"
@@ -18,20 +17,18 @@ namespace {
 using fs::JoinDrivePath;
 
 // What tells folders apart however they are reached: two drive paths that reach the same
-// folder, through links or not, have the same device and inode. A folder that cannot be
-// asked is known by its drive path.
+// folder, through links or not, have the same identity. A folder that cannot be asked is
+// known by its drive path.
 struct FolderIdentity {
-  dev_t device = 0;
-  ino_t inode = 0;
+  fs::DirectoryIdentity directory;
   std::string unasked;
   auto operator<=>(const FolderIdentity&) const = default;
 };
 
 FolderIdentity IdentityOf(const fs::FileSystem& fileSystem, const std::string& folder) {
-  const fs::FsResult<std::string> host = fileSystem.ToHostPath(folder);
-  struct stat info;
-  if (!host || stat(host.value.c_str(), &info) != 0) return {0, 0, folder};
-  return {info.st_dev, info.st_ino, std::string()};
+  const std::optional<fs::DirectoryIdentity> identity = fileSystem.IdentifyDirectory(folder);
+  if (!identity) return {{}, folder};
+  return {*identity, std::string()};
 }
 
 // What the listing of one folder gave: the names that look like documents, and the

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <thread>
 
 namespace pagetally::site {
 
@@ -15,6 +16,13 @@ unsigned DefaultWorkerCount();
 // belongs to one thread for the whole run, so state kept per worker needs no lock. An
 // exception from a task stops the handing out and is rethrown here once all threads end.
 //
+// A thread that the host cannot make (too little memory for its stack, a limit on
+// threads) leaves the run to half of the workers made before it, so that the memory the
+// others give back leaves room to work; the calling thread is always one. A task that
+// throws std::bad_alloc retires its worker and runs again on another (so a task must
+// leave nothing half done that a second run would trip over); only when no other worker
+// is left does the run fail with it. Returns the number of workers that took part.
+//
 // `finish(worker)`, when given, runs on each worker's thread after its last task, also
 // after an exception, so that what a worker holds is let go where it was taken.
 //
@@ -24,8 +32,18 @@ unsigned DefaultWorkerCount();
 // task opens therefore means nothing on another thread: a task closes what it opens,
 // and `finish` releases what a worker kept. Where the host refuses, the threads share
 // the table as usual.
-void RunOnWorkers(std::size_t count, unsigned workers,
-                  const std::function<void(unsigned worker, std::size_t index)>& task,
-                  const std::function<void(unsigned worker)>& finish = {});
+unsigned RunOnWorkers(std::size_t count, unsigned workers,
+                      const std::function<void(unsigned worker, std::size_t index)>& task,
+                      const std::function<void(unsigned worker)>& finish = {});
+
+// Starts a thread that runs `body`, or throws as std::thread's constructor does
+// (std::system_error when the host refuses one).
+using ThreadStarter = std::function<std::thread(std::function<void()> body)>;
+
+// RunOnWorkers with the threads started by `startThread`, so that a test can refuse one.
+unsigned RunOnWorkers(std::size_t count, unsigned workers,
+                      const std::function<void(unsigned worker, std::size_t index)>& task,
+                      const std::function<void(unsigned worker)>& finish,
+                      const ThreadStarter& startThread);
 
 }  // namespace pagetally::site

@@ -9,7 +9,14 @@
 // name that begins with a separator starts at the root of the current drive; "X:name"
 // is resolved against drive X's current directory. Text is bytes: names are used as
 // host file names byte for byte.
+//
+// One FileSystem belongs to one thread at a time, its const queries included: while a
+// lookup session is open (BeginLookupSession), the queries that look at the disk (the
+// search, lengths, opening, the listings, FullDirectoryPath, ToHostPath and the others
+// that resolve a path) fill the session's caches although they are const. Threads that
+// work side by side each use a FileSystem of their own.
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -63,6 +70,14 @@ struct FileIdentity {
   std::int64_t changeSeconds = 0;  // the last change of the file's bytes or attributes
   std::int64_t changeNanoseconds = 0;
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// What tells directories apart however they are reached: two paths, through links or
+// not, lead to the same directory exactly when their identities are equal.
+struct DirectoryIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  auto operator<=>(const DirectoryIdentity&) const = default;
 };
 
 // A file opened for sequential reading, either through Read or, where CanLend says so,
@@ -169,6 +184,13 @@ class FileSystem {
   // shows.
   virtual bool IsListedFileShown(std::string_view /*directory*/, std::string_view /*name*/) const {
     return true;
+  }
+
+  // The identity of the directory that the drive path `directory` leads to, links
+  // followed; none when it cannot be asked, or where the file system cannot tell.
+  virtual std::optional<DirectoryIdentity> IdentifyDirectory(std::string_view directory) const {
+    (void)directory;
+    return std::nullopt;
   }
 
   // Whether a new file could be created in `directory`.

@@ -429,6 +429,14 @@ bool LinuxFileSystem::IsListedFileShown(std::string_view directory, std::string_
   return true;
 }
 
+std::optional<DirectoryIdentity> LinuxFileSystem::IdentifyDirectory(
+    std::string_view directory) const {
+  const FsResult<std::string> host = ToHostPath(directory);
+  struct stat info;
+  if (!host || stat(host.value.c_str(), &info) != 0) return std::nullopt;
+  return DirectoryIdentity{info.st_dev, info.st_ino};
+}
+
 bool LinuxFileSystem::IsWritableDirectory(std::string_view directory) const {
   FsResult<HostLocation> location = ResolveDirectory(directory);
   return location && access(location.value.hostPath.c_str(), W_OK | X_OK) == 0;

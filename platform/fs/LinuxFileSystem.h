@@ -4,6 +4,10 @@
 // root given (the host's "/" for ForThisHost), D:, E:, ... the others in order. The
 // current drive and each drive's current directory live in this object; the process's
 // own working directory is never changed, so several instances can work side by side.
+//
+// The const queries are not free of state: while a lookup session is open they read
+// folders into `session_` and note what they stat there (see FileSystem.h), so an
+// instance is never shared between threads that may query it at once.
 
 #include <memory>
 #include <string>
@@ -56,6 +60,7 @@ class LinuxFileSystem final : public FileSystem {
                                                         std::string_view pattern) const override;
   bool IsListedFileShown(std::string_view directory, std::string_view name) const override;
 
+  std::optional<DirectoryIdentity> IdentifyDirectory(std::string_view directory) const override;
   bool IsWritableDirectory(std::string_view directory) const override;
   FsError ReplaceFile(std::string_view path, std::string_view bytes) override;
   FsError CreateDirectories(std::string_view directory) override;
@@ -105,7 +110,9 @@ class LinuxFileSystem final : public FileSystem {
 
   std::vector<DriveState> drives_;
   char current_ = 'c';
-  // The folder indexes of the open lookup session, null while none is open.
+  // The folder indexes of the open lookup session, null while none is open. Const
+  // queries fill it (the pointer's constness does not reach it): no sharing between
+  // threads.
   std::unique_ptr<FolderIndexCache> session_;
   int sessionDepth_ = 0;
 };

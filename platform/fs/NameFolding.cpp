@@ -82,18 +82,6 @@ std::string CompareKey(std::string_view name) {
   });
 }
 
-bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a == b) return true;
-  return CompareKey(a) == CompareKey(b);
-}
-
-bool NameLessIgnoringCase(std::string_view a, std::string_view b) {
-  const std::string keyA = OrderKey(a);
-  const std::string keyB = OrderKey(b);
-  if (keyA != keyB) return keyA < keyB;
-  return a < b;
-}
-
 void SortIgnoringCase(std::vector<std::string>& names) {
   std::vector<std::pair<std::string, std::string>> keyed;
   keyed.reserve(names.size());

@@ -19,14 +19,8 @@ namespace pagetally::fs {
 // forms are equal bytes, so the form can key a map.
 std::string CompareKey(std::string_view name);
 
-// Whether `a` and `b` are the same name without regard to case.
-bool SameNameIgnoringCase(std::string_view a, std::string_view b);
-
-// The listing order: by each character's simple lower-case folding, then by bytes so
-// that the order is total.
-bool NameLessIgnoringCase(std::string_view a, std::string_view b);
-
-// Sorts `names` in the listing order, mapping each name once.
+// Sorts `names` in the listing order: by each character's simple lower-case folding, then
+// by bytes so that the order is total. Each name is mapped once.
 void SortIgnoringCase(std::vector<std::string>& names);
 
 // Whether `text` is well-formed UTF-8.

@@ -95,13 +95,6 @@ std::vector<dev_t> DevtmpfsDevices(std::string_view mountInfo) {
   return devices;
 }
 
-bool IsOnPseudoFileSystem(int fd) {
-  struct statfs volume;
-  struct stat info;
-  if (fstatfs(fd, &volume) != 0 || fstat(fd, &info) != 0) return true;
-  return IsPseudo(volume, info.st_dev);
-}
-
 const bool* PseudoFileSystemVerdicts::Find(dev_t device) const {
   for (const auto& [known, pseudo] : known_) {
     if (known == device) return &pseudo;

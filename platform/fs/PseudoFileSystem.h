@@ -22,18 +22,17 @@ bool IsPseudoFileSystemType(long type);
 // /proc/self/mountinfo.
 std::vector<dev_t> DevtmpfsDevices(std::string_view mountInfo);
 
-// Whether the open file `fd` lies on a pseudo file system. A file whose file system
-// cannot be told counts as one.
-bool IsOnPseudoFileSystem(int fd);
-// The same for the file at `hostPath`, links followed, before it is opened; false when the
-// path cannot be asked (the open fails then, or the open file is asked).
+// Whether the file at `hostPath`, links followed, lies on a pseudo file system, asked
+// before it is opened; false when the path cannot be asked (the open fails then, or the
+// open file is asked).
 bool IsOnPseudoFileSystem(const std::string& hostPath);
 
 // The verdicts above by device, for one scan. A file system's kind belongs to its device,
 // so every file on it has the same verdict, and a scan that opens thousands of files asks
 // the host once per device: statfs is not a cheap call (ext4 sums its free counts of every
 // CPU under one lock for each), and workers that each ask it for every file contend there.
-// `device` is the st_dev of the stat or fstat just made of the file.
+// `device` is the st_dev of the stat or fstat just made of the file. An open file `fd`
+// whose file system cannot be told counts as a pseudo one.
 class PseudoFileSystemVerdicts {
  public:
   bool IsOnPseudoFileSystem(int fd, dev_t device);

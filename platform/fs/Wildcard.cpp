@@ -83,8 +83,4 @@ bool Pattern::MatchesKey(std::string_view nameKey) const {
   return orBareStem_ && !hasDot && Glob(nameKey, std::string_view(key_).substr(0, key_.size() - 2));
 }
 
-bool MatchesPattern(std::string_view name, std::string_view pattern) {
-  return Pattern(pattern).MatchesKey(CompareKey(name));
-}
-
 }  // namespace pagetally::fs

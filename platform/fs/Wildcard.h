@@ -28,6 +28,4 @@ class Pattern {
   bool noDot_ = false;       // "stem.": only names without a dot
 };
 
-bool MatchesPattern(std::string_view name, std::string_view pattern);
-
 }  // namespace pagetally::fs

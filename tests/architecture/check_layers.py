@@ -2,7 +2,8 @@
 """Checks every #include of the product's folders against the layer table of ARCHITECTURE.md.
 
 A folder may include its own headers, the standard library and what the "may use" column of
-its row names: project folders and headers in backticks, libraries by name. Every folder that
+its row names: project folders and headers in backticks, libraries by name, and the system
+headers of POSIX and Linux one by one, as "POSIX `<unistd.h>` `<fcntl.h>` (what for)". Every folder that
 holds C++ code, outside tests/, bench/, fuzz/ and build trees, must have a row. Prints each
 breach as "file:line: what" and exits 1 when there is one.
 
@@ -24,15 +25,39 @@ LIBRARY_HEADERS = [
     ("zlib", re.compile(r"zlib\.h$")),
     ("brotli", re.compile(r"brotli/")),
     ("gumbo", re.compile(r"gumbo\.h$")),
-    ("POSIX", re.compile(r"(unistd|fcntl|dirent|signal|poll|termios)\.h$|sys/")),
 ]
+# The headers of POSIX and of the Linux and GNU system interfaces (those of ISO C are the
+# standard library's): a folder may include only those that its row names.
+SYSTEM_HEADER = re.compile(
+    r"(sys|arpa|net|netinet|linux|asm|asm-generic|bits|gnu)/.*"
+    r"|(aio|cpio|dirent|dlfcn|fcntl|fmtmsg|fnmatch|ftw|glob|grp|iconv|langinfo|libgen|"
+    r"monetary|mqueue|ndbm|netdb|nl_types|poll|pthread|pwd|regex|sched|search|semaphore|"
+    r"spawn|strings|stropts|syslog|tar|termios|trace|ulimit|unistd|utime|utmpx|wordexp|"
+    r"execinfo|malloc|mntent|pty|shadow|utmp|err|error|features|link|elf|"
+    r"ifaddrs|resolv|sysexits|paths)\.h")
+POSIX_HEADER_IN_ROW = re.compile(r"`<([^>`]+)>`")
 UNMAPPED_ROOTS = ("tests/", "bench/", "fuzz/", "build/", ".git/")
 SOURCE_SUFFIXES = (".h", ".cpp")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 
+def split_entries(cell):
+    """The comma-separated entries of a cell; a comma inside parentheses stays in its entry."""
+    entries, depth, current = [], 0, ""
+    for character in cell:
+        depth += {"(": 1, ")": -1}.get(character, 0)
+        if character == "," and depth == 0:
+            entries.append(current.strip())
+            current = ""
+        else:
+            current += character
+    entries.append(current.strip())
+    return [entry for entry in entries if entry]
+
+
 def read_table(architecture_path):
-    """The layer table: {folder: (set of allowed project paths, set of allowed libraries)}."""
+    """The layer table: {folder: (allowed project paths, allowed libraries, allowed system
+    headers)}, each a set."""
     rows = {}
     in_layers = False
     with open(architecture_path, encoding="utf-8") as text:
@@ -44,13 +69,16 @@ def read_table(architecture_path):
                 continue
             cells = [cell.strip() for cell in line.strip().strip("|").split("|")]
             folder = cells[0].strip("`")
-            paths, libraries = set(), set()
-            for entry in filter(None, (e.strip() for e in cells[-1].split(","))):
+            paths, libraries, system = set(), set(), set()
+            for entry in split_entries(cells[-1]):
                 if entry.startswith("`"):
                     paths.add(entry.strip("`"))
+                elif entry.startswith("POSIX"):
+                    # "POSIX `<unistd.h>` `<fcntl.h>` (what for)": those headers alone
+                    system.update(POSIX_HEADER_IN_ROW.findall(entry.split(" (")[0]))
                 else:
-                    libraries.add(entry.split(" (")[0])  # "POSIX (what for)" names POSIX
-            rows[folder] = (paths, libraries)
+                    libraries.add(entry.split(" (")[0])  # "zlib (what for)" names zlib
+            rows[folder] = (paths, libraries, system)
     return rows
 
 
@@ -82,7 +110,7 @@ def breaches(root, rows):
             if folder is None:
                 found.append(f"{path}:1: its folder is not in the layer table of ARCHITECTURE.md")
                 continue
-            allowed_paths, allowed_libraries = rows[folder]
+            allowed_paths, allowed_libraries, allowed_system = rows[folder]
             with open(os.path.join(root, path), encoding="utf-8", errors="replace") as source:
                 for number, line in enumerate(source, 1):
                     match = INCLUDE.match(line)
@@ -96,6 +124,9 @@ def breaches(root, rows):
                                for p in allowed_paths):
                             continue
                         found.append(f"{path}:{number}: {folder} may not use \"{header}\"")
+                    elif SYSTEM_HEADER.fullmatch(header):
+                        if header not in allowed_system:
+                            found.append(f"{path}:{number}: {folder} may not use POSIX (<{header}>)")
                     else:
                         for library, pattern in LIBRARY_HEADERS:
                             if pattern.match(header) and library not in allowed_libraries:
@@ -108,7 +139,7 @@ def self_test():
 ## Layers
 | folder | what | may use |
 |---|---|---|
-| `low/` | the bottom | POSIX |
+| `low/` | the bottom | POSIX `<unistd.h>` `<sys/stat.h>` (files, a note, with a comma) |
 | `mid/` | the middle | `low/`, `top/Api.h` |
 | `top/` | the top | `mid/`, Qt |
 ## Seams
@@ -116,7 +147,10 @@ def self_test():
 """
     files = {
         "ARCHITECTURE.md": table,
-        "low/Fine.cpp": '#include "low/Fine.h"\n#include <unistd.h>\n#include <vector>\n',
+        "low/Fine.cpp": '#include "low/Fine.h"\n#include <unistd.h>\n#include <sys/stat.h>\n'
+                        '#include <vector>\n#include <stdio.h>\n#include <immintrin.h>\n',
+        "low/Threads.cpp": "#include <pthread.h>\n#include <sys/mman.h>\n",
+        "mid/Sched.cpp": "#include <sched.h>\n",
         "low/Up.cpp": '#include "mid/Thing.h"\n',
         "mid/Ok.cpp": '#include "low/Fine.h"\n#include "top/Api.h"\n',
         "mid/Other.cpp": '#include "top/Window.h"\n',
@@ -129,6 +163,9 @@ def self_test():
         'low/Up.cpp:1: low/ may not use "mid/Thing.h"',
         'mid/Other.cpp:1: mid/ may not use "top/Window.h"',
         "mid/Gui.cpp:1: mid/ may not use Qt (<QWidget>)",
+        "low/Threads.cpp:1: low/ may not use POSIX (<pthread.h>)",
+        "low/Threads.cpp:2: low/ may not use POSIX (<sys/mman.h>)",
+        "mid/Sched.cpp:1: mid/ may not use POSIX (<sched.h>)",
         "loose/Stray.cpp:1: its folder is not in the layer table of ARCHITECTURE.md",
     }
     with tempfile.TemporaryDirectory() as root:

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -82,6 +83,13 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
     if (setup.userId &&
         (setgroups(0, nullptr) != 0 || setgid(*setup.userId) != 0 || setuid(*setup.userId) != 0)) {
       _exit(125);
+    }
+    const auto limit = [](int resource, std::optional<std::uint64_t> bytes) {
+      const rlimit value{static_cast<rlim_t>(*bytes), static_cast<rlim_t>(*bytes)};
+      return !bytes || setrlimit(resource, &value) == 0;
+    };
+    if (!limit(RLIMIT_AS, setup.addressSpaceBytes) || !limit(RLIMIT_STACK, setup.stackBytes)) {
+      _exit(124);
     }
     execv(program.c_str(), argv.data());
     _exit(127);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -26,6 +27,9 @@ struct ProcessSetup {
   Output output = Output::Pipe;
   std::string outputFile;          // for Output::File; the result's `out` stays empty
   std::optional<unsigned> userId;  // run as this user and its group (the caller is root)
+  // Limits on the program's address space and on the stack of each of its threads.
+  std::optional<std::uint64_t> addressSpaceBytes;
+  std::optional<std::uint64_t> stackBytes;
 };
 
 // RunProgram with the given setup. A terminal is a pseudo-terminal in raw mode, so the

@@ -205,5 +205,29 @@ TEST_F(ReportBinaryTest, Help) {
   EXPECT_EQ(result.out.rfind("Usage: pagetally-report DOCUMENT", 0), 0u);
 }
 
+// More workers than the address space has room for: the host refuses threads, and the
+// workers made report the whole site as one worker does.
+TEST_F(ReportBinaryTest, MoreWorkersThanTheMemoryHoldsStillReportTheSite) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's shadow memory needs more address space than the limit";
+#endif
+  // 1024 threads of 8 MiB stacks need 8 GiB; the limit leaves room for a few hundred.
+  for (int page = 0; page < 1100; ++page) {
+    tree.WriteFile("many/p" + std::to_string(page) + ".html", "<img src=\"a.gif\">");
+  }
+  tree.WriteFile("many/a.gif", "GIF");
+  const ProcessResult alone = Run({"--site", "many", "--jobs", "1"}, kEnglishLocale, "");
+  ASSERT_EQ(alone.exitCode, 0) << alone.err;
+  ProcessSetup limited;
+  limited.addressSpaceBytes = 3'000'000ull * 1024;
+  limited.stackBytes = 8ull << 20;
+  const ProcessResult many =
+      RunProgram(PAGETALLY_REPORT_BINARY, {"--site", "many", "--jobs", "1024"}, tree.HostPath(""),
+                 kEnglishLocale, limited);
+  EXPECT_EQ(many.exitCode, 0) << many.err;
+  EXPECT_EQ(many.err, "");
+  EXPECT_EQ(many.out, alone.out);
+}
+
 }  // namespace
 }  // namespace pagetally::cli::testing

@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
+#include <new>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -85,6 +88,86 @@ TEST(WorkerPoolTest, AFailingTaskStopsTheRunAndItsExceptionArrives) {
                                 if (index % 100 == 7) throw std::runtime_error("bad page");
                               }),
                  std::runtime_error);
+  }
+}
+
+// Runs a pool whose thread starter refuses the `refused`-th thread (1-based) as the host
+// does, with `error`, and checks that every index still runs once, on the workers kept.
+TEST(WorkerPoolTest, AThreadTheHostRefusesLeavesFewerWorkers) {
+  struct Case {
+    std::size_t count;
+    unsigned workers;
+    unsigned refused;      // the call of the starter that throws; 0: none
+    bool memory;           // std::bad_alloc rather than std::system_error
+    unsigned workersLeft;  // what the run returns
+  };
+  const Case cases[] = {
+      {200, 8, 0, false, 8},  // none refused
+      {200, 8, 1, false, 1},  // only the calling thread is left
+      {200, 8, 2, false, 1},  // two made (the caller and one), half of them kept
+      {200, 8, 7, false, 3}, {200, 16, 9, true, 4},
+      {3, 64, 2, false, 1},  // no more threads than indexes are asked for
+  };
+  for (const Case& c : cases) {
+    unsigned calls = 0;
+    const ThreadStarter refuse = [&](std::function<void()> body) {
+      if (++calls == c.refused) {
+        if (c.memory) throw std::bad_alloc();
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+      }
+      return std::thread(std::move(body));
+    };
+    std::vector<std::atomic<int>> runs(c.count);
+    std::vector<std::atomic<int>> finished(c.workers);
+    std::atomic<unsigned> highestWorker{0};
+    const unsigned left = RunOnWorkers(
+        c.count, c.workers,
+        [&](unsigned worker, std::size_t index) {
+          ++runs[index];
+          unsigned seen = highestWorker;
+          while (worker > seen && !highestWorker.compare_exchange_weak(seen, worker)) {
+          }
+        },
+        [&](unsigned worker) { ++finished[worker]; }, refuse);
+    EXPECT_EQ(left, c.workersLeft) << c.refused;
+    for (std::size_t i = 0; i < c.count; ++i) EXPECT_EQ(runs[i], 1) << c.refused << " " << i;
+    EXPECT_LT(highestWorker, left) << c.refused;
+    for (unsigned worker = 0; worker < c.workers; ++worker) {
+      EXPECT_EQ(finished[worker], worker < left ? 1 : 0) << c.refused << " " << worker;
+    }
+  }
+}
+
+TEST(WorkerPoolTest, AWorkerOutOfMemoryRetiresAndAnotherTakesItsIndex) {
+  // Workers 1 and 2 run out of memory on their first task; the others do it again.
+  std::vector<std::atomic<int>> done(300);
+  std::vector<std::atomic<int>> finished(4);
+  EXPECT_EQ(RunOnWorkers(
+                done.size(), 4,
+                [&](unsigned worker, std::size_t index) {
+                  if (worker == 1 || worker == 2) throw std::bad_alloc();
+                  ++done[index];
+                  // Slow enough that every worker gets to a task.
+                  std::this_thread::sleep_for(std::chrono::microseconds(100));
+                },
+                [&](unsigned worker) { ++finished[worker]; }),
+            4u);
+  for (std::size_t i = 0; i < done.size(); ++i) EXPECT_EQ(done[i], 1) << i;
+  for (unsigned worker = 0; worker < 4; ++worker) EXPECT_EQ(finished[worker], 1) << worker;
+
+  // With no worker left to take it, the run fails with the exception.
+  for (const unsigned workers : {1u, 3u}) {
+    std::atomic<int> tries{0};
+    EXPECT_THROW(RunOnWorkers(50, workers,
+                              [&](unsigned, std::size_t index) {
+                                if (index == 0) {
+                                  ++tries;
+                                  throw std::bad_alloc();
+                                }
+                              }),
+                 std::bad_alloc);
+    EXPECT_GE(tries, 1);
+    EXPECT_LE(tries, static_cast<int>(workers));
   }
 }
 

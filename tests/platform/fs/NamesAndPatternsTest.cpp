@@ -24,7 +24,7 @@ class PatternTest : public ::testing::TestWithParam<PatternCase> {};
 
 TEST_P(PatternTest, Matches) {
   const PatternCase& c = GetParam();
-  EXPECT_EQ(MatchesPattern(c.name, c.pattern), c.matches)
+  EXPECT_EQ(Pattern(c.pattern).MatchesKey(CompareKey(c.name)), c.matches)
       << "name '" << c.name << "' pattern '" << c.pattern << "'";
 }
 
@@ -87,7 +87,7 @@ TEST(NameFoldingTest, ComparesByEachCharactersSimpleUpperCase) {
       {"\xc3", "\xc3\xa9", false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(SameNameIgnoringCase(c.a, c.b), c.same)
+    EXPECT_EQ(CompareKey(c.a) == CompareKey(c.b), c.same)
         << testsupport::PrintableName(c.a) << " / " << testsupport::PrintableName(c.b);
   }
   EXPECT_FALSE(IsValidUtf8("\xc3"));
