@@ -18,6 +18,7 @@ struct FailOn {
   bool absent = false;  // an entry absent or unusable
   bool audit = false;   // a portability finding
   bool budget = false;  // the total over --budget (which --budget alone fails as well)
+  bool growth = false;  // a total grown past --max-growth since --baseline
   bool operator==(const FailOn&) const = default;
 };
 
@@ -27,7 +28,8 @@ struct FailOn {
 //                    [--refs classic|extended]
 //                    [--format text|json|csv|markdown|sarif|junit|github]
 //                    [--why NAME] [--audit]
-//                    [--fail-on absent,audit,budget]
+//                    [--fail-on absent,audit,budget,growth]
+//                    [--baseline OLD.json] [--max-growth BYTES|N%]
 //   pagetally-report --site DIR [--ext html,htm,php] [--jobs N] [the options above but
 //                    --why, --audit and --fail-on audit]
 //   pagetally-report --help
@@ -42,9 +44,11 @@ struct ReportArguments {
   // --codepage: the code page that names which are not UTF-8 are read in; none: each
   // page's declared charset, else the one of the report's language.
   std::optional<std::string> codePage;
-  std::optional<std::uint64_t> budget;  // bytes the total may reach without exit code 1
-  std::optional<std::string> budgets;   // --budgets: a budget file by path and resource type
-  transfer::Encodings compressed;       // the transfer-size columns to add
+  std::optional<std::uint64_t> budget;   // bytes the total may reach without exit code 1
+  std::optional<std::string> budgets;    // --budgets: a budget file by path and resource type
+  std::optional<std::string> baseline;   // --baseline: an earlier JSON report to compare with
+  std::optional<std::string> maxGrowth;  // --max-growth: BYTES or N%, read with the baseline
+  transfer::Encodings compressed;        // the transfer-size columns to add
   BudgetColumn budgetOn = BudgetColumn::Raw;
   Refs refs = Refs::Classic;
   ReportFormat format = ReportFormat::Text;

@@ -161,14 +161,30 @@ const std::vector<ReportOption>& ReportOptions() {
       {.name = "--fail-on",
        .valueName = "LIST",
        .kind = Kind::WordList,
-       .words = {{"absent"}, {"audit", Modes::Document}, {"budget", Modes::Both, "--budget"}},
-       .refusal = "takes absent, audit and budget, separated by commas",
-       .help = "exit with status 1 on absent entries, audit findings or\n"
-               "the budget: any of absent,audit,budget",
+       .words = {{"absent"},
+                 {"audit", Modes::Document},
+                 {"budget", Modes::Both, "--budget"},
+                 {"growth", Modes::Both, "--baseline"}},
+       .refusal = "takes absent, audit, budget and growth, separated by commas",
+       .help = "exit with status 1 on absent entries, audit findings,\n"
+               "the budget or growth: any of absent,audit,budget,growth",
        .store =
            [](Args& a, const Value& v) {
-             a.failOn = {v.Has("absent"), v.Has("audit"), v.Has("budget")};
+             a.failOn = {v.Has("absent"), v.Has("audit"), v.Has("budget"), v.Has("growth")};
            }},
+      {.name = "--baseline",
+       .valueName = "OLD.json",
+       .kind = Kind::Folder,
+       .refusal = "needs an earlier JSON report",
+       .help = "compare with an earlier --format json report of the same\n"
+               "document or site: changes per entry or page and of each total",
+       .store = [](Args& a, const Value& v) { a.baseline = std::string(v.text); }},
+      {.name = "--max-growth",
+       .valueName = "LIMIT",
+       .kind = Kind::Text,
+       .help = "with --fail-on growth: the growth allowed, BYTES or N%\n"
+               "of the baseline (default 0), on --budget-on's column",
+       .store = [](Args& a, const Value& v) { a.maxGrowth = std::string(v.text); }},
       {.name = "--help",
        .alias = "-h",
        .help = "show this text",

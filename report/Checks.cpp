@@ -1,5 +1,6 @@
 #include "report/Checks.h"
 
+#include "report/BaselineChecks.h"
 #include "report/BudgetChecks.h"
 
 namespace pagetally::report {
@@ -136,6 +137,12 @@ std::vector<Verdict> CheckDocument(const DocumentReport& report, const CheckOpti
     audit.figure = audit.failures.size();
     audit.failed = audit.figure > 0;
   }
+  if (options.failOnGrowth && report.baseline) {
+    Verdict& growth = verdicts.emplace_back(GrowthVerdict(*report.baseline, false, options));
+    for (CheckFailure& failure : growth.failures) {
+      failure.entry = failure.file = report.entries.empty() ? "" : report.entries.front().path;
+    }
+  }
   return verdicts;
 }
 
@@ -166,6 +173,9 @@ std::vector<Verdict> CheckSite(const SiteReport& report, const CheckOptions& opt
     }
     absent.figure = absent.failures.size();
     absent.failed = absent.figure > 0;
+  }
+  if (options.failOnGrowth && report.baseline) {
+    verdicts.push_back(GrowthVerdict(*report.baseline, true, options));
   }
   return verdicts;
 }

@@ -41,6 +41,20 @@ std::map<std::string, std::string> FailedByPage(const std::vector<Verdict>& verd
   return failed;
 }
 
+// With a baseline, each row's change: the signed change of its size, "new", or empty for
+// none; by the entry's (page's) name.
+std::map<std::string, std::string> ChangeByName(const BaselineComparison& comparison) {
+  std::map<std::string, std::string> changes;
+  for (const SizeChange& change : comparison.changes) {
+    if (change.kind == SizeChange::Kind::New) {
+      changes[change.name] = "new";
+    } else if (const auto delta = Change(change.before.raw, change.after.raw)) {
+      changes[change.name] = SignedText(*delta);
+    }
+  }
+  return changes;
+}
+
 class Csv final : public ReportWriter {
  public:
   void WriteDocument(const DocumentReport& model, std::ostream& out) const override;
@@ -57,8 +71,11 @@ void Csv::WriteDocument(const DocumentReport& model, std::ostream& out) const {
   if (model.classicTotalBytes) header.emplace_back("rule");
   const bool checked = !model.verdicts.empty();
   if (checked) header.emplace_back("failed");
+  if (model.baseline) header.emplace_back("change");
   WriteCsvRow(header, out);
   std::map<int, std::string> failed = FailedByEntry(model.verdicts);
+  std::map<std::string, std::string> changes;
+  if (model.baseline) changes = ChangeByName(*model.baseline);
   for (const ReportEntry& e : model.entries) {
     const bool found = e.state == scan::EntryState::Found;
     std::vector<std::string> fields = {
@@ -89,6 +106,19 @@ void Csv::WriteDocument(const DocumentReport& model, std::ostream& out) const {
     if (model.gzipBytes || model.brBytes) fields.emplace_back(e.sentAsIs);
     if (model.classicTotalBytes) fields.emplace_back(e.rule);
     if (checked) fields.push_back(failed[e.index]);
+    if (model.baseline) fields.push_back(changes[e.entry]);
+    WriteCsvRow(fields, out);
+  }
+  // Entries gone since the baseline: no index, the state "gone" and their size then.
+  if (!model.baseline) return;
+  for (const SizeChange& change : model.baseline->changes) {
+    if (change.kind != SizeChange::Kind::Gone) continue;
+    std::vector<std::string> fields(header.size());
+    fields[1] = change.name;
+    fields[5] = "gone";
+    if (change.before.raw) fields[7] = std::to_string(*change.before.raw);
+    if (change.before.raw)
+      fields.back() = SignedText(-static_cast<std::int64_t>(*change.before.raw));
     WriteCsvRow(fields, out);
   }
 }
@@ -107,8 +137,11 @@ void Csv::WriteSite(const SiteReport& model, std::ostream& out) const {
   header.emplace_back("pages");
   const bool checked = !model.verdicts.empty();
   if (checked) header.emplace_back("failed");
+  if (model.baseline) header.emplace_back("change");
   WriteCsvRow(header, out);
   std::map<std::string, std::string> failed = FailedByPage(model.verdicts);
+  std::map<std::string, std::string> changes;
+  if (model.baseline) changes = ChangeByName(*model.baseline);
   const auto flag = [](bool value) { return std::string(value ? "true" : "false"); };
   for (const site::SitePage& page : model.pages) {
     std::vector<std::string> fields = {"page",
@@ -124,14 +157,30 @@ void Csv::WriteSite(const SiteReport& model, std::ostream& out) const {
     if (model.budget) fields.push_back(flag(model.budget->Fails(page)));
     fields.emplace_back();
     if (checked) fields.push_back(failed[page.document->shown]);
+    if (model.baseline) fields.push_back(changes[page.document->shown]);
     WriteCsvRow(fields, out);
+  }
+  // Pages gone since the baseline: the kind "gone" and their size then.
+  if (model.baseline) {
+    for (const SizeChange& change : model.baseline->changes) {
+      if (change.kind != SizeChange::Kind::Gone) continue;
+      std::vector<std::string> fields(header.size());
+      fields[0] = "gone";
+      fields[1] = change.name;
+      if (change.before.raw) {
+        fields[5] = std::to_string(*change.before.raw);
+        fields.back() = SignedText(-static_cast<std::int64_t>(*change.before.raw));
+      }
+      WriteCsvRow(fields, out);
+    }
   }
   for (const SiteSharedFile& file : model.shared) {
     std::vector<std::string> fields = {"shared", file.shown, "",
                                        "",       "",         std::to_string(file.length)};
-    fields.resize(header.size() - (checked ? 2 : 1));
+    fields.resize(header.size() - (checked ? 2 : 1) - (model.baseline ? 1 : 0));
     fields.push_back(std::to_string(file.pages));
     if (checked) fields.emplace_back();
+    if (model.baseline) fields.emplace_back();
     WriteCsvRow(fields, out);
   }
 }

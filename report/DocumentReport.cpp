@@ -5,6 +5,7 @@
 
 #include "platform/fs/DrivePath.h"
 #include "refs/ReferenceRules.h"
+#include "report/BaselineChecks.h"
 #include "report/Checks.h"
 #include "report/CompressedColumns.h"
 #include "report/PortabilityAudit.h"
@@ -118,6 +119,10 @@ DocumentReport BuildDocumentReport(const refs::ConfiguredScan& configured,
     AddCompressedColumns(scan, fileSystem, options.compressed, report);
   }
   if (options.audit) AuditPortability(report, fileSystem, seekDir);
+  if (options.checks.baseline) {
+    report.baseline =
+        CompareDocument(report, *options.checks.baseline, options.checks.baselineFile);
+  }
   report.verdicts = CheckDocument(report, options.checks);
   return report;
 }

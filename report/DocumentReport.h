@@ -95,6 +95,8 @@ struct DocumentReport {
   // The checks that the run asked for, one verdict each (report/Checks.h).
   std::vector<Verdict> verdicts;
   bool Failed() const { return AnyFailed(verdicts); }
+  // With --baseline: what changed since that report, per entry and in the totals.
+  std::optional<BaselineComparison> baseline;
 };
 
 // What a document's report holds beside the scan's own answer.

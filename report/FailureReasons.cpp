@@ -18,16 +18,20 @@ struct ReasonWords {
   std::string_view files;         // its count limit: this, figure, limit, figure
   std::string_view filesWord;     // a site page's count: figure, this, limit, figure
   std::string_view pagesOverOwn;  // a budget file on a site: this, count
+  std::string_view growth;        // a document's growth: this, figure, bytes, limit, ...
+  std::string_view pagesGrown;    // a site's: this, count
 };
 
 constexpr scan::LanguageTable<ReasonWords> kReasonWords{
     .english = {"total size ", ", limit ", " bytes", "pages over the limit of ",
                 "absent or unusable entries: ", "entries that work only where names are forgiven: ",
-                "and ", " more", "size ", "files ", " files", "pages over their limit: "},
+                "and ", " more", "size ", "files ", " files", "pages over their limit: ", "growth ",
+                "pages grown past the limit: "},
     .russian = {"общий размер ", ", предел ", " байт", "страниц сверх предела в ",
                 "отсутствующих или непригодных файлов: ",
                 "имён, которые работают, только где их прощают: ", "и ещё ", "", "размер ",
-                "файлов ", " файлов", "страниц сверх своего предела: "},
+                "файлов ", " файлов", "страниц сверх своего предела: ", "рост ",
+                "страниц, выросших сверх предела: "},
 };
 
 std::string Head(std::string_view program, const Verdict& verdict) {
@@ -41,6 +45,10 @@ std::string Head(std::string_view program, const Verdict& verdict) {
 std::string ItemLine(const CheckFailure& failure, CheckKind kind, std::string_view resource,
                      bool counts, const ReasonWords& words) {
   std::string line = "   ";
+  if (kind == CheckKind::Growth) {
+    return line + failure.page + ": +" + std::to_string(failure.figure) + std::string(words.bytes) +
+           std::string(words.limit) + std::to_string(failure.limit) + std::string(words.bytes);
+  }
   if (kind == CheckKind::Budget) {
     line += (failure.page.empty() ? failure.entry : failure.page) + ": " +
             std::to_string(failure.figure) + std::string(counts ? words.filesWord : words.bytes);
@@ -90,6 +98,10 @@ std::string VerdictSummary(const Verdict& verdict, std::string_view lang, bool s
       return std::string(words.absent) + count;
     case CheckKind::Audit:
       return std::string(words.audit) + count;
+    case CheckKind::Growth:
+      if (site) return std::string(words.pagesGrown) + count;
+      return std::string(words.growth) + count + std::string(words.bytes) +
+             std::string(words.limit) + std::to_string(verdict.limit) + std::string(words.bytes);
   }
   return {};
 }
@@ -104,7 +116,7 @@ std::string FailureReasons(const std::vector<Verdict>& verdicts, std::string_vie
     text += VerdictSummary(verdict, lang, site);
     text += '\n';
     // A document over its budget is the one item; its line would say the figure again.
-    if (verdict.kind == CheckKind::Budget && !site) continue;
+    if ((verdict.kind == CheckKind::Budget || verdict.kind == CheckKind::Growth) && !site) continue;
     for (std::size_t i = 0; i < verdict.failures.size() && i < kListedFailures; ++i) {
       text += ItemLine(verdict.failures[i], verdict.kind, verdict.resource, verdict.counts, words) +
               '\n';

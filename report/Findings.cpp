@@ -45,6 +45,18 @@ std::string ResourceMessage(const Verdict& budget, const CheckFailure& failure,
 
 void AddBudget(const std::vector<Verdict>& verdicts, std::vector<Finding>& findings) {
   for (const Verdict& budget : verdicts) {
+    if (budget.kind == CheckKind::Growth) {
+      for (const CheckFailure& failure : budget.failures) {
+        Finding& finding = findings.emplace_back();
+        finding.kind = CheckKind::Growth;
+        finding.failsRun = true;
+        finding.where = failure;
+        finding.message = Quoted(failure.page.empty() ? failure.entry : failure.page) +
+                          " grew by " + std::to_string(failure.figure) +
+                          " bytes since the baseline, past the limit of " +
+                          std::to_string(failure.limit) + " bytes";
+      }
+    }
     if (budget.kind != CheckKind::Budget) continue;
     for (const CheckFailure& failure : budget.failures) {
       Finding& finding = findings.emplace_back();
@@ -121,8 +133,12 @@ const std::vector<FindingRule>& FindingRules() {
        "says; --fail-on audit makes such names fail the run."},
       {CheckKind::Budget, "OverBudget", "A page heavier than its budget",
        "The page and the local files that it pulls in weigh more than the budget of --budget "
-       "in the column of --budget-on. Make the files smaller, pull in fewer, or raise the "
-       "budget."},
+       "or of the budget file of --budgets, in the column of --budget-on. Make the files "
+       "smaller, pull in fewer, or raise the budget."},
+      {CheckKind::Growth, "Growth", "A page grown past --max-growth since the baseline",
+       "The page and the files that it pulls in weigh more than in the earlier report of "
+       "--baseline, by more than --max-growth allows. Find the files that grew in the "
+       "report's comparison with the baseline."},
   };
   return rules;
 }

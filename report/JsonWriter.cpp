@@ -117,7 +117,9 @@ void WriteFailure(const CheckFailure& failure, CheckKind kind, bool counts, std:
   } else {
     members.Null("column");
   }
-  if (kind == CheckKind::Budget && !counts) members.Number("bytes", failure.figure);
+  if ((kind == CheckKind::Budget && !counts) || kind == CheckKind::Growth) {
+    members.Number("bytes", failure.figure);
+  }
   if (kind == CheckKind::Budget && counts) members.Number("files", failure.figure);
   if (failure.limit > 0) members.Number("limit", failure.limit);
   if (!failure.detail.empty()) members.Text("detail", failure.detail);
@@ -153,6 +155,66 @@ void WriteVerdicts(const std::vector<Verdict>& verdicts, std::ostream& out) {
   out << (verdicts.empty() ? "]" : "\n  ]");
 }
 
+// {"before": 300, "after": 420, "change": 120}; null for a side that had none.
+void WriteColumnChange(const std::optional<std::uint64_t>& before,
+                       const std::optional<std::uint64_t>& after, std::ostream& out) {
+  const auto number = [&out](const auto& value) {
+    if (value) {
+      out << *value;
+    } else {
+      out << "null";
+    }
+  };
+  out << "{\"before\": ";
+  number(before);
+  out << ", \"after\": ";
+  number(after);
+  out << ", \"change\": ";
+  number(Change(before, after));
+  out << '}';
+}
+
+void WriteSizes(const ColumnSizes& before, const ColumnSizes& after, const char* raw,
+                const char* gzip, const char* br, std::ostream& out) {
+  out << '"' << raw << "\": ";
+  WriteColumnChange(before.raw, after.raw, out);
+  if (before.gzip || after.gzip) {
+    out << ", \"" << gzip << "\": ";
+    WriteColumnChange(before.gzip, after.gzip, out);
+  }
+  if (before.br || after.br) {
+    out << ", \"" << br << "\": ";
+    WriteColumnChange(before.br, after.br, out);
+  }
+}
+
+// What changed since the baseline: the totals, the count and each new, gone or changed
+// entry (page).
+void WriteBaseline(const BaselineComparison& comparison, bool site, std::ostream& out) {
+  out << ",\n  \"baseline\": {";
+  JsonMembers(out).Text("file", comparison.file);
+  out << ", ";
+  WriteSizes(comparison.totalBefore, comparison.totalAfter, "totalBytes", "gzipBytes", "brBytes",
+             out);
+  out << ", \"count\": ";
+  WriteColumnChange(comparison.countBefore, comparison.countAfter, out);
+  out << ", \"changes\": [";
+  for (std::size_t i = 0; i < comparison.changes.size(); ++i) {
+    const SizeChange& change = comparison.changes[i];
+    out << (i ? ",\n    " : "\n    ") << '{';
+    JsonMembers members(out);
+    members.Text(site ? "path" : "entry", change.name);
+    members.Text("state", change.kind == SizeChange::Kind::New    ? "new"
+                          : change.kind == SizeChange::Kind::Gone ? "gone"
+                                                                  : "changed");
+    out << ", ";
+    WriteSizes(change.before, change.after, site ? "totalBytes" : "size",
+               site ? "gzipBytes" : "gzip", site ? "brBytes" : "br", out);
+    out << '}';
+  }
+  out << (comparison.changes.empty() ? "]}" : "\n  ]}");
+}
+
 class Json final : public ReportWriter {
  public:
   void WriteDocument(const DocumentReport& model, std::ostream& out) const override;
@@ -179,6 +241,7 @@ void Json::WriteDocument(const DocumentReport& model, std::ostream& out) const {
     if (model.brBytes) out << ",\n  \"brBytes\": " << *model.brBytes;
     if (model.classicTotalBytes) out << ",\n  \"classicTotalBytes\": " << *model.classicTotalBytes;
     if (!model.verdicts.empty()) WriteVerdicts(model.verdicts, out);
+    if (model.baseline) WriteBaseline(*model.baseline, false, out);
   }
   out << "\n}\n";
 }
@@ -205,6 +268,7 @@ void Json::WriteSite(const SiteReport& model, std::ostream& out) const {
     out << '}';
   }
   if (!model.verdicts.empty()) WriteVerdicts(model.verdicts, out);
+  if (model.baseline) WriteBaseline(*model.baseline, true, out);
   out << ",\n  \"failed\": [";
   // As before the verdicts: a failed absent check stands before a failed budget, whether
   // --budget's or a budget file's.
@@ -212,8 +276,11 @@ void Json::WriteSite(const SiteReport& model, std::ostream& out) const {
   const bool budgetFails =
       std::any_of(model.verdicts.begin(), model.verdicts.end(),
                   [](const Verdict& v) { return v.kind == CheckKind::Budget && v.failed; });
-  if (absent && absent->failed) out << "\"absent\"" << (budgetFails ? ", " : "");
-  if (budgetFails) out << "\"budget\"";
+  const Verdict* growth = VerdictOf(model.verdicts, CheckKind::Growth);
+  const bool growthFails = growth && growth->failed;
+  if (absent && absent->failed) out << "\"absent\"" << (budgetFails || growthFails ? ", " : "");
+  if (budgetFails) out << "\"budget\"" << (growthFails ? ", " : "");
+  if (growthFails) out << "\"growth\"";
   out << "]\n}\n";
 }
 

@@ -39,6 +39,10 @@ std::string Xml(std::string_view bytes) {
 
 // One line of a failure's text: where it stands and what fails.
 std::string FailureLine(const CheckFailure& f, const Verdict& verdict) {
+  if (verdict.kind == CheckKind::Growth) {
+    return (f.page.empty() ? f.entry : f.page) + ": +" + std::to_string(f.figure) +
+           " bytes, limit " + std::to_string(f.limit) + " bytes";
+  }
   if (verdict.kind == CheckKind::Budget) {
     const std::string unit = verdict.counts ? " files" : " bytes";
     std::string line = (f.page.empty() ? f.entry : f.page) + ": " + std::to_string(f.figure) + unit;
@@ -81,7 +85,10 @@ void WriteSuites(const std::vector<Suite>& suites, const std::vector<Verdict>& v
       }
       // A site's budget is a page's own total; the other checks count the page's entries.
       std::string message;
-      if (site && verdict.kind == CheckKind::Budget && !verdict.resource.empty()) {
+      if (site && verdict.kind == CheckKind::Growth) {
+        message = "growth " + std::to_string(failures.front()->figure) + " bytes, limit " +
+                  std::to_string(failures.front()->limit) + " bytes";
+      } else if (site && verdict.kind == CheckKind::Budget && !verdict.resource.empty()) {
         Verdict own = verdict;
         own.figure = failures.front()->figure;
         own.limit = failures.front()->limit;

@@ -1,6 +1,7 @@
 #include <ostream>
 #include <string>
 
+#include "report/BaselineText.h"
 #include "report/ByteText.h"
 #include "report/FailureReasons.h"
 #include "report/MarkdownCode.h"
@@ -36,10 +37,17 @@ void WriteChecks(const std::vector<Verdict>& verdicts, bool site, std::ostream& 
       out << " (" << transfer::SizeColumnKey(verdict.column) << ')';
     }
     out << '\n';
-    if (verdict.kind == CheckKind::Budget && !site) continue;
+    if ((verdict.kind == CheckKind::Budget || verdict.kind == CheckKind::Growth) && !site) {
+      continue;
+    }
     for (std::size_t i = 0; i < verdict.failures.size() && i < kListedFailures; ++i) {
       const CheckFailure& f = verdict.failures[i];
       out << "- ";
+      if (verdict.kind == CheckKind::Growth) {
+        out << MarkdownCode(f.page) << ": +" << f.figure << " bytes, limit " << f.limit
+            << " bytes\n";
+        continue;
+      }
       if (verdict.kind == CheckKind::Budget) {
         out << MarkdownCode(f.page) << ": " << f.figure << (verdict.counts ? " files" : " bytes");
         if (!verdict.resource.empty()) {
@@ -55,6 +63,35 @@ void WriteChecks(const std::vector<Verdict>& verdicts, bool site, std::ostream& 
     if (verdict.failures.size() > kListedFailures) {
       out << "- … and " << verdict.failures.size() - kListedFailures << " more\n";
     }
+  }
+}
+
+// The comparison with the baseline: the totals, then a table of what changed.
+void WriteBaseline(const BaselineComparison& comparison, bool site, std::ostream& out) {
+  out << "\n**Compared with " << MarkdownCode(comparison.file) << "** · Total size: "
+      << ColumnChange(comparison.totalBefore.raw, comparison.totalAfter.raw, " → ") << " bytes";
+  if (comparison.totalBefore.gzip || comparison.totalAfter.gzip) {
+    out << " · gzip: "
+        << ColumnChange(comparison.totalBefore.gzip, comparison.totalAfter.gzip, " → ");
+  }
+  if (comparison.totalBefore.br || comparison.totalAfter.br) {
+    out << " · br: " << ColumnChange(comparison.totalBefore.br, comparison.totalAfter.br, " → ");
+  }
+  out << " · " << (site ? "Pages" : "Entries") << ": " << comparison.countBefore << " → "
+      << comparison.countAfter << '\n';
+  if (comparison.changes.empty()) return;
+  out << "\n| " << (site ? "Page" : "Entry") << " | Change | Before | After |\n|:--|:--|--:|--:|\n";
+  for (const SizeChange& change : comparison.changes) {
+    const auto number = [](const std::optional<std::uint64_t>& size) {
+      return size ? std::to_string(*size) : std::string();
+    };
+    const std::optional<std::int64_t> delta = Change(change.before.raw, change.after.raw);
+    out << "| " << MarkdownCode(change.name) << " | "
+        << (change.kind == SizeChange::Kind::New    ? "new"
+            : change.kind == SizeChange::Kind::Gone ? "gone"
+            : delta                                 ? SignedText(*delta)
+                                                    : "changed")
+        << " | " << number(change.before.raw) << " | " << number(change.after.raw) << " |\n";
   }
 }
 
@@ -101,6 +138,7 @@ void Markdown::WriteDocument(const DocumentReport& model, std::ostream& out) con
   if (model.classicTotalBytes) out << " · Classic rules: " << *model.classicTotalBytes << " bytes";
   out << '\n';
   WriteChecks(model.verdicts, false, out);
+  if (model.baseline) WriteBaseline(*model.baseline, false, out);
 }
 
 void Markdown::WriteSite(const SiteReport& model, std::ostream& out) const {
@@ -133,6 +171,7 @@ void Markdown::WriteSite(const SiteReport& model, std::ostream& out) const {
   }
   out << '\n';
   WriteChecks(model.verdicts, true, out);
+  if (model.baseline) WriteBaseline(*model.baseline, true, out);
   if (model.shared.empty()) return;
   out << "\n| Shared file | Pages | Size |\n|:--|--:|--:|\n";
   for (const SiteSharedFile& file : model.shared) {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "report/BaselineChecks.h"
 #include "report/BudgetChecks.h"
 #include "report/Checks.h"
 #include "report/ResourceType.h"
@@ -67,6 +68,9 @@ SiteReport BuildSiteReport(site::SiteScanResult site, std::string folder, std::s
     for (const site::SitePage& page : report.pages) budget.over += budget.Fails(page) ? 1 : 0;
   }
   for (const site::SitePage& page : report.pages) report.absentPages += page.absent > 0 ? 1 : 0;
+  if (options.checks.baseline) {
+    report.baseline = CompareSite(report, *options.checks.baseline, options.checks.baselineFile);
+  }
   report.verdicts = CheckSite(report, options.checks);
   if (options.checks.budgets) {
     // After --budget's verdict, before the absent one: the order of every format.

@@ -53,6 +53,8 @@ struct SiteReport {
   std::size_t absentPages = 0;  // pages with an absent entry
   // The checks that the run asked for, one verdict each (report/Checks.h).
   std::vector<Verdict> verdicts;
+  // With --baseline: what changed since that report, per page and in the sum of pages.
+  std::optional<BaselineComparison> baseline;
 
   bool BudgetFails() const { return budget && budget->over > 0; }
   bool Failed() const { return AnyFailed(verdicts); }

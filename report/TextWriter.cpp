@@ -1,6 +1,7 @@
 #include <ostream>
 #include <string>
 
+#include "report/BaselineText.h"
 #include "report/ReportWriters.h"
 #include "report/TextWords.h"
 #include "scan/NumberText.h"
@@ -131,6 +132,7 @@ class Text final : public ReportWriter {
     if (report.classicTotalBytes) AddRuleLabels(report, lines);
     for (const std::string& line : lines) out << line << '\n';
     WriteFindings(report, out);
+    if (report.baseline) out << BaselineLines(*report.baseline, report.lang, false);
   }
 
   void WriteSite(const SiteReport& report, std::ostream& out) const override {
@@ -162,6 +164,7 @@ class Text final : public ReportWriter {
         }
       }
     }
+    if (report.baseline) out << BaselineLines(*report.baseline, report.lang, true);
   }
 };
 

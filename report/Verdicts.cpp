@@ -12,6 +12,8 @@ std::string_view CheckKey(CheckKind kind) {
       return "absent";
     case CheckKind::Audit:
       return "audit";
+    case CheckKind::Growth:
+      return "growth";
   }
   return "";
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "report/Baseline.h"
 #include "report/BudgetFile.h"
 #include "transfer/TransferSizes.h"
 
@@ -16,9 +17,11 @@ enum class CheckKind {
   Budget,  // a total (or, with a budget file, a type's size or count) over its limit
   Absent,  // entries absent or unusable
   Audit,   // names that work only where the volume forgives them
+  Growth,  // a total grown past --max-growth since the baseline
 };
 
-// Keys that stay the same whatever the interface language: "budget", "absent", "audit".
+// Keys that stay the same whatever the interface language: "budget", "absent", "audit",
+// "growth".
 std::string_view CheckKey(CheckKind kind);
 
 // A verdict's name where one kind has several: "budget", "budget script",
@@ -67,6 +70,12 @@ struct CheckOptions {
   bool failOnAbsent = false;
   bool failOnAudit = false;
   std::optional<BudgetFile> budgets;  // --budgets: limits by page path and resource type
+  // --baseline: the earlier report, as the command line named it, and with --fail-on
+  // growth the growth allowed on the column of --budget-on.
+  std::optional<BaselineReport> baseline;
+  std::string baselineFile;
+  bool failOnGrowth = false;
+  GrowthLimit maxGrowth;
 };
 
 // Whether any verdict failed: the run then exits with status 1.

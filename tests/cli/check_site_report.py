@@ -126,6 +126,27 @@ def main():
         checks = [(c["check"], c.get("resource"), c.get("measure"), c["failed"]) for c in doc["checks"]]
         assert checks == [("budget", "image", "size", True), ("budget", "total", "count", False)], checks
         assert status == 1 and doc["failed"] == ["budget"], (status, doc["failed"])
+        # A baseline: the last run's report, then a page that grows and one that goes.
+        old = os.path.join(root, "old.json")
+        _, before = run(report, ["--site", site], os.getcwd())
+        with open(old, "w", encoding="utf-8") as f:
+            json.dump(before, f)
+        write(os.path.join(site, "news", "b.HTM"), b"src=../img/logo.gif src=../IMG/A.GIF src=../style.css")
+        os.rename(os.path.join(site, "full", "many.html"), os.path.join(root, "many.html"))
+        status, doc = run(report, ["--site", site, "--baseline", old, "--fail-on", "growth",
+                                   "--max-growth", "10%"], os.getcwd())
+        validator.validate(doc)
+        changes = {exact(c, "path"): c for c in doc["baseline"]["changes"]}
+        assert changes[b"news/b.HTM"]["state"] == "changed", changes
+        assert changes[b"full/many.html"]["state"] == "gone", changes
+        was = {exact(p, "path"): p["totalBytes"] for p in before["pages"]}
+        now = {exact(p, "path"): p["totalBytes"] for p in doc["pages"]}
+        assert changes[b"news/b.HTM"]["totalBytes"] == {
+            "before": was[b"news/b.HTM"], "after": now[b"news/b.HTM"],
+            "change": now[b"news/b.HTM"] - was[b"news/b.HTM"]}, changes
+        assert set(changes) == {b"news/b.HTM", b"full/many.html"}, changes
+        assert status == 1 and doc["failed"] == ["growth"], (status, doc["failed"])
+        assert doc["baseline"]["count"] == {"before": 5, "after": 4, "change": -1}, doc["baseline"]
         doc = check(report, site, ["--ext", "htm", "--budget", "5000"], validator)
         assert doc["extensions"] == ["htm"] and doc["failed"] == [], doc
 
