@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace pagetally::cli {
@@ -53,7 +54,10 @@ bool DescriptorOutput::WritePending() {
   if (error_ != 0) return false;
   std::size_t done = 0;
   while (done < pending_.size()) {
-    const ssize_t written = write(fd_, pending_.data() + done, pending_.size() - done);
+    // A count that fits every host's write, whose count is unsigned int on Windows.
+    const auto chunk =
+        static_cast<unsigned>(std::min<std::size_t>(pending_.size() - done, std::size_t{1} << 30));
+    const auto written = write(fd_, pending_.data() + done, chunk);
     if (written < 0) {
       if (errno == EINTR) continue;
       error_ = errno;

@@ -4,11 +4,13 @@
 #include <ostream>
 #include <string>
 
+#include "cli/BuildFeatures.h"
 #include "cli/DescriptorOutput.h"
 #include "cli/ReportArguments.h"
 #include "cli/ReportCommand.h"
+#if PAGETALLY_WITH_SITE
 #include "cli/SiteCommand.h"
-#include "platform/fs/LinuxFileSystem.h"
+#endif
 
 namespace pagetally::cli {
 namespace {
@@ -36,15 +38,20 @@ int ReportMain(const std::vector<std::string_view>& args, std::ostream& out, std
   const ParsedArguments parsed = ParseReportArguments(args);
   if (!parsed.ok()) return UsageError(err, parsed.error + " (see --help)");
   if (parsed.arguments.help) {
-    out << ReportUsage();
+    out << ReportUsage() << MissingFeaturesHelp();
     return FinishOutput(out, err, kExitDone);
   }
-  const auto fileSystem = fs::LinuxFileSystem::ForThisHost();
+  if (const std::optional<std::string> missing = MissingFeature(parsed.arguments)) {
+    return UsageError(err, *missing + " (see --help)");
+  }
+  const auto fileSystem = HostFileSystem();
+#if PAGETALLY_WITH_SITE
   if (parsed.arguments.site) {
-    const site::FileSystemFactory perWorker = [] { return fs::LinuxFileSystem::ForThisHost(); };
+    const site::FileSystemFactory perWorker = [] { return HostFileSystem(); };
     return FinishOutput(out, err,
                         RunSiteReport(parsed.arguments, *fileSystem, perWorker, out, err));
   }
+#endif
   return FinishOutput(out, err,
                       RunReport(parsed.arguments, *fileSystem, out, err, progressOnTerminal));
 }

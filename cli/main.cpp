@@ -1,5 +1,16 @@
 // pagetally-report: the size report of one document, without the window.
 #include <unistd.h>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+// Must follow windows.h.
+#include <shellapi.h>
+
+#include <string>
+
+#include "platform/fs/Win32Text.h"
+#endif
 
 #include <iostream>
 #include <new>
@@ -10,7 +21,23 @@
 #include "cli/ReportMain.h"
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  // argv has the arguments in the ANSI code page, which loses every character outside it;
+  // the program's names are UTF-8.
+  (void)argc;
+  (void)argv;
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> utf8;
+  for (int i = 1; i < count; ++i) utf8.push_back(pagetally::fs::Utf8FromWide(wide[i]));
+  LocalFree(wide);
+  const std::vector<std::string_view> args(utf8.begin(), utf8.end());
+  // The report's bytes as they are: no CR is put before each LF.
+  _setmode(STDOUT_FILENO, _O_BINARY);
+  _setmode(STDERR_FILENO, _O_BINARY);
+#else
   const std::vector<std::string_view> args(argv + 1, argv + argc);
+#endif
   // On a terminal the report's control characters are shown escaped; a file or a pipe
   // gets its bytes exactly.
   pagetally::cli::DescriptorOutput standardOutput(STDOUT_FILENO, isatty(STDOUT_FILENO) == 1);

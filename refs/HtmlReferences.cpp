@@ -1,6 +1,8 @@
 #include "refs/HtmlReferences.h"
 
+#if PAGETALLY_WITH_GUMBO
 #include <gumbo.h>
+#endif
 
 #include <algorithm>
 #include <utility>
@@ -17,6 +19,7 @@ bool IsAsciiSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 
+#if PAGETALLY_WITH_GUMBO
 char AsciiLower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
 }
@@ -195,6 +198,7 @@ void ToOriginalOffsets(std::string_view bytes, std::vector<RuleReference>& found
     *offset = original;
   }
 }
+#endif
 
 }  // namespace
 
@@ -227,6 +231,11 @@ std::vector<std::string> SrcsetAddresses(std::string_view srcset) {
 }
 
 std::vector<RuleReference> HtmlReferences(std::string_view html) {
+#if !PAGETALLY_WITH_GUMBO
+  // A build without the HTML parser reads no page: its command refuses --refs extended.
+  (void)html;
+  return {};
+#else
   const bool utf8 = fs::IsValidUtf8(html);
   const std::string widened = utf8 ? std::string() : ToPrivateUse(html);
   const std::string_view input = utf8 ? html : std::string_view(widened);
@@ -256,6 +265,7 @@ std::vector<RuleReference> HtmlReferences(std::string_view html) {
     ToOriginalOffsets(html, found);
   }
   return found;
+#endif
 }
 
 std::vector<RuleReference> StylesheetReferences(std::string_view css) {

@@ -12,6 +12,8 @@ packages=(
   clang libfuzzer-14-dev libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev groff-base
   python3 python3-jsonschema nlohmann-json3-dev
+  ntfs-3g
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 zip
 )
 if [ "${PAGETALLY_DEPS_EXTRA:-}" != "" ]; then
   read -r -a extra <<<"$PAGETALLY_DEPS_EXTRA"

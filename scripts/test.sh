@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the whole suite in the development
-# build and again under AddressSanitizer and UndefinedBehaviorSanitizer (any report, a leak
-# included, fails the test that made it), with every fuzz target run for a short while
-# (PAGETALLY_FUZZ_SECONDS each, 20 by default) and the site's workers under ThreadSanitizer
-# in between, so that the sanitizer suite's summary is the last thing printed.
+# build (and the Windows build under Wine against it) and again under AddressSanitizer and
+# UndefinedBehaviorSanitizer (any report, a leak included, fails the test that made it),
+# with every fuzz target run for a short while (PAGETALLY_FUZZ_SECONDS each, 20 by default)
+# and the site's workers under ThreadSanitizer in between, so that the sanitizer suite's
+# summary is the last thing printed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -11,6 +12,9 @@ bash scripts/install-deps.sh
 cmake --preset dev >/dev/null
 cmake --build --preset dev
 ctest --preset dev -j "$(nproc)"
+
+# The Windows program, judged under Wine against the Linux one.
+bash scripts/windows-compare.sh
 
 bash fuzz/run.sh "${PAGETALLY_FUZZ_SECONDS:-20}"
 

@@ -1,6 +1,8 @@
 #include "transfer/TransferSizes.h"
 
+#if PAGETALLY_WITH_BROTLI
 #include <brotli/encode.h>
+#endif
 #include <zlib.h>
 
 #include <algorithm>
@@ -55,6 +57,7 @@ class GzipCounter {
   bool ok_ = false;
 };
 
+#if PAGETALLY_WITH_BROTLI
 // The window that the brotli command picks for a file of `length` bytes when given none:
 // the smallest from 10 bits up whose reach (its size less 16) covers the file, at most 24.
 std::uint32_t BrotliWindowBits(std::uint64_t length) {
@@ -115,6 +118,15 @@ class BrotliCounter {
   std::unique_ptr<BrotliEncoderState, Destroy> state_;
   std::uint64_t total_ = 0;
 };
+#else
+// A build without Brotli measures no Brotli size (its command refuses to be asked for one).
+class BrotliCounter {
+ public:
+  explicit BrotliCounter(std::uint64_t /*length*/) {}
+  bool Add(const char* /*bytes*/, std::size_t /*size*/) { return false; }
+  std::optional<std::uint64_t> Finish() { return std::nullopt; }
+};
+#endif
 
 // Reads into `buffer` until it holds `want` bytes or the file ends; -1 on a failed read.
 std::int64_t ReadAtLeast(fs::InputFile& file, char* buffer, std::size_t want) {

@@ -43,6 +43,16 @@ std::string MapCharacters(std::string_view name, Map map) {
   return out;
 }
 
+// Whether Unicode 5.1 had `c`. An NTFS volume's upper-case table ($UpCase, as Windows
+// Vista and 7 and mkntfs write it) holds exactly the case pairs of which Unicode 5.1 had
+// both letters; pairs made later (Cherokee small letters, Georgian Mtavruli, Latin
+// additions) are two different names on such a volume.
+bool InVolumeTable(UChar32 c) {
+  UVersionInfo age;
+  u_charAge(c, age);
+  return age[0] < 5 || (age[0] == 5 && age[1] <= 1);
+}
+
 std::string OrderKey(std::string_view name) {
   return MapCharacters(name, [](UChar32 c) {
     if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
@@ -78,7 +88,8 @@ std::string CompareKey(std::string_view name) {
     // sigma, the micro sign and the title-case digraphs keep theirs too.
     if (c > 0xFFFF) return c;
     const UChar32 upper = u_toupper(c);
-    return upper != c && u_tolower(upper) != c ? c : upper;
+    if (upper == c || u_tolower(upper) != c) return c;
+    return InVolumeTable(c) && InVolumeTable(upper) ? upper : c;
   });
 }
 

@@ -5,8 +5,11 @@
 // upper-case mapping, as a Windows volume compares them: "STRASSE" is not "straße", the
 // ligature "ﬁ" is not "fi", the Kelvin sign is not "k". As in the volume's table, only
 // mappings that lead back to the letter count (the dotless i is not "I", the final sigma
-// is not "Σ"), and letters beyond the BMP keep their case. Bytes that are not part of
-// valid UTF-8 compare as they are, while the valid characters around them still ignore case.
+// is not "Σ"), letters beyond the BMP keep their case, and so do the letters whose case
+// pair Unicode made after 5.1, which the table of an NTFS volume does not hold (the
+// Georgian Mtavruli "Ა" is not "ა"). On Windows the system's own table decides instead. Bytes
+// that are not part of valid UTF-8 compare as they are, while the valid characters around them
+// still ignore case.
 
 #include <string>
 #include <string_view>

@@ -9,17 +9,16 @@
 # The Russian run needs that locale (localedef -i ru_RU -f UTF-8 ru_RU.UTF-8); without it
 # Wine no longer reads the folder's names as UTF-8 and finds none of the non-ASCII ones.
 #
-# Installs Debian's wine64 and gcc-mingw-w64-x86-64 when they are missing. Wine is not
-# Windows: see the notes at the end of this file.
+# Installs what is missing (install-deps.sh has Wine and mingw-w64). Wine is not Windows:
+# see the notes at the end of this file, and tests/windows/known-differences.tsv.
 set -euo pipefail
 cd "$(dirname "$0")"
-# Wine and mingw-w64 are needed here only, not for building or testing.
-PAGETALLY_DEPS_EXTRA="wine64 gcc-mingw-w64-x86-64" bash ../install-deps.sh
+bash ../install-deps.sh
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-x86_64-w64-mingw32-gcc -municode -O1 -o "$work/NameProbe.exe" NameProbe.c
-x86_64-w64-mingw32-gcc -O1 -o "$work/UpcaseTable.exe" UpcaseTable.c
+x86_64-w64-mingw32-gcc-posix -municode -O1 -o "$work/NameProbe.exe" NameProbe.c
+x86_64-w64-mingw32-gcc-posix -O1 -o "$work/UpcaseTable.exe" UpcaseTable.c
 
 folder=$work/folder
 mkdir -p "$folder/img" "$folder/Images" "$folder/images" "$folder/Q.GIF" "$folder/forsøk"
@@ -30,8 +29,9 @@ done
 export WINEPREFIX=$work/prefix WINEDEBUG=-all
 "$wine" "$work/NameProbe.exe" "Z:${folder//\//\\}" 2>/dev/null
 
-# The whole table against the rule that names are compared by here: the simple upper-case
-# mapping where it leads back to the letter (Python's Unicode data stands in for ICU's;
+# The whole table against Unicode's current simple mappings (the program itself keeps only
+# the pairs of Unicode 5.1, as an NTFS volume's table does; see ARCHITECTURE.md): the
+# simple upper-case mapping where it leads back to the letter (Python's Unicode data stands in for ICU's;
 # Python has only full mappings, so the Greek letters with a iota subscript, 1F80..1FFC,
 # differ here alone, while ICU's simple mappings give those of Win32).
 "$wine" "$work/UpcaseTable.exe" 2>/dev/null | tr -d '\r' >"$work/table.txt"

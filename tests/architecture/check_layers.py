@@ -25,6 +25,7 @@ LIBRARY_HEADERS = [
     ("zlib", re.compile(r"zlib\.h$")),
     ("brotli", re.compile(r"brotli/")),
     ("gumbo", re.compile(r"gumbo\.h$")),
+    ("Win32", re.compile(r"(windows|shellapi|direct|io)\.h$")),
 ]
 # The headers of POSIX and of the Linux and GNU system interfaces (those of ISO C are the
 # standard library's): a folder may include only those that its row names.

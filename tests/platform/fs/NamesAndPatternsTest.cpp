@@ -80,6 +80,17 @@ TEST(NameFoldingTest, ComparesByEachCharactersSimpleUpperCase) {
       {"\u01C6", "\u01C4", true},
       {"\u01C5", "\u01C4", false},
       {"\U00010428", "\U00010400", false},
+      // An NTFS volume's table holds the pairs of Unicode 5.1, both of whose letters it had
+      // (ɑ and Ɑ, Glagolitic ⰰ and Ⰰ), and none made later (ɒ and Ɒ of Unicode 5.2, the
+      // Cherokee small letters, Georgian Mtavruli).
+      {"\u0251", "\u2C6D", true},
+      {"\u2C30.gif", "\u2C00.GIF", true},
+      {"\u0252", "\u2C70", false},
+      {"\u0525", "\u0524", false},
+      {"\uAB70", "\u13A0", false},
+      {"\u13F8", "\u13F0", false},
+      {"\u10D0\u10D1.gif", "\u1C90\u1C91.GIF", false},
+      {"\u10D0\u10D1.gif", "\u10D0\u10D1.GIF", true},
       // Bytes that are not UTF-8 compare as they are; the letters around them still ignore case.
       {"A\xc3", "a\xc3", true},
       {"photo\xe9.jpg", "PHOTO\xe9.JPG", true},
