@@ -30,7 +30,8 @@ struct FailOn {
 //                    [--why NAME] [--audit]
 //                    [--fail-on absent,audit,budget,growth]
 //                    [--baseline OLD.json] [--max-growth BYTES|N%]
-//   pagetally-report --site DIR [--ext html,htm,php] [--jobs N] [the options above but
+//   pagetally-report --site DIR [--ext html,htm,php] [--exclude GLOB]... [--jobs N]
+//                    [the options above but
 //                    --why, --audit and --fail-on audit]
 //   pagetally-report --help
 struct ReportArguments {
@@ -58,6 +59,8 @@ struct ReportArguments {
   // --site DIR: every document of `extensions` in DIR and below, in place of `document`.
   std::optional<std::string> site;
   std::vector<std::string> extensions{"html", "htm", "php"};
+  // --exclude GLOB, each time it is given: documents below the site folder left out.
+  std::vector<std::string> excludes;
   std::optional<unsigned> jobs;  // workers for --site; none: one per core
   bool help = false;
 };

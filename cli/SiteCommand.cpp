@@ -1,5 +1,6 @@
 #include "cli/SiteCommand.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ostream>
 #include <string>
@@ -7,6 +8,7 @@
 #include "cli/BudgetsOption.h"
 #include "cli/ExitStatus.h"
 #include "cli/GivenFolder.h"
+#include "cli/PathGlob.h"
 #include "cli/ReasonOutput.h"
 #include "cli/StepSummary.h"
 #include "platform/fs/LookupSession.h"
@@ -60,6 +62,12 @@ int RunSiteReport(const ReportArguments& arguments, fs::FileSystem& fileSystem,
     documents = site::ListSiteDocuments(fileSystem, folderPath.value, arguments.extensions,
                                         {makeFileSystem, workers});
   }
+  // --exclude: the documents are listed as ever, then those matched are left out.
+  std::erase_if(documents, [&](const site::SiteDocument& document) {
+    return std::any_of(
+        arguments.excludes.begin(), arguments.excludes.end(),
+        [&](const std::string& glob) { return PathGlobMatches(glob, document.shown); });
+  });
   const std::string lang = arguments.lang.value_or(locale::UserLanguage());
   site::SiteScanOptions options;
   options.lang = lang;

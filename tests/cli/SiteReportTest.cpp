@@ -139,6 +139,24 @@ TEST_F(SiteReportTest, CompressedTotalsPerPageAndABudgetOnOne) {
             "   news/b.HTM :  63 bytes\n");
 }
 
+// --exclude, repeatable: FrontPage's metadata folders and one page left out of the site.
+TEST_F(SiteReportTest, ExcludedDocumentsAreNoPages) {
+  tree.WriteFile("site/_vti_cnf/index.html", "vti");
+  tree.WriteFile("site/news/_vti_cnf/a.html", "vti");
+  ReportArguments arguments;
+  arguments.excludes = {"**/_vti_cnf/**", "news/b.*"};
+  EXPECT_EQ(Run(arguments), kExitDone) << err.str();
+  EXPECT_EQ(out.str(),
+            "index.html :  3 files, 0 absent, 395 bytes\n"
+            "news/a.html :  3 files, 1 absent, 347 bytes\n"
+            "Pages:  2\n"
+            "Heaviest pages:\n"
+            "   index.html :  395 bytes\n"
+            "   news/a.html :  347 bytes\n"
+            "Files most pages pull in:\n"
+            "   img/logo.gif :  2 pages, 300 bytes\n");
+}
+
 TEST_F(SiteReportTest, ExtendedRulesPerPage) {
   tree.WriteFile("site/news/a.html",
                  "<link rel=stylesheet href=\"../css/news.css\"><img src=\"../img/logo.gif\">");
