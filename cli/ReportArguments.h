@@ -29,7 +29,7 @@ struct FailOn {
 //                    [--format text|json|csv|markdown|sarif|junit|github]
 //                    [--why NAME] [--audit]
 //                    [--fail-on absent,audit,budget,growth]
-//                    [--baseline OLD.json] [--max-growth BYTES|N%]
+//                    [--baseline OLD.json] [--max-growth BYTES|N%] [--config FILE]
 //   pagetally-report --site DIR [--ext html,htm,php] [--exclude GLOB]... [--jobs N]
 //                    [the options above but
 //                    --why, --audit and --fail-on audit]

@@ -193,6 +193,13 @@ const std::vector<ReportOption>& ReportOptions() {
        .help = "with --fail-on growth: the growth allowed, BYTES or N%\n"
                "of the baseline (default 0), on --budget-on's column",
        .store = [](Args& a, const Value& v) { a.maxGrowth = std::string(v.text); }},
+      {.name = "--config",
+       .valueName = "FILE",
+       .kind = Kind::Folder,
+       .refusal = "needs a configuration file",
+       .help = "read options from FILE (default: pagetally.json in the\n"
+               "working folder, if it is there); the command line wins",
+       .store = [](Args&, const Value&) {}},
       {.name = "--help",
        .alias = "-h",
        .help = "show this text",

@@ -12,7 +12,8 @@ install_into "$build"
 cd "$PREFIX"
 
 expected=(bin/pagetally-report share/man/man1/pagetally-report.1.gz
-  share/doc/pagetally/report.schema.json share/doc/pagetally/site-report.schema.json)
+  share/doc/pagetally/report.schema.json share/doc/pagetally/site-report.schema.json
+  share/doc/pagetally/config.schema.json)
 if [ "$with_window" = 1 ]; then
   expected+=(
     bin/pagetally
