@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // file-list-fill DIR PATTERN [RUNS]
 //
 // Times the window's file list filling itself with the files of host directory DIR that

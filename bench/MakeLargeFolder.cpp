@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // make-large-folder DIR [--files N] [--references N]
 //
 // Writes the large-folder benchmark, the same bytes on every run: the folder DIR holds N

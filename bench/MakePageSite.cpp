@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // make-page-site DIR [--pages N] [--shared N]
 //
 // Writes a site of N documents (10,000 by default) under DIR, the same bytes on every

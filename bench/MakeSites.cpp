@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // make-sites DIR [--media-mib N] [--big-mib N] [--turned-millions N]
 //
 // Writes the four benchmark sites under DIR, the same bytes on every run:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Long entries that climb in and out of one folder ("sub/../sub/../"): a page that names
 // itself that way fills the work list with a thousand ever longer entries, each resolved
 // lexically for its existence test and its directory, in the walk and again in the report.

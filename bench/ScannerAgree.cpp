@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // scanner-agree FILE...
 //
 // Scans each file with the streaming and the literal scanner and compares the references;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reference scanners alone, on bytes in memory, against plain passes over the same
 // buffer: memchr for "=" (the byte that most tokens end in) and the copy that reading costs.
 // Two inputs: random bytes (a picture) and HTML-like text with references.

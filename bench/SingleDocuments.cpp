@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // single-documents DIR: the single-document report command run over every document of
 // the site in DIR, one after the other in this one process, its output dropped. This is
 // what --site must not be much slower than when it runs on one worker.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The seeded generator of the benchmark sites: splitmix64, small, fast and the same

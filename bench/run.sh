@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # One benchmark run: builds the bench preset, writes the four generated sites into a
 # temporary directory, times pagetally-report on each against cat and single-threaded
 # ripgrep over the same files (page cache warm, run in turn, medians of ratios), measures peak

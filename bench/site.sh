@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The whole-site benchmark: a generated site of 10,000 documents sharing 300 files, weighed
 #   A  by the single-document report run over every document in one process,
 #   B  by pagetally-report --site on one worker,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/BudgetsOption.h"
 
 #include <fstream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/BuildFeatures.h"
 
 #ifdef _WIN32

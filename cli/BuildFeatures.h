@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // What a build of pagetally-report goes without (a library or a system service that its

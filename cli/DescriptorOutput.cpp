@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/DescriptorOutput.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pagetally-report: the size report of one document, without the window.
 #include <unistd.h>
 #ifdef _WIN32

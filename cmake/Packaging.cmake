@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installation layout and the Debian package.
 #
 # The desktop files are named after the application id, so that launchers, software
@@ -10,20 +11,29 @@ set(pagetally_packaging_bin ${CMAKE_BINARY_DIR}/packaging)
 
 install(TARGETS pagetally-report RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-# The manual page carries the version and the addresses of this build. Debian ships
-# manual pages compressed; -n leaves the name and time out, so the bytes do not depend on
-# when the page was built.
-configure_file(${pagetally_packaging_src}/pagetally-report.1.in
-               ${pagetally_packaging_bin}/pagetally-report.1 @ONLY)
-add_custom_command(
-  OUTPUT ${pagetally_packaging_bin}/pagetally-report.1.gz
-  COMMAND gzip -9nkf pagetally-report.1
-  DEPENDS ${pagetally_packaging_bin}/pagetally-report.1
-  WORKING_DIRECTORY ${pagetally_packaging_bin}
-  VERBATIM)
-add_custom_target(pagetally_manpage ALL DEPENDS ${pagetally_packaging_bin}/pagetally-report.1.gz)
+# The manual pages and the changelog carry the version and the addresses of this build.
+# Debian ships them compressed; -n leaves the name and time out, so the bytes do not depend
+# on when they were built.
+function(pagetally_gzipped source gzipped)
+  get_filename_component(name ${gzipped} NAME_WLE)
+  configure_file(${pagetally_packaging_src}/${source} ${pagetally_packaging_bin}/${name} @ONLY)
+  add_custom_command(
+    OUTPUT ${pagetally_packaging_bin}/${gzipped}
+    COMMAND gzip -9nkf ${name}
+    DEPENDS ${pagetally_packaging_bin}/${name}
+    WORKING_DIRECTORY ${pagetally_packaging_bin}
+    VERBATIM)
+endfunction()
+pagetally_gzipped(pagetally-report.1.in pagetally-report.1.gz)
+pagetally_gzipped(changelog.in changelog.gz)
+set(pagetally_gzipped_files ${pagetally_packaging_bin}/pagetally-report.1.gz
+                            ${pagetally_packaging_bin}/changelog.gz)
 install(FILES ${pagetally_packaging_bin}/pagetally-report.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The licence of the package in Debian's machine-readable form, beside the changelog.
+configure_file(${pagetally_packaging_src}/copyright.in ${pagetally_packaging_bin}/copyright @ONLY)
+install(FILES ${pagetally_packaging_bin}/copyright ${pagetally_packaging_bin}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/pagetally)
 # The schemas of pagetally-report --format json, of a document and of a site, which its
 # manual page points to.
 install(FILES ${PROJECT_SOURCE_DIR}/docs/report.schema.json
@@ -37,6 +47,9 @@ configure_file(${pagetally_packaging_src}/${PAGETALLY_APP_ID}.metainfo.xml.in
                ${pagetally_packaging_bin}/${PAGETALLY_APP_ID}.metainfo.xml @ONLY)
 if(TARGET pagetally)
   install(TARGETS pagetally RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  pagetally_gzipped(pagetally.1.in pagetally.1.gz)
+  list(APPEND pagetally_gzipped_files ${pagetally_packaging_bin}/pagetally.1.gz)
+  install(FILES ${pagetally_packaging_bin}/pagetally.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${pagetally_packaging_src}/${PAGETALLY_APP_ID}.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${pagetally_packaging_bin}/${PAGETALLY_APP_ID}.metainfo.xml
@@ -52,6 +65,8 @@ if(TARGET pagetally)
   endforeach()
 endif()
 
+add_custom_target(pagetally_compressed_docs ALL DEPENDS ${pagetally_gzipped_files})
+
 # Debian package. dpkg-shlibdeps reads the installed programs and writes Depends, so the
 # list follows whatever the build links instead of going stale by hand.
 set(CPACK_GENERATOR "DEB")
@@ -60,14 +75,16 @@ set(CPACK_PACKAGE_VENDOR "Pagetally")
 set(CPACK_PACKAGE_CONTACT "${PAGETALLY_CONTACT}")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "weigh a web document with every local file it pulls in")
+# Debian shows the description as it stands, so no line is longer than 80 characters.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Pagetally tells how many bytes a web document really weighs offline: the document
-plus every local file that it pulls in through src=, background= and include
-references, followed from file to file. One window, in English or Russian, lists the
-documents of a directory and reports each file's size and the totals.
+    "Pagetally tells how many bytes a web document really weighs offline: the
+document plus every local file that it pulls in through src=, background= and
+include references, followed from file to file. One window, in English or
+Russian, lists the documents of a directory and reports each file's size and
+the totals.
 
-The command pagetally-report prints the same report without a window, and its exit
-status tells scripts whether the total stays within a byte budget.")
+The command pagetally-report prints the same report without a window, and its
+exit status tells scripts whether the total stays within a byte budget.")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

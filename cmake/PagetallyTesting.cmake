@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # One helper registers every test, so all of them run the same way under CTest.
 find_package(GTest REQUIRED)
 include(GoogleTest)

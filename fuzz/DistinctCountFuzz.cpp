@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bounded distinct count of turned-away candidates against a plain set: exact while
 // the set is within the limit, "exceeded" as soon as it is past it, and the same after a
 // Clear. Fingerprints are small numbers or differ only in their high bits, so that they

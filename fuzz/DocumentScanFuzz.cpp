@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole scan of a document that the fuzzer writes, over a small real tree that holds
 // subdirectories, references up and down, a FIFO, a link to a device, a link into /proc
 // and a loop of links,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The readers of today's reference forms on hostile bytes, checked against properties of
 // their own rather than a second copy of their rules:
 //   - the CSS tokenizer ends, each token starting after the one before, within the text;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // How a fuzz target's bytes become a stretched input file: long runs where the target asks,

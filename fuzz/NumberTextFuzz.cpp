@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The number texts and the single-precision total against computations of their own: the
 // integer texts against printf, the total's text against printf's exact decimal rounding
 // of the binary value (which rounds an exact half to even, checked once at start), and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drive paths, entries and the case-insensitive resolver on any text. The lexical rules
 // must give clean components that read back the same; SplitEntry's text part must cut at
 // the last separator; and the file system, on a small tree that holds the awkward kinds of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reference scanners on any bytes. The literal scanner's references must keep the rules
 // that every later step relies on, and the streaming scanner must find exactly the same
 // references in the same order, whatever its chunk size and however the reads fall, also

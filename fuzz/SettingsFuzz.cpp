@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings reader on any bytes, and the four lines written back. Reading never takes
 // more than four lines of at most kMaxSettingsValue bytes each, and agrees with a plain
 // byte-by-byte reading of the line rules; what is formatted is always four lines that end

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal escaping of pagetally-report's output, checked against properties of its
 // own rather than a second copy of its rules:
 //   - no C0 control but the line feed, no DEL, and no C1 control in UTF-8 (C2 80..C2 9F)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the fuzz preset and runs every fuzz target for SECONDS (default 60) each, up to
 # PAGETALLY_FUZZ_JOBS (default 8: all of them) targets at a time, each on one core. Inputs
 # that find new paths collect in build/fuzz/runs/corpus/TARGET, starting from the seed

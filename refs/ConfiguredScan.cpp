@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "refs/ConfiguredScan.h"
 
 #include "platform/fs/LookupSession.h"

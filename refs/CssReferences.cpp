@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "refs/CssReferences.h"
 
 #include "refs/CssTokenizer.h"

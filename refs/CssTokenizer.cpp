@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "refs/CssTokenizer.h"
 
 namespace pagetally::refs {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "refs/ExtendedReferenceScanner.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "refs/HtmlReferences.h"
 
 #if PAGETALLY_WITH_GUMBO

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "refs/ScriptImports.h"
 
 namespace pagetally::refs {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "report/BaselineChecks.h"
 
 namespace pagetally::report {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "report/BaselineText.h"
 
 #include "scan/LanguageTable.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "report/Checks.h"
 
 #include "report/BaselineChecks.h"

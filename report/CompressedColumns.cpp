@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "report/CompressedColumns.h"
 
 #include "transfer/EntryTransfer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "report/CsvRow.h"
 
 namespace pagetally::report {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "report/DocumentReport.h"
 
 #include <algorithm>

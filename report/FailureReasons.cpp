@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "report/FailureReasons.h"
 
 #include "scan/LanguageTable.h"

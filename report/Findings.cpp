@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "report/Findings.h"
 
 #include "report/Checks.h"

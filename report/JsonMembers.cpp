@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "report/JsonMembers.h"
 
 #include "report/ByteText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "report/SiteReport.h"
 
 #include <utility>

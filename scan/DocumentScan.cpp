@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "scan/DocumentScan.h"
 
 #include <functional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The collection rules' characters, in one place for both scanners and the candidate search.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "scan/ReportTexts.h"
 
 #include "scan/LanguageTable.h"

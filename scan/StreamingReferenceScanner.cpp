@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "scan/StreamingReferenceScanner.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages that building, running and testing Pagetally need.
 # Only packages that are missing are installed; runs apt-get as root or through sudo.
 set -euo pipefail
@@ -8,10 +9,10 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6
   libicu-dev libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libbrotli-dev gzip brotli libgumbo-dev
-  xvfb xauth xdotool scrot openbox libxcb1-dev
+  xvfb xauth xdotool scrot openbox libxcb1-dev x11-utils
   clang libfuzzer-14-dev libclang-rt-14-dev
-  desktop-file-utils appstream dpkg-dev groff-base
-  python3 python3-jsonschema nlohmann-json3-dev
+  desktop-file-utils appstream dpkg-dev groff-base lintian x11-xserver-utils
+  python3 python3-jsonschema git nlohmann-json3-dev
   ntfs-3g
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 zip
 )

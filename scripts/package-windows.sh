@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds pagetally-report for Windows (the `windows` preset, mingw-w64) and puts the one
 # .exe with its licence and readme into a zip; prints the path of the zip. Build output
 # goes to standard error, so that

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian package from a release build in build/release and prints the path of
 # the .deb. Build output goes to standard error, so that
 #   deb=$(bash scripts/package.sh)

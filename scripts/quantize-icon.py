@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 # Reduce an RGBA PNG to a 16-colour palette PNG (standard 16-colour palette, one entry
 # used for transparency), nearest colour per pixel, alpha thresholded at half.
 import struct, sys, zlib

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Renders the window icon's 32 and 16 pixel pictures from its drawing, in 16 colours.
 # The pictures are committed; this is only needed after the drawing changes, and needs
 # rsvg-convert (Debian package librsvg2-bin).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds the window program, and opens it in the directory this
 # was run from (where a first run starts browsing).
 set -euo pipefail

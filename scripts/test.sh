@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds, and runs every test: the whole suite in the development
 # build (and the Windows build under Wine against it) and again under AddressSanitizer and
 # UndefinedBehaviorSanitizer (any report, a leak included, fails the test that made it),

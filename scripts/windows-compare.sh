@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Cross-builds pagetally-report for Windows and runs it under Wine against the Linux build
 # on generated trees (tests/windows): the reports must agree row for row but where
 # tests/windows/known-differences.tsv says why Wine answers otherwise than Windows does.

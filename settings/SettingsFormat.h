@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The file's four lines and the Settings they hold. Text is bytes: nothing is converted,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // LoadSettings and StoreSettings: the settings file read once at start-up and written

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "site/SiteDocuments.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "site/SiteScan.h"
 
 #include <mutex>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "site/WorkerPool.h"
 
 #include <sched.h>  // sched_getaffinity, unshare (_GNU_SOURCE, which g++ defines)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "transfer/EntryTransfer.h"
 
 namespace pagetally::transfer {

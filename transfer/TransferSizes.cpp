@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "transfer/TransferSizes.h"
 
 #if PAGETALLY_WITH_BROTLI

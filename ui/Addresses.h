@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The addresses that the window shows, fixed when the program is built (the cache

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The ways of closing the window from outside it, each leading to Form_Unload once: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/ControlLayout.h"
 
 #include "ui/Addresses.h"
@@ -17,32 +18,23 @@ constexpr Qt::Alignment kCaptionRight = Qt::AlignRight | Qt::AlignTop;
 const std::array<ControlDesign, kControlCount>& ControlTable() {
   using enum ControlId;
   static const std::array<ControlDesign, kControlCount> table = {{
-      {DriveCap, "DriveCap", "heading of the drive list", 120, 120, 2775, 255, "Label1",
-       kCaptionCentred, false, false},
-      {Drive, "Drive", "drive list", 120, 480, 2775, 315, nullptr, kLeft, false, false},
-      {DirCap, "DirCap", "heading of the directory list", 120, 960, 2775, 255, "Label1",
-       kCaptionCentred, false, false},
-      {Dirs, "Dirs", "directory list", 120, 1320, 2775, 1665, nullptr, kLeft, false, false},
-      {docs, "docs", "heading of the file list", 120, 3120, 2775, 255, "Select and Click Twice",
-       kCaptionCentred, false, false},
-      {HTMLs, "HTMLs", "file list", 120, 3480, 2775, 1845, nullptr, kLeft, false, false},
-      {ExtCap, "ExtCap", "caption of the extension box", 120, 5880, 1335, 255, "Label1",
-       kCaptionRight, false, false},
-      {ext, "ext", "extension box", 1560, 5880, 615, 285, "html", kLeft, false, false},
-      {sizes, "sizes", "heading of the result list", 3120, 120, 2775, 255, "Sizes", kCaptionCentred,
-       false, false},
-      {SizesL, "SizesL", "result list", 3120, 480, 2775, 5130, "", kLeft, false, false},
-      {url, "url", "web address", 3120, 5880, 5775, 285, HomeUrl(), kCentred, true, false},
-      {itshelp, "itshelp", "heading of the help box", 6120, 120, 2775, 255, "Label1",
-       kCaptionCentred, false, false},
-      {help, "help", "help box", 6120, 480, 2775, 3765, "Text1", Qt::AlignHCenter | Qt::AlignTop,
-       true, true},
-      {interface, "interface", "language button", 6120, 4440, 2775, 255, "Command1", kCentred,
-       false, false},
-      {Leave, "Leave", "exit button", 6120, 4920, 2775, 255, "Command1", kCentred, false, false},
-      {Text2, "Text2", "e-mail address", 6120, 5400, 2775, 285, ContactAddress(), kCentred, true,
-       false},
-      {ex, "ex", "focus sink", 8880, 4320, 255, 255, nullptr, kLeft, false, false},
+      {DriveCap, "DriveCap", 120, 120, 2775, 255, "Label1", kCaptionCentred, false, false},
+      {Drive, "Drive", 120, 480, 2775, 315, nullptr, kLeft, false, false},
+      {DirCap, "DirCap", 120, 960, 2775, 255, "Label1", kCaptionCentred, false, false},
+      {Dirs, "Dirs", 120, 1320, 2775, 1665, nullptr, kLeft, false, false},
+      {docs, "docs", 120, 3120, 2775, 255, "Select and Click Twice", kCaptionCentred, false, false},
+      {HTMLs, "HTMLs", 120, 3480, 2775, 1845, nullptr, kLeft, false, false},
+      {ExtCap, "ExtCap", 120, 5880, 1335, 255, "Label1", kCaptionRight, false, false},
+      {ext, "ext", 1560, 5880, 615, 285, "html", kLeft, false, false},
+      {sizes, "sizes", 3120, 120, 2775, 255, "Sizes", kCaptionCentred, false, false},
+      {SizesL, "SizesL", 3120, 480, 2775, 5130, "", kLeft, false, false},
+      {url, "url", 3120, 5880, 5775, 285, HomeUrl(), kCentred, true, false},
+      {itshelp, "itshelp", 6120, 120, 2775, 255, "Label1", kCaptionCentred, false, false},
+      {help, "help", 6120, 480, 2775, 3765, "Text1", Qt::AlignHCenter | Qt::AlignTop, true, true},
+      {interface, "interface", 6120, 4440, 2775, 255, "Command1", kCentred, false, false},
+      {Leave, "Leave", 6120, 4920, 2775, 255, "Command1", kCentred, false, false},
+      {Text2, "Text2", 6120, 5400, 2775, 285, ContactAddress(), kCentred, true, false},
+      {ex, "ex", 8880, 4320, 255, 255, nullptr, kLeft, false, false},
   }};
   return table;
 }

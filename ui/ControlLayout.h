@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
-// The window's seventeen controls: name, role, place and size in twips, design-time text
+// The window's seventeen controls: name, place and size in twips, design-time text
 // and text properties, in one table. The window creates every control from it and nothing
 // moves or resizes a control afterwards.
 
@@ -39,7 +40,6 @@ inline constexpr int kControlCount = 17;
 struct ControlDesign {
   ControlId id;
   const char* name;
-  const char* role;              // what the control is for, as a user would name it
   int left, top, width, height;  // twips, client-area coordinates
   const char* text;              // design-time text; null for a control that shows none
   Qt::Alignment alignment;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/DriveLabelCut.h"
 
 namespace pagetally::ui {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Cutting the bracketed label off a drive text ("d: [USBSTICK]" -> "d:"), as Drive_Change

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/InterfaceTexts.h"
 
 #include "ui/Addresses.h"
@@ -26,6 +27,13 @@ const InterfaceTexts& Russian() {
       "Pagetally - размер документа",
       "Копировать строку",
       "Копировать отчёт",
+      "Сайт программы",
+      "Адрес электронной почты",
+      "Esc закрывает окно",
+      "Откройте каталог двойным щелчком.",
+      "Щёлкните по документу, чтобы узнать его размер со всеми его файлами.",
+      "По строке на файл, затем итоги. Ctrl+C копирует выбранную строку.",
+      "Расширение документов, без точки. Действует со следующей смены каталога.",
   };
   return texts;
 }
@@ -50,6 +58,14 @@ const InterfaceTexts& English() {
       "Pagetally - document size",
       "Copy line",
       "Copy report",
+      "Web site",
+      "E-mail address",
+      "Esc closes the window",
+      "Open a directory with a double click.",
+      "Click a document to weigh it with every file it pulls in.",
+      "One line per file, then the totals. Ctrl+C copies the selected line.",
+      "The extension of the documents, without the dot. It takes effect when the directory "
+      "list next changes.",
   };
   return texts;
 }

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The window's texts in Russian and in English: one table per language, eleven texts each,
-// and the two commands of the result list's context menu.
+// the two commands of the result list's context menu, and what assistive technology says
+// of the controls that show no caption of their own or whose use is not plain to see.
 
 #include <string_view>
 
@@ -21,6 +23,16 @@ struct InterfaceTexts {
   const char* caption;     // the window caption
   const char* copyLine;    // the result list's context menu: the selected line
   const char* copyReport;  // the result list's context menu: the whole report
+  // Accessible names of the controls without a caption; the lists and boxes with one are
+  // named by it.
+  const char* urlName;
+  const char* Text2Name;
+  const char* exName;  // the focus holder, named for what it does
+  // Accessible descriptions.
+  const char* DirsHelp;
+  const char* HTMLsHelp;
+  const char* SizesLHelp;
+  const char* extHelp;
 };
 
 // The set that `lang` selects: "Russian" or "English", whole and with letter case. Null

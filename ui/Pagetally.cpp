@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <QCloseEvent>
 #include <cstdio>
 
@@ -16,6 +17,7 @@ Pagetally::Pagetally(fs::FileSystem& fileSystem, settings::SettingsLocation plac
   SetUpWindow();
   CreateControls();
   SetTabOrder();
+  LinkCaptions();
   ConnectEvents();
 }
 

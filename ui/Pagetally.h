@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The main window. Its fields and procedures are the program's whole state and behaviour:
@@ -33,6 +34,7 @@ class ConfiguredScan;
 }  // namespace pagetally::refs
 
 namespace pagetally::widgets {
+class AddressBox;
 class CommandButton;
 class DirListBox;
 class DriveListBox;
@@ -42,6 +44,8 @@ class ResultListBox;
 }  // namespace pagetally::widgets
 
 namespace pagetally::ui {
+
+struct InterfaceTexts;
 
 // The seventeen controls, named as the layout table names them. `Ref` is T* for the
 // window, which changes them, and const T* for the read-only view that others get.
@@ -57,12 +61,12 @@ struct PagetallyControls {
   Ref<QLineEdit> ext = nullptr;
   Ref<QLabel> sizes = nullptr;
   Ref<widgets::ResultListBox> SizesL = nullptr;
-  Ref<QLineEdit> url = nullptr;
+  Ref<widgets::AddressBox> url = nullptr;
   Ref<QLabel> itshelp = nullptr;
   Ref<QTextEdit> help = nullptr;
   Ref<widgets::CommandButton> interface = nullptr;
   Ref<widgets::CommandButton> Leave = nullptr;
-  Ref<QLineEdit> Text2 = nullptr;
+  Ref<widgets::AddressBox> Text2 = nullptr;
   Ref<widgets::FocusSink> ex = nullptr;
 };
 template <class T>
@@ -135,6 +139,14 @@ class Pagetally : public QWidget, private PagetallyControls<Changeable>, private
   // Writes lang, extvalue and seekDir to the settings file; a failure goes to stderr.
   void StoreSettings();
 
+  // The document named on the command line, a host path: start-up ends by opening it.
+  void OpenOnStart(std::string hostPath) { openOnStart_ = std::move(hostPath); }
+  // Opens the folder of the file at `hostPath` as the user would (drive, then directory)
+  // and weighs the file as a click on it would, whether the file list shows it or not;
+  // the focus goes to the focus sink. A path that names no file, or whose folder cannot
+  // be opened, changes nothing but a message on stderr; returns whether it opened.
+  bool OpenDocument(const std::string& hostPath);
+
   // Where start-up put the window, in twips, as computed.
   TwipsPlace windowPlaceTwips() const { return windowPlace_; }
   bool activated() const { return activated_; }
@@ -144,6 +156,9 @@ class Pagetally : public QWidget, private PagetallyControls<Changeable>, private
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // A file dropped anywhere on the window is opened as OpenDocument opens it.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   // The settings places, with the application directory that start-up determined.
@@ -155,6 +170,12 @@ class Pagetally : public QWidget, private PagetallyControls<Changeable>, private
   void CreateControls();
   // Tab moves the focus in the order of the layout table's tab list.
   void SetTabOrder();
+  // Captions linked to what they name, a focus ring on every control that can hold the
+  // focus, and the extension's caption on its box's baseline.
+  void LinkCaptions();
+  // PagetallyLanguage.cpp: what assistive technology says of the controls, in the
+  // language of `texts`.
+  void ApplyAccessibleTexts(const InterfaceTexts& texts);
   // Each control event to its procedure, typed.
   void ConnectEvents();
   // One control given its name, role, place and design-time texts from the table.
@@ -187,6 +208,7 @@ class Pagetally : public QWidget, private PagetallyControls<Changeable>, private
   bool unloaded_ = false;
   // Set by Dirs_Change when the directory the list moved to could not be made current.
   bool navigationFailed_ = false;
+  std::string openOnStart_;
 };
 
 }  // namespace pagetally::ui

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window itself and its controls, made from the layout table, and the wiring of the
 // controls' events to the window's procedures.
 
@@ -6,9 +7,13 @@
 #include <QLineEdit>
 #include <QTextEdit>
 
+#include "ui/InterfaceTexts.h"
 #include "ui/Pagetally.h"
 #include "ui/WindowIcon.h"
+#include "ui/widgets/AddressBox.h"
+#include "ui/widgets/CaptionAlignment.h"
 #include "ui/widgets/CommandButton.h"
+#include "ui/widgets/ControlFrame.h"
 #include "ui/widgets/DirListBox.h"
 #include "ui/widgets/DriveListBox.h"
 #include "ui/widgets/FileListBox.h"
@@ -51,6 +56,11 @@ void ApplyDesignTime(QTextEdit* box, const ControlDesign& design) {
   }
 }
 
+void ApplyDesignTime(widgets::AddressBox* box, const ControlDesign& design) {
+  box->setAlignment(design.alignment);
+  box->SetAddress(QString::fromUtf8(design.text));
+}
+
 void ApplyDesignTime(QPushButton* button, const ControlDesign& design) {
   button->setText(QString::fromUtf8(design.text));
 }
@@ -73,7 +83,6 @@ template <class Control>
 Control* Pagetally::Place(Control* control, ControlId id) {
   const ControlDesign& design = Design(id);
   control->setObjectName(QString::fromUtf8(design.name));
-  control->setAccessibleDescription(QString::fromUtf8(design.role));
   control->setGeometry(
       widgets::TwipsToPixels(design.left, design.top, design.width, design.height));
   ApplyDesignTime(control, design);
@@ -91,13 +100,34 @@ void Pagetally::CreateControls() {
   ext = Place(new QLineEdit(this), ControlId::ext);
   sizes = Place(new QLabel(this), ControlId::sizes);
   SizesL = Place(new widgets::ResultListBox(this), ControlId::SizesL);
-  url = Place(new QLineEdit(this), ControlId::url);
+  url = Place(new widgets::AddressBox(this), ControlId::url);
   itshelp = Place(new QLabel(this), ControlId::itshelp);
   help = Place(new QTextEdit(this), ControlId::help);
   interface = Place(new widgets::CommandButton(this), ControlId::interface);
   Leave = Place(new widgets::CommandButton(this), ControlId::Leave);
-  Text2 = Place(new QLineEdit(this), ControlId::Text2);
+  Text2 = Place(new widgets::AddressBox(this), ControlId::Text2);
   ex = Place(new widgets::FocusSink(this), ControlId::ex);
+  // Until a language is applied, assistive technology hears the design-time language.
+  ApplyAccessibleTexts(*InterfaceTextsFor("English"));
+}
+
+void Pagetally::LinkCaptions() {
+  DriveCap->setBuddy(Drive);
+  DirCap->setBuddy(Dirs);
+  docs->setBuddy(HTMLs);
+  ExtCap->setBuddy(ext);
+  sizes->setBuddy(SizesL);
+  itshelp->setBuddy(help);
+  widgets::AlignCaptionWithBoxText(*ExtCap, *ext);
+  // The focus sink stays invisible: it must look like the window wherever it is.
+  for (QWidget* control : std::initializer_list<QWidget*>{Drive, Dirs, HTMLs, ext, SizesL, url,
+                                                          help, interface, Leave, Text2}) {
+    new widgets::ControlFrame(control);
+  }
+  // A file dropped on a box opens the file, as anywhere else on the window.
+  ext->setAcceptDrops(false);
+  help->setAcceptDrops(false);
+  setAcceptDrops(true);
 }
 
 void Pagetally::SetTabOrder() {

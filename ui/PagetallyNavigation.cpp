@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Folder navigation: the drive list, the directory list and the file list kept in step
 // with seekDir and the current drive and directory, and the scan of a clicked document.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up, once per run when the window is first shown: the window centred, the settings
 // of the previous run loaded and put into the controls, the file list filled, the focus
 // on the focus sink.
@@ -48,6 +49,7 @@ void Pagetally::Form_Activate() {
   InitLang();
   PerformAllHTMLsScan();
   ex->setFocus();
+  if (!openOnStart_.empty()) OpenDocument(openOnStart_);
 }
 
 void Pagetally::CentreWindow() {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/SavedDirectory.h"
 
 #include "platform/fs/DrivePath.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // SIGTERM, SIGINT and SIGHUP turned into a Qt signal on the user-interface thread, so that

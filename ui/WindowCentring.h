@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Where start-up puts the window: centred on the screen for an assumed outer size of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/WindowIcon.h"
 
 // The resources live in a static library, whose unreferenced initialiser the linker

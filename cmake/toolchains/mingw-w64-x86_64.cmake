@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-building the Windows program with Debian's mingw-w64 (g++-mingw-w64-x86-64-posix,
 # whose threads model gives std::thread and std::mutex).
 set(CMAKE_SYSTEM_NAME Windows)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Replacing a file's contents so that a failure at any point leaves the old file whole:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/fs/CodePage.h"
 
 #include <unicode/ucnv.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Legacy 8-bit code pages, for names that documents wrote in one while the files on disk

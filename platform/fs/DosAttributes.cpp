@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/fs/DosAttributes.h"
 
 #include <sys/xattr.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Drive paths as text, the one place for their rules: separators, drive letters and their

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/fs/EntryVisibility.h"
 
 #include "platform/fs/DosAttributes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/fs/FileMatching.h"
 
 #include "platform/fs/EntryVisibility.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The file search within one host directory, shared by FindFile and ListFiles so that

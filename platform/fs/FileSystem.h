@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The file system as the program sees it: drive letters, a current drive, a current

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // One host directory read once and indexed by compared name (NameFolding.h), so that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/fs/FsError.h"
 
 namespace pagetally::fs {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Host-side directory work for the drive layer: errors of system calls, joining host

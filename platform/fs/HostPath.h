@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Host paths as text ("/media/usb/site"): lexical normalisation and finding the drive

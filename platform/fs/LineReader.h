@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Cuts a file into text lines: a line ends at CR LF or at a lone CR, and, where the rules

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The FileSystem on Linux. Drive letters map onto host directories: C: is the first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The LinuxFileSystem calls that go to the host beside the drives' own lookups: making
 // directories, and the files and folders that a command line names by host paths.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/fs/MappedInputFile.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A large file read through a read-only mapping, one window at a time, so that its bytes are

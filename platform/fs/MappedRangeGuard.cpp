@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/fs/MappedRangeGuard.h"
 
 #include <sys/mman.h>

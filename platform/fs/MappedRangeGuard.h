@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A read of a mapped file past its end raises SIGBUS; a file that another process shortens

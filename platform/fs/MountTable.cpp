@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/fs/MountTable.h"
 
 #include <sys/stat.h>

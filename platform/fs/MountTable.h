@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The volumes that become drives D:, E:, ...: those mounted under /media, /run/media or

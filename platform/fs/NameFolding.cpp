@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/fs/NameFolding.h"
 
 #include <unicode/uchar.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Letter case as the file system ignores it. Names are UTF-8 bytes on disk, and two names

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // An InputFile over an open host file descriptor, which it owns, read with read(2).

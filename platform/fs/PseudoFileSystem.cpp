@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/fs/PseudoFileSystem.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Files of pseudo file systems (proc, sysfs, debugfs, tracefs, securityfs, cgroup,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The temporary files that a replacement writes before it renames them over the old file,

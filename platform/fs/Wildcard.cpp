@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/fs/Wildcard.h"
 
 #include <unicode/utf8.h>

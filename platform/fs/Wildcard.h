@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // File-name patterns: "*" stands for any run of characters, "?" for exactly one

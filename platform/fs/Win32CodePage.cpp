@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Legacy code pages as Windows reads them (MultiByteToWideChar), for the labels that
 // documents use for one-byte charsets.
 #include "platform/fs/Win32Api.h"

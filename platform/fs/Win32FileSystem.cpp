@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/fs/Win32FileSystem.h"
 
 #include <direct.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The FileSystem on Windows, where the system answers every question itself: paths are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What Win32FileSystem writes: the settings file's replacement and its folders.
 #include <string>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/fs/Win32InputFile.h"
 
 #include <algorithm>

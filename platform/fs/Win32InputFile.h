@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A file read through a Windows handle (CreateFileW, ReadFile).

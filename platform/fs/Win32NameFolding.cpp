@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Letter case as Windows itself ignores it: the system's own case tables, read once. No
 // Unicode library of our own.
 #include "platform/fs/Win32Api.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Absolute Windows paths as the system resolves them, and the system's answers about the

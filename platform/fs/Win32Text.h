@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The program's names are UTF-8 bytes; the Windows API takes UTF-16. Text that is not

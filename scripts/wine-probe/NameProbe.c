@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* A Win32 probe of how the system resolves file names: run under Wine (or on Windows)
    in a folder that NameProbe.sh fills. Prints, for each name, what FindFirstFile finds
    and what GetFileAttributes says. */

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Asks Win32, through Wine, how it resolves the file names that the name rules care about
 # (trailing dots and blanks, simple against full case mapping, case twins, 8-bit names in
 # the ANSI code page). Optional and slow; not part of the test command.

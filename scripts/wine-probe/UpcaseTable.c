@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Prints the upper-case mapping that Win32 compares file names by, for every UTF-16 unit
    outside the surrogates, as "XXXX YYYY" lines. */
 #include <windows.h>

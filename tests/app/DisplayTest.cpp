@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window program on a real X server of its own (Xvfb), with and without a window
 // manager: where the window stands, and that the settings are stored when the display
 // goes away under it.
@@ -55,6 +56,37 @@ TEST_P(DisplayTest, DisplayGoingAwayStoresTheSettings) {
   EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(program.SettingsFile(), program.StoredSettings());
 }
+
+// At 96 and at 144 dpi the window tells the window manager that its size is fixed, and
+// openbox accordingly offers neither resizing nor maximising.
+class ScaledDisplayTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(ScaledDisplayTest, TheWindowHintsItsFixedSize) {
+  PrivateDisplay display(true, GetParam());
+  testsupport::TempTree tree;
+  WindowProgram program(tree);
+  ASSERT_TRUE(display.ready());
+  ASSERT_TRUE(program.Start("xcb", display.name()));
+  const std::optional<Placement> window = display.WaitForWindow(kTitle);
+  ASSERT_TRUE(window.has_value());
+  // 606 x 424 pixels at 96 dpi; Qt scales the window by the desktop's 144.
+  const int width = 606 * GetParam() / 96, height = 424 * GetParam() / 96;
+  EXPECT_EQ(window->width, width);
+  EXPECT_EQ(window->height, height);
+  EXPECT_EQ(window->minWidth, width);
+  EXPECT_EQ(window->maxWidth, width);
+  EXPECT_EQ(window->minHeight, height);
+  EXPECT_EQ(window->maxHeight, height);
+  EXPECT_FALSE(window->canMaximize);
+  EXPECT_FALSE(window->canResize);
+  kill(program.pid(), SIGTERM);
+  EXPECT_NE(program.WaitForEnd(30s), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, ScaledDisplayTest, ::testing::Values(96, 144),
+                         [](const ::testing::TestParamInfo<int>& dpi) {
+                           return std::to_string(dpi.param) + "dpi";
+                         });
 
 INSTANTIATE_TEST_SUITE_P(WindowManager, DisplayTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& withWm) {

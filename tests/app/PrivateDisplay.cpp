@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/app/PrivateDisplay.h"
 
 #include <fcntl.h>
@@ -95,8 +96,8 @@ bool WaitUntil(const std::function<bool()>& done) {
 
 }  // namespace
 
-PrivateDisplay::PrivateDisplay(bool withWindowManager) {
-  ready_ = StartServer() && (!withWindowManager || StartWindowManager());
+PrivateDisplay::PrivateDisplay(bool withWindowManager, int dpi) {
+  ready_ = StartServer(dpi) && (!withWindowManager || StartWindowManager());
 }
 
 PrivateDisplay::~PrivateDisplay() {
@@ -105,7 +106,7 @@ PrivateDisplay::~PrivateDisplay() {
   EndProcess(server_);
 }
 
-bool PrivateDisplay::StartServer() {
+bool PrivateDisplay::StartServer(int dpi) {
   int ends[2];
   if (pipe(ends) != 0) return false;
   server_ = Spawn({"Xvfb", "-displayfd", std::to_string(ends[1]), "-screen", "0", "1024x768x24",
@@ -123,6 +124,12 @@ bool PrivateDisplay::StartServer() {
   connection_ = xcb_connect(name_.c_str(), nullptr);
   if (xcb_connection_has_error(connection_) != 0) return false;
   root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+  // As xrdb leaves it; this connection stays open, so the server keeps it.
+  const std::string resources = "Xft.dpi:\t" + std::to_string(dpi) + "\n";
+  xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, root_, XCB_ATOM_RESOURCE_MANAGER,
+                      XCB_ATOM_STRING, 8, static_cast<std::uint32_t>(resources.size()),
+                      resources.data());
+  xcb_flush(connection_);
   return true;
 }
 
@@ -137,6 +144,38 @@ std::optional<Placement> PrivateDisplay::Place(xcb_window_t window) {
       connection_, xcb_translate_coordinates(connection_, window, root_, 0, 0), nullptr));
   if (!translated) return std::nullopt;
   Placement placement{translated->dst_x, translated->dst_y, translated->dst_x, translated->dst_y};
+  const auto geometry =
+      Own(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
+  if (geometry) {
+    placement.width = geometry->width;
+    placement.height = geometry->height;
+  }
+  // flags, x, y, width, height, min width and height, max width and height, ...
+  const std::string hints = Property(connection_, window, XCB_ATOM_WM_NORMAL_HINTS);
+  if (hints.size() >= 9 * sizeof(std::uint32_t)) {
+    std::uint32_t words[9];
+    std::memcpy(words, hints.data(), sizeof words);
+    constexpr std::uint32_t kMinSize = 16, kMaxSize = 32;
+    if (words[0] & kMinSize) {
+      placement.minWidth = static_cast<int>(words[5]);
+      placement.minHeight = static_cast<int>(words[6]);
+    }
+    if (words[0] & kMaxSize) {
+      placement.maxWidth = static_cast<int>(words[7]);
+      placement.maxHeight = static_cast<int>(words[8]);
+    }
+  }
+  const std::string actions =
+      Property(connection_, window, Atom(connection_, "_NET_WM_ALLOWED_ACTIONS"));
+  for (std::size_t at = 0; at + sizeof(xcb_atom_t) <= actions.size(); at += sizeof(xcb_atom_t)) {
+    xcb_atom_t action;
+    std::memcpy(&action, actions.data() + at, sizeof action);
+    if (action == Atom(connection_, "_NET_WM_ACTION_MAXIMIZE_HORZ") ||
+        action == Atom(connection_, "_NET_WM_ACTION_MAXIMIZE_VERT")) {
+      placement.canMaximize = true;
+    }
+    if (action == Atom(connection_, "_NET_WM_ACTION_RESIZE")) placement.canResize = true;
+  }
   if (windowManager_ > 0) {
     // left, right, top, bottom
     const std::string extents =

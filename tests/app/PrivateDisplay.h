@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A private X server (Xvfb, 1024 x 768) for one test, optionally with a window manager
@@ -17,11 +18,17 @@ namespace pagetally::apptest {
 struct Placement {
   int clientX = 0, clientY = 0;  // the client area's top left on the screen
   int frameX = 0, frameY = 0;    // the frame's; the client's when there is no frame
+  int width = 0, height = 0;     // the client area's size
+  // What the window tells the window manager of its size (WM_NORMAL_HINTS); 0 when not.
+  int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
+  // What the window manager lets the user do (_NET_WM_ALLOWED_ACTIONS).
+  bool canMaximize = false, canResize = false;
 };
 
 class PrivateDisplay {
  public:
-  explicit PrivateDisplay(bool withWindowManager);
+  // `dpi` goes to the server's resources as Xft.dpi, as a desktop sets it.
+  explicit PrivateDisplay(bool withWindowManager, int dpi = 96);
   ~PrivateDisplay();
   PrivateDisplay(const PrivateDisplay&) = delete;
   PrivateDisplay& operator=(const PrivateDisplay&) = delete;
@@ -40,7 +47,7 @@ class PrivateDisplay {
   void EndServer();
 
  private:
-  bool StartServer();
+  bool StartServer(int dpi);
   bool StartWindowManager();
   std::optional<Placement> Place(xcb_window_t window);
 

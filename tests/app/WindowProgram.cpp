@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/app/WindowProgram.h"
 
 #include <signal.h>
@@ -20,9 +21,6 @@ WindowProgram::WindowProgram(const testsupport::TempTree& tree)
   tree.MakeDirectory("home");
   tree.MakeDirectory("app");
   std::filesystem::copy_file(PAGETALLY_BINARY, program_);
-  // A drive path on the host's C:, which is "/".
-  site_ = "C:" + tree.HostPath("site");
-  for (char& c : site_) c = c == '/' ? '\\' : c;
   tree.WriteFile("app/!DorivazuzOze.txt", StoredSettings() + "extra\r\n");
 }
 
@@ -33,7 +31,8 @@ WindowProgram::~WindowProgram() {
   }
 }
 
-bool WindowProgram::Start(const std::string& platform, const std::string& display) {
+bool WindowProgram::Start(const std::string& platform, const std::string& display,
+                          const std::vector<std::string>& arguments) {
   pid_ = fork();
   if (pid_ < 0) return false;
   if (pid_ == 0) {
@@ -42,7 +41,11 @@ bool WindowProgram::Start(const std::string& platform, const std::string& displa
     setenv("HOME", tree_.HostPath("home").c_str(), 1);
     setenv("XDG_CONFIG_HOME", tree_.HostPath("home/.config").c_str(), 1);
     if (chdir(tree_.HostPath("site").c_str()) != 0) _exit(126);
-    execl(program_.c_str(), program_.c_str(), static_cast<char*>(nullptr));
+    std::vector<char*> argv{const_cast<char*>(program_.c_str())};
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(program_.c_str(), argv.data());
     _exit(127);
   }
   return true;
@@ -68,8 +71,11 @@ std::string WindowProgram::SettingsFile() const {
   return bytes.str();
 }
 
-std::string WindowProgram::StoredSettings() const {
-  return "English\r\nhtm\r\n" + site_ + "\r\nC:\\\r\n";
+std::string WindowProgram::StoredSettings(const std::string& directory) const {
+  // A drive path on the host's C:, which is "/".
+  std::string drivePath = "C:" + tree_.HostPath(directory);
+  for (char& c : drivePath) c = c == '/' ? '\\' : c;
+  return "English\r\nhtm\r\n" + drivePath + "\r\nC:\\\r\n";
 }
 
 }  // namespace pagetally::apptest

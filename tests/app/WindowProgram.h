@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The window program as a process of its own: a copy in a temporary application directory
@@ -8,6 +9,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "tests/support/TempTree.h"
 
@@ -23,21 +25,23 @@ class WindowProgram {
   WindowProgram(const WindowProgram&) = delete;
   WindowProgram& operator=(const WindowProgram&) = delete;
 
-  // Starts the program on the Qt platform `platform` ("offscreen", or "xcb" on `display`).
-  bool Start(const std::string& platform, const std::string& display = {});
+  // Starts the program on the Qt platform `platform` ("offscreen", or "xcb" on `display`),
+  // with `arguments` after the program's name.
+  bool Start(const std::string& platform, const std::string& display = {},
+             const std::vector<std::string>& arguments = {});
   pid_t pid() const { return pid_; }
 
   // Waits up to `limit` for the program to end; its wait status, or -1 when it did not end.
   int WaitForEnd(std::chrono::seconds limit);
 
-  // The settings file's bytes now, and as a store writes them.
+  // The settings file's bytes now, and as a store writes them: with the site directory, or
+  // with `directory` (a path in the tree) as the third line.
   std::string SettingsFile() const;
-  std::string StoredSettings() const;
+  std::string StoredSettings(const std::string& directory = "site") const;
 
  private:
   const testsupport::TempTree& tree_;
   std::string program_;
-  std::string site_;  // as a drive path
   pid_t pid_ = -1;
 };
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Checks every #include of the product's folders against the layer table of ARCHITECTURE.md.
 
 A folder may include its own headers, the standard library and what the "may use" column of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --budgets: a budget file as browser audits read it, on a site and on a document. Each
 // file's type comes from the rule that found it, then its first bytes, then its name;
 // the last budget whose path matches a page applies to it.

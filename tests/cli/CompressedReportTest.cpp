@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pagetally-report --compressed: the report with transfer sizes, in this process. The sizes
 // are those that `gzip -9 -n FILE | wc -c` and `brotli -q 11 -c FILE | wc -c` print for the
 // fixture's files (gzip's count includes its 18 bytes of header and trailer).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pagetally.json: each key an option's name without "--", read as the command line would
 // read it, before the command line so that the command line wins; docs/config.schema.json
 // names every option of the table.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pagetally-report --refs extended: one small site per construct, each report compared
 // whole.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The README's synopsis and the manual page list the options that the option table holds,
 // each option's words as the table spells them.
 #include "cli/ReportOptions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --exclude's patterns: "*" and "?" within a name, "**" for any folders, the whole path.
 #include "cli/PathGlob.h"
 

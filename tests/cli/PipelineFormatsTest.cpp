@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every format of one small site whose start page is over its budget, pulls in an absent
 // file, names a file in another letter case and has grown since the last run, compared
 // whole: each carries the same verdicts, with the referring file, line and column of each

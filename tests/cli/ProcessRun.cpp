@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/cli/ProcessRun.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Progress on a terminal, with a clock that the test moves: quiet for a scan that ends
 // within a moment, one line redrawn in place while a long one runs, erased at the end, and
 // nothing at all when standard error is no terminal.

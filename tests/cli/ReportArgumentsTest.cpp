@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/ReportArguments.h"
 
 #include "cli/ReportOptions.h"

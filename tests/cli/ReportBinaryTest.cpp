@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pagetally-report end to end: the built program, run in a temporary site.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

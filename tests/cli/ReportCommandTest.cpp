@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // RunReport in this process, on a file system whose C: is a temporary tree.
 #include "cli/ReportCommand.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The report in each format on one small site, compared whole: the default output stays
 // the report lines exactly, and the other formats carry the same entries with where each
 // came from and what became of it. Exit statuses are the same in every format.

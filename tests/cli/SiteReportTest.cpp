@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pagetally-report --site: the whole site report, in this process.
 #include "cli/SiteCommand.h"
 

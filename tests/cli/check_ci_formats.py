@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """pagetally-report's formats for CI systems, read as those systems read them.
 
 --format sarif must validate against the SARIF 2.1.0 schema (the copy in schemas/, Draft 4)

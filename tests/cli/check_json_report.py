@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """pagetally-report --format json against docs/report.schema.json, on sites made here.
 
 Every document must validate against the schema (python3-jsonschema, Draft 7), and must

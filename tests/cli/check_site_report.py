@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """pagetally-report --site DIR --format json against docs/site-report.schema.json.
 
 Every report must validate against the schema (python3-jsonschema, Draft 7) and agree with

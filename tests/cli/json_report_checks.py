@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """What the JSON report checks share: the schema's validator, exact texts, fixture files."""
 import argparse
 import json

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Compares the whole output of pagetally-report with the model, on generated sites.
 
     check_report.py --report PATH [--seeds N] [--first S] [--keep DIR] [--jobs J]

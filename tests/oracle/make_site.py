@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Random but repeatable web sites for the report cross-check.
 
 A site is a directory "site" (the scan directory) inside a base directory that holds

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A plain, literal model of one document scan, written apart from the C++ scan.
 
 It follows the rules step by step and is meant to be read next to them; speed is

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # Shared by the packaging checks: failing, skipping, and a throw-away install.
 # CTest reads exit status 77 as "skipped" (SKIP_RETURN_CODE in CMakeLists.txt).

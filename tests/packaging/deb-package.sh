@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # CPack makes a Debian package whose control fields and contents would install cleanly:
 # the maintainer is the contact address, Depends was worked out by dpkg-shlibdeps from the
-# programs, and every file sits under /usr, owned by root.
+# programs, every file sits under /usr, owned by root, and lintian finds no error and no
+# warning in it.
 set -euo pipefail
 # shellcheck source=tests/packaging/common.sh
 . "$(dirname "$0")/common.sh"
@@ -11,6 +13,8 @@ with_window=$3
 
 need_tool dpkg-deb dpkg
 need_tool dpkg-shlibdeps dpkg-dev
+# Not a skip: a package that was never checked must not pass for a clean one.
+command -v lintian >/dev/null 2>&1 || fail "lintian is not installed (scripts/install-deps.sh installs it)"
 out=$(mktemp -d "${TMPDIR:-/tmp}/pagetally-deb.XXXXXX")
 trap 'rm -rf "$out"' EXIT
 log=$(cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out" 2>&1) || fail "cpack failed:"$'\n'"$log"
@@ -33,11 +37,12 @@ outside=$(awk '$6 !~ /^\.\/usr\// && $6 != "./usr/" { print $6 }' <<<"$listing")
 [ -z "$outside" ] || fail "files outside /usr:"$'\n'"$outside"
 owners=$(awk '$2 != "root/root" { print $2, $6 }' <<<"$listing")
 [ -z "$owners" ] || fail "files not owned by root:"$'\n'"$owners"
-for f in ./usr/bin/pagetally-report ./usr/share/man/man1/pagetally-report.1.gz; do
+for f in ./usr/bin/pagetally-report ./usr/share/man/man1/pagetally-report.1.gz \
+  ./usr/share/doc/pagetally/copyright ./usr/share/doc/pagetally/changelog.gz; do
   grep -q " $f\$" <<<"$listing" || fail "the package lacks $f"
 done
 if [ "$with_window" = 1 ]; then
-  for f in ./usr/bin/pagetally ./usr/share/applications/ ./usr/share/metainfo/ ./usr/share/icons/hicolor/; do
+  for f in ./usr/bin/pagetally ./usr/share/man/man1/pagetally.1.gz ./usr/share/applications/ ./usr/share/metainfo/ ./usr/share/icons/hicolor/; do
     grep -q " $f" <<<"$listing" || fail "the package lacks $f"
   done
 fi
@@ -45,5 +50,10 @@ fi
 # The packed program runs from where dpkg would put it, without the build tree.
 dpkg-deb -x "$deb" "$out/root"
 "$out/root/usr/bin/pagetally-report" --help >/dev/null || fail "the packed pagetally-report does not run"
+# Errors and warnings only: informational tags and the note about running as root are not
+# findings about the package.
+findings=$(lintian --tag-display-limit 0 "$deb" 2>&1 | grep -E '^[EW]: ' || true)
+[ -z "$findings" ] || fail "lintian:"$'\n'"$findings"
+
 echo "ok: $deb"
 echo "Depends: $depends"

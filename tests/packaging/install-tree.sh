@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # An install into a temporary prefix holds exactly the files that a desktop needs, named
 # so that the desktop entry, the AppStream metadata and the icon theme find each other.
 set -euo pipefail
@@ -13,10 +14,14 @@ cd "$PREFIX"
 
 expected=(bin/pagetally-report share/man/man1/pagetally-report.1.gz
   share/doc/pagetally/report.schema.json share/doc/pagetally/site-report.schema.json
-  share/doc/pagetally/config.schema.json)
+  share/doc/pagetally/config.schema.json
+  share/doc/pagetally/copyright share/doc/pagetally/changelog.gz)
+pages=(pagetally-report)
 if [ "$with_window" = 1 ]; then
+  pages+=(pagetally)
   expected+=(
     bin/pagetally
+    share/man/man1/pagetally.1.gz
     "share/applications/$id.desktop"
     "share/metainfo/$id.metainfo.xml"
     "share/icons/hicolor/16x16/apps/$id.png"
@@ -37,18 +42,22 @@ for f in "${expected[@]}"; do
   esac
 done
 
-# The manual page: sound markup, every build value filled in, and a NAME line that
-# mandb can index for apropos.
-page=share/man/man1/pagetally-report.1.gz
-gzip -t "$page" || fail "$page is not a gzip file"
-! zgrep -q '@[A-Z_]*@' "$page" || fail "$page has unfilled build values"
-if command -v groff >/dev/null; then
-  warnings=$(zcat "$page" | groff -man -ww -z -Tutf8 2>&1)
-  [ -z "$warnings" ] || fail "groff warns about $page:"$'\n'"$warnings"
-fi
-if command -v lexgrog >/dev/null; then
-  lexgrog "$page" | grep -q '"pagetally-report - ' || fail "lexgrog finds no NAME line in $page"
-fi
+# The manual pages: sound markup, every build value filled in, and a NAME line that
+# mandb can index for apropos. The changelog and the licence carry no build value unfilled.
+for name in "${pages[@]}"; do
+  page=share/man/man1/$name.1.gz
+  gzip -t "$page" || fail "$page is not a gzip file"
+  ! zgrep -q '@[A-Z_]*@' "$page" || fail "$page has unfilled build values"
+  if command -v groff >/dev/null; then
+    warnings=$(zcat "$page" | groff -man -ww -z -Tutf8 2>&1)
+    [ -z "$warnings" ] || fail "groff warns about $page:"$'\n'"$warnings"
+  fi
+  if command -v lexgrog >/dev/null; then
+    lexgrog "$page" | grep -q "\"$name - " || fail "lexgrog finds no NAME line in $page"
+  fi
+done
+! zgrep -q '@[A-Z_]*@' share/doc/pagetally/changelog.gz || fail "the changelog has unfilled build values"
+! grep -q '@[A-Z_]*@' share/doc/pagetally/copyright || fail "the copyright file has unfilled build values"
 
 [ "$with_window" = 1 ] || { echo "ok: $PREFIX"; exit 0; }
 

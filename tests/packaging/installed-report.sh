@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The installed pagetally-report, not the one in the build tree, weighs a tiny site and
 # answers scripts with the documented exit statuses.
 set -euo pipefail

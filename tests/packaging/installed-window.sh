@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The installed window program starts from the install tree alone, stays up until it is
 # told to stop, and then ends cleanly.
 set -euo pipefail

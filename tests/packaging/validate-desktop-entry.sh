@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The desktop entry passes desktop-file-validate with nothing to say: no error, no
 # warning and no hint, since launchers differ in what they forgive.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The AppStream metadata validates offline, and its newest release is the version being
 # built, so that software centres never show a stale version.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The CSS tokenizer, through what it is for: the addresses a stylesheet names. Each case
 // is a stylesheet and its addresses as "rule address", in order.
 #include "refs/CssReferences.h"

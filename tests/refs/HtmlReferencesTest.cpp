@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "refs/HtmlReferences.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "refs/LocalAddress.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Earlier JSON reports read as baselines, the comparison with them, and the growth limit.
 #include "report/Baseline.h"
 

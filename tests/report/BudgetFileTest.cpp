@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Budget files as their users write them for the web page budgets of browser audits: the
 // paths match as those budgets' documentation shows, the last matching budget applies,
 // sizes are kilobytes of 1024 bytes, and what the format does not know is refused.

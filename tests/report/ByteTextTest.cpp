@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "report/ByteText.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names that a document may hold in the formats for CI systems: what would end a workflow
 // command, break the XML or leave a URI is written so that it cannot.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reasons that standard error gives for failed checks: one head line per failed check,
 // then what fails it, cut after the first twenty.
 #include "report/FailureReasons.h"

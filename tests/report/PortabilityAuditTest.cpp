@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The portability audit on entries whose on-disk paths are given, as any name resolver
 // could have found them: each finding alone and together, the spelling to write instead,
 // and case twins on disk.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "scan/DistinctCount.h"
 
 #include <gtest/gtest.h>

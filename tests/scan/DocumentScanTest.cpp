@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The document scan on an in-memory drive: whole report texts, the walk's order and
 // duplicates, the full work list, and entries that the file system cannot use.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a scan records beside its report: the referrer and line of each entry, the state of
 // each entry with the reason an entry on disk is still unusable, the on-disk path and the
 // length of each file found. Counting lines must not change the report.

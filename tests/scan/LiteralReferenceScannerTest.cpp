@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "scan/LiteralReferenceScanner.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scans of real files read through a mapping: window edges, a file that shrinks while it is
 // mapped, and bus errors that are not the mapping's.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/scan/MemoryDrive.h"
 
 #include "tests/support/InputFiles.h"

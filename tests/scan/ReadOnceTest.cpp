@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Work whose answer is already known is not done again: a file that many entries name is read
 // once per scan, and the holes of a sparse file are skipped, with every report and reference
 // as a full read of each entry gives them.

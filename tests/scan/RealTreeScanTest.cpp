@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The document scan on the Linux file system over temporary trees: what the real search,
 // directory changes and path resolution do to the walk and the report.
 #include <gtest/gtest.h>

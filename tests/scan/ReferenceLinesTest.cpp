@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line each reference stands on, as both scanners tell it to a sink that asks: lines
 // end at CR LF or a lone CR, never at a lone LF, and a scan split into any read size counts
 // the same.

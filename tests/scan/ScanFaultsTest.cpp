@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The document scan on real trees holding what a web directory should not: entries that
 // are no ordinary files (a FIFO that would block a reader, a link to a device that never
 // ends, a loop of links), a sparse file of 3 GiB, binary documents, a reference of a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/scan/ScannerCases.h"
 
 #include "tests/support/InputFiles.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Entries that pass the existence test but cannot be used, failed searches and reads, and
 // lengths beyond 32 bits.
 #include <gtest/gtest.h>

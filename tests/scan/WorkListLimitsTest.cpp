@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The work list at its capacity, and the scrolling of long reports.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # scripts/run.sh in a copy of the repository whose installer, cmake and window program are
 # stand-ins that write down how they were called: without a display it says so in one line
 # and exits 1 before installing or building anything; with one it builds the window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "settings/SettingsFormat.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "site/SiteScan.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "site/WorkerPool.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/FaultyFileSystem.h"
 
 #include "platform/fs/DrivePath.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A FileSystem that forwards to another and fails chosen operations on request, for the

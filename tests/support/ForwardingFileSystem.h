@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A file system that hands every call to another one. Test wrappers derive from it and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Input files for tests and fuzz targets: bytes held in memory, a long file generated as it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Parameterised tests print their case into the CTest test name; keep that name to plain

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sizes are checked against the commands that make precompressed files for web servers:
 // `gzip -9 -n` (a whole gzip member: its 10-byte header without name or time stamp, the
 // deflate data, its 8-byte trailer) and `brotli -q 11 FILE` (a bare Brotli stream, which

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A scan or a listing gives no event a turn until it ends, so the window shows first what
 // the user clicked, selected, and keeps a busy pointer until the work is done.
 

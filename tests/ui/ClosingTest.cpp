@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every way of closing the window stores the settings once and closes it; nothing else
 // closes it.
 

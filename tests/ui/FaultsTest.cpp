@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window when the file system goes wrong under it: documents and directories that
 // vanish while they are shown, a drive that disappears, binary documents, settings files
 // that are empty, junk, huge, unreadable or no ordinary file, and a termination signal in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The interface language: the saved language's texts, the switch by any mouse button on
 // the language button, and nothing for the keyboard or an unknown language.
 

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: MIT
 // The window as created, before start-up: every control's place in pixels and its
 // design-time text and properties, the fixed size, the frame buttons and the tab order.
 
+#include <QFocusFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,33 +31,31 @@ void LayoutTest::controlsStandAtTheirPlacesWithTheirTexts_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QRect>("pixels");
   QTest::addColumn<QString>("text");  // "-" for a control that shows no text
-  QTest::addColumn<QString>("role");  // as assistive technology announces it
   const struct {
     const char* name;
     QRect pixels;
     QString text;
-    QString role;
   } rows[] = {
-      {"DriveCap", {8, 8, 185, 17}, "Label1", "heading of the drive list"},
-      {"Drive", {8, 32, 185, 21}, "-", "drive list"},
-      {"DirCap", {8, 64, 185, 17}, "Label1", "heading of the directory list"},
-      {"Dirs", {8, 88, 185, 111}, "-", "directory list"},
-      {"docs", {8, 208, 185, 17}, "Select and Click Twice", "heading of the file list"},
-      {"HTMLs", {8, 232, 185, 123}, "-", "file list"},
-      {"ExtCap", {8, 392, 89, 17}, "Label1", "caption of the extension box"},
-      {"ext", {104, 392, 41, 19}, "html", "extension box"},
-      {"sizes", {208, 8, 185, 17}, "Sizes", "heading of the result list"},
-      {"SizesL", {208, 32, 185, 342}, "-", "result list"},
-      {"url", {208, 392, 385, 19}, PAGETALLY_HOME_URL, "web address"},
-      {"itshelp", {408, 8, 185, 17}, "Label1", "heading of the help box"},
-      {"help", {408, 32, 185, 251}, "Text1", "help box"},
-      {"interface", {408, 296, 185, 17}, "Command1", "language button"},
-      {"Leave", {408, 328, 185, 17}, "Command1", "exit button"},
-      {"Text2", {408, 360, 185, 19}, PAGETALLY_CONTACT, "e-mail address"},
-      {"ex", {592, 288, 17, 17}, "-", "focus sink"},
+      {"DriveCap", {8, 8, 185, 17}, "Label1"},
+      {"Drive", {8, 32, 185, 21}, "-"},
+      {"DirCap", {8, 64, 185, 17}, "Label1"},
+      {"Dirs", {8, 88, 185, 111}, "-"},
+      {"docs", {8, 208, 185, 17}, "Select and Click Twice"},
+      {"HTMLs", {8, 232, 185, 123}, "-"},
+      {"ExtCap", {8, 392, 89, 17}, "Label1"},
+      {"ext", {104, 392, 41, 19}, "html"},
+      {"sizes", {208, 8, 185, 17}, "Sizes"},
+      {"SizesL", {208, 32, 185, 342}, "-"},
+      {"url", {208, 392, 385, 19}, PAGETALLY_HOME_URL},
+      {"itshelp", {408, 8, 185, 17}, "Label1"},
+      {"help", {408, 32, 185, 251}, "Text1"},
+      {"interface", {408, 296, 185, 17}, "Command1"},
+      {"Leave", {408, 328, 185, 17}, "Command1"},
+      {"Text2", {408, 360, 185, 19}, PAGETALLY_CONTACT},
+      {"ex", {592, 288, 17, 17}, "-"},
   };
   for (const auto& row : rows) {
-    QTest::newRow(row.name) << QString(row.name) << row.pixels << row.text << row.role;
+    QTest::newRow(row.name) << QString(row.name) << row.pixels << row.text;
   }
 }
 
@@ -63,13 +63,11 @@ void LayoutTest::controlsStandAtTheirPlacesWithTheirTexts() {
   QFETCH(QString, name);
   QFETCH(QRect, pixels);
   QFETCH(QString, text);
-  QFETCH(QString, role);
   TestSite site;
   const auto window = site.OpenWindow(false);
   QCOMPARE(window->findChildren<QWidget*>(name, Qt::FindDirectChildrenOnly).size(), 1);
   const QWidget* control = window->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
   QCOMPARE(control->geometry(), pixels);
-  QCOMPARE(control->accessibleDescription(), role);
   QString shown = "-";
   if (auto* label = qobject_cast<const QLabel*>(control)) shown = label->text();
   if (auto* line = qobject_cast<const QLineEdit*>(control)) shown = line->text();
@@ -84,7 +82,13 @@ void LayoutTest::controlsStandAtTheirPlacesWithTheirTexts() {
 void LayoutTest::textProperties() {
   TestSite site;
   const auto window = site.OpenWindow(false);
-  QCOMPARE(window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 17);
+  // The seventeen controls, and a focus frame over each that can take the focus but the sink.
+  int controls = 0;
+  for (const QWidget* child :
+       window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (qobject_cast<const QFocusFrame*>(child) == nullptr) ++controls;
+  }
+  QCOMPARE(controls, 17);
   for (const QLabel* label :
        {window->controls().DriveCap, window->controls().DirCap, window->controls().docs,
         window->controls().sizes, window->controls().itshelp}) {

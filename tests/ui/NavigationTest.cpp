@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Folder navigation: drive and directory changes keep seekDir, the lists and the current
 // directory in step; the file list follows the extension box only when it is refilled; a
 // click on a document runs the scan.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The event loop ended while the window is still open (the application told to exit from
 // elsewhere) stores the settings, once, on the way out.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The result list as the user sees it after a scan: the report's last line wholly in view
 // for short and long reports, in both languages and with a large font, and the lines'
 // texts exactly the report's.

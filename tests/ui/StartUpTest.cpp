@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up: the window centred and put back into the state of the previous run, and
 // settings that cannot be used leaving a window whose lists and directories agree.
 

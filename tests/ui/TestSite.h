@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A small site on two drives for the window tests, with the window's settings places in
@@ -20,6 +21,7 @@
 #include "tests/support/TempTree.h"
 #include "tests/ui/DirectoryChangeFault.h"
 #include "ui/Pagetally.h"
+#include "ui/widgets/AddressBox.h"
 #include "ui/widgets/CommandButton.h"
 #include "ui/widgets/DirListBox.h"
 #include "ui/widgets/DriveListBox.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's rules that need no window: the drive-label cut, the centring, the
 // candidates for a saved directory, and the text sets.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Runs the Windows program under Wine and the Linux program on the same documents and
 compares their reports, text and CSV, row by row.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the trees on which the Windows program and the Linux one must agree.
 
 Each case is a folder with one or more documents and the files they name, built to ask

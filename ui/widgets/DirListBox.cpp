@@ -1,12 +1,17 @@
+// SPDX-License-Identifier: MIT
 #include "ui/widgets/DirListBox.h"
 
 #include <QByteArray>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QStyle>
+
+#include <algorithm>
 
 #include "platform/fs/DrivePath.h"
 #include "ui/widgets/BusyCursor.h"
+#include "ui/widgets/WholeRows.h"
 
 namespace pagetally::widgets {
 
@@ -26,7 +31,9 @@ QTreeWidgetItem* MakeItem(const QIcon& icon, std::string_view name, const std::s
 }  // namespace
 
 DirListBox::DirListBox(fs::FileSystem& fileSystem, QWidget* parent)
-    : QTreeWidget(parent), fs_(fileSystem) {
+    : QTreeWidget(parent), fs_(fileSystem), rows_(new RowHeightDelegate(this)) {
+  setItemDelegate(rows_);
+  setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
   setColumnCount(1);
   setHeaderHidden(true);
   setRootIsDecorated(false);
@@ -96,6 +103,17 @@ void DirListBox::Open(const QTreeWidgetItem* item) {
   const std::string path = item->data(0, kPathRole).toByteArray().toStdString();
   const BusyCursor busy(viewport());
   SetPath(path);
+}
+
+void DirListBox::resizeEvent(QResizeEvent* event) {
+  QTreeWidget::resizeEvent(event);
+  // A folder's icon, or its name when the font is taller, and the style's margin.
+  const int icon = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+  const RowFit fit =
+      FitWholeRows(contentsRect().height(), std::max(fontMetrics().height(), icon) + 2);
+  rows_->SetRowHeight(fit.rowHeight);
+  setViewportMargins(0, fit.top, 0, fit.bottom);
+  scheduleDelayedItemsLayout();
 }
 
 void DirListBox::mouseDoubleClickEvent(QMouseEvent* event) {

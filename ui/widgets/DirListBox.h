@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <QTreeWidget>
@@ -9,6 +10,8 @@
 
 namespace pagetally::widgets {
 
+class RowHeightDelegate;
+
 // The directory list: the shown directory's ancestors from the drive's root down as open
 // folders, each indented under its parent, the shown directory highlighted, and its
 // subdirectories below it as closed folders. A single click only highlights an entry; a
@@ -16,7 +19,7 @@ namespace pagetally::widgets {
 // caller's business.
 //
 // Change is raised, synchronously, whenever the shown directory changes, whether the user
-// opened another one or SetPath showed another one.
+// opened another one or SetPath showed another one. It shows whole rows only.
 class DirListBox : public QTreeWidget {
   Q_OBJECT
 
@@ -39,12 +42,14 @@ class DirListBox : public QTreeWidget {
  protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void Fill(const std::string& path, const std::vector<std::string>& subdirectories);
   void Open(const QTreeWidgetItem* item);
 
   fs::FileSystem& fs_;
+  RowHeightDelegate* rows_;
   std::string path_;
 };
 

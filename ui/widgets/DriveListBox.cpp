@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/widgets/DriveListBox.h"
 
 #include <QSignalBlocker>
@@ -58,11 +59,19 @@ void DriveListBox::Fill() {
   letters_.clear();
   texts_.clear();
   clear();
+  QStringList folders;
   for (const fs::Drive& drive : fs_.Drives()) {
     letters_.push_back(fs::LowerDriveLetter(drive.letter));
     texts_.push_back(DriveText(drive));
     addItem(QString::fromUtf8(texts_.back()));
+    const std::string root{letters_.back(), ':', '\\'};
+    const fs::FsResult<std::string> host = fs_.ToHostPath(root);
+    if (host) {
+      folders << QString::fromUtf8(texts_.back()) + QStringLiteral(" = ") +
+                     QString::fromUtf8(host.value);
+    }
   }
+  setToolTip(folders.join(u'\n'));
 }
 
 int DriveListBox::IndexOf(char letter) const {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <QComboBox>
@@ -10,7 +11,9 @@
 namespace pagetally::widgets {
 
 // The drive list: one line per drive of the file system ("c:", "d: [USBSTICK]"), one of
-// them selected. It only shows drives; making a drive current is the caller's business.
+// them selected, and a tool tip that says which host folder each drive stands for, one
+// drive a line ("c: = /"). It only shows drives; making a drive current is the caller's
+// business.
 //
 // Change is raised, synchronously, whenever the selected drive changes: when the user
 // picks another drive, and when SetDrive or Refresh selects another one. A handler that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/widgets/DriveText.h"
 
 #include "platform/fs/DrivePath.h"

@@ -1,12 +1,21 @@
+// SPDX-License-Identifier: MIT
 #include "ui/widgets/FileListBox.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QResizeEvent>
+
+#include "ui/widgets/WholeRows.h"
 
 namespace pagetally::widgets {
 
 FileListBox::FileListBox(fs::FileSystem& fileSystem, QWidget* parent)
-    : QListWidget(parent), fs_(fileSystem), path_(fs_.CurrentDirectory()) {
+    : QListWidget(parent),
+      fs_(fileSystem),
+      rows_(new RowHeightDelegate(this)),
+      path_(fs_.CurrentDirectory()) {
+  setItemDelegate(rows_);
+  setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setSortingEnabled(false);
   setUniformItemSizes(true);
@@ -48,6 +57,14 @@ void FileListBox::mousePressEvent(QMouseEvent* event) {
     return;
   }
   QListWidget::mousePressEvent(event);
+}
+
+void FileListBox::resizeEvent(QResizeEvent* event) {
+  QListWidget::resizeEvent(event);
+  const RowFit fit = FitWholeRows(contentsRect().height(), fontMetrics().height());
+  rows_->SetRowHeight(fit.rowHeight);
+  setViewportMargins(0, fit.top, 0, fit.bottom);
+  scheduleDelayedItemsLayout();
 }
 
 }  // namespace pagetally::widgets

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <QListWidget>
@@ -8,6 +9,8 @@
 
 namespace pagetally::widgets {
 
+class RowHeightDelegate;
+
 // The file list: the files of Path that match Pattern, in the order the file system lists
 // them (without regard to case), after each Refresh. Names are kept as bytes; the list
 // shows them as UTF-8.
@@ -15,7 +18,7 @@ namespace pagetally::widgets {
 // Click is raised, synchronously, on every mouse click on an entry, the entry already
 // selected included, and whenever the user moves the selection with the keyboard. The
 // second press of a double click is not a click of its own. Only the left button selects,
-// so the highlighted entry is always the one last clicked.
+// so the highlighted entry is always the one last clicked. It shows whole rows only.
 class FileListBox : public QListWidget {
   Q_OBJECT
 
@@ -42,9 +45,11 @@ class FileListBox : public QListWidget {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   fs::FileSystem& fs_;
+  RowHeightDelegate* rows_;
   std::string path_;
   std::string pattern_ = "*.*";
   std::vector<std::string> names_;

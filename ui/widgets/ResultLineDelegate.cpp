@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/widgets/ResultLineDelegate.h"
 
 #include <QAbstractItemView>
@@ -5,7 +6,10 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QHelpEvent>
+#include <QPainter>
 #include <QToolTip>
+
+#include "ui/widgets/ResultLineElision.h"
 
 namespace pagetally::widgets {
 
@@ -38,15 +42,31 @@ QSize ResultLineDelegate::sizeHint(const QStyleOptionViewItem&, const QModelInde
   return {1, rowHeight_};
 }
 
-bool ResultLineDelegate::IsElided(const QStyleOptionViewItem& option, const QModelIndex& index,
-                                  const QWidget* view) const {
-  QStyleOptionViewItem item = option;
-  initStyleOption(&item, index);
+int ResultLineDelegate::TextWidth(const QStyleOptionViewItem& item, const QWidget* view) {
   const QStyle* style = view != nullptr ? view->style() : QApplication::style();
   const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &item, view);
   // The style keeps this margin on both sides of an item's text.
   const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
-  return item.fontMetrics.horizontalAdvance(item.text) > text.width() - 2 * margin;
+  return text.width() - 2 * margin;
+}
+
+bool ResultLineDelegate::IsElided(const QStyleOptionViewItem& option, const QModelIndex& index,
+                                  const QWidget* view) const {
+  QStyleOptionViewItem item = option;
+  initStyleOption(&item, index);
+  return item.fontMetrics.horizontalAdvance(item.text) > TextWidth(item, view);
+}
+
+void ResultLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) const {
+  QStyleOptionViewItem item = option;
+  initStyleOption(&item, index);
+  const QWidget* view = option.widget;
+  item.text = ElideResultLine(item.text, item.fontMetrics, TextWidth(item, view));
+  // Shortened here already; the style must not cut it a second time.
+  item.textElideMode = Qt::ElideNone;
+  const QStyle* style = view != nullptr ? view->style() : QApplication::style();
+  style->drawControl(QStyle::CE_ItemViewItem, &item, painter, view);
 }
 
 bool ResultLineDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,

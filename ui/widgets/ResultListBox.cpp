@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/widgets/ResultListBox.h"
 
 #include <QClipboard>
@@ -12,6 +13,7 @@
 
 #include "platform/fs/CodePage.h"
 #include "ui/widgets/ResultLineDelegate.h"
+#include "ui/widgets/WholeRows.h"
 
 namespace pagetally::widgets {
 
@@ -113,6 +115,10 @@ void ResultListBox::contextMenuEvent(QContextMenuEvent* event) {
 
 void ResultListBox::resizeEvent(QResizeEvent* event) {
   QListWidget::resizeEvent(event);
+  // The rows keep their height; what the frame leaves beyond whole rows goes above and
+  // below them, so that no part of a next row shows at the bottom.
+  const RowFit fit = FitFixedRows(contentsRect().height(), kRowHeight);
+  setViewportMargins(0, fit.top, 0, fit.bottom);
   ApplyTopIndex();
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Window geometry is kept in twips, as the layout table gives it. One twip is 1/15 of a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/fs/DrivePath.h"
 
 #include <gtest/gtest.h>

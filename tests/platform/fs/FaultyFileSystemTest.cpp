@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fault-injecting wrapper that other tests use must fail exactly what it was told to
 // and forward everything else.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lengths, reading, writing and the application directory.
 
 #include <dirent.h>

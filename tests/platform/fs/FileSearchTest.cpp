@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file search (FindFile) and the file list (ListFiles) over temporary trees: which
 // entries count as files, letter case, wildcards.
 

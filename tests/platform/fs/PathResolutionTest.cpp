@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drives, current directories and path mapping of LinuxFileSystem over temporary trees.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files of pseudo file systems are never opened: they are views of the kernel, and reading
 // some of them has effects (/proc/kmsg) or takes minutes (/proc/self/pagemap).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Temporaries that a killed replacement left behind are removed by a later one.
 
 #include "platform/fs/TemporaryFiles.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The letter-case rule against the upper-case table of a real NTFS volume: mkntfs formats
 // an image, and its $UpCase file maps each of the 65536 UTF-16 units as Windows compares
 // names on that volume.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/locale/UserLanguage.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Drives held in memory, for what the real file system cannot easily show: drives that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <QSignalSpy>
 #include <QTest>
 
@@ -73,6 +74,15 @@ class DriveListBoxTest : public QObject {
     QVERIFY(!box.isEditable());
     box.SetDrive("c");
     QCOMPARE(box.Drive(), std::string("c:"));
+  }
+
+  // The tool tip says which host folder each drive stands for, one drive a line.
+  void toolTipNamesEachDrivesFolder() {
+    DriveListBox box(*fs_);
+    const QStringList lines = box.toolTip().split(u'\n');
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0], "c: = " + QString::fromStdString(c_->root()));
+    QCOMPARE(lines[1], "d: [USBSTICK] = " + QString::fromStdString(d_->root()));
   }
 
   // The handler must run inside the setter, and only when the selection moves.
