@@ -10,13 +10,10 @@
 namespace pagetally::cli {
 
 std::string_view MissingFeaturesHelp() {
-  if constexpr (PAGETALLY_WITH_BROTLI && PAGETALLY_WITH_GUMBO && PAGETALLY_WITH_SITE) return {};
+  if constexpr (PAGETALLY_WITH_BROTLI && PAGETALLY_WITH_SITE) return {};
   return "Not in this build (asking for it is bad usage, status 2):\n"
 #if !PAGETALLY_WITH_BROTLI
          "  --compressed br, --budget-on br\n"
-#endif
-#if !PAGETALLY_WITH_GUMBO
-         "  --refs extended\n"
 #endif
 #if !PAGETALLY_WITH_SITE
          "  --site, --ext, --jobs\n"
@@ -29,9 +26,6 @@ std::optional<std::string> MissingFeature(const ReportArguments& arguments) {
     return std::string(what) + " is not in this build";
   };
   if (!PAGETALLY_WITH_BROTLI && arguments.compressed.br) return missing("--compressed br");
-  if (!PAGETALLY_WITH_GUMBO && arguments.refs == ReportArguments::Refs::Extended) {
-    return missing("--refs extended");
-  }
   if (!PAGETALLY_WITH_SITE && arguments.site) return missing("--site");
   return std::nullopt;
 }

@@ -238,6 +238,9 @@ ParsedArguments ParseReportArguments(const std::vector<std::string_view>& args) 
     }
     if (!haveDocument || out.document.empty()) return fail("no document given");
   }
+  if (out.root && out.refs != ReportArguments::Refs::Extended) {
+    return fail("--root needs --refs extended");
+  }
   // A word that needs another option: the first missing option in table order is named.
   for (std::size_t needed = 0; needed < options.size(); ++needed) {
     for (std::size_t row = 0; row < options.size(); ++row) {

@@ -26,7 +26,7 @@ struct FailOn {
 // The command line of pagetally-report:
 //   pagetally-report DOCUMENT [--lang English|Russian] [--budget BYTES] [--budgets FILE]
 //                    [--compressed gzip,br] [--budget-on raw|gzip|br]
-//                    [--refs classic|extended]
+//                    [--refs classic|extended] [--root DIR]
 //                    [--format text|json|csv|markdown|sarif|junit|github]
 //                    [--why NAME] [--audit]
 //                    [--fail-on absent,audit,budget,growth]
@@ -53,6 +53,9 @@ struct ReportArguments {
   transfer::Encodings compressed;        // the transfer-size columns to add
   BudgetColumn budgetOn = BudgetColumn::Raw;
   Refs refs = Refs::Classic;
+  // --root DIR: with --refs extended, the folder that root-relative addresses ("/x")
+  // start at; none: the --site folder, or the document's own folder.
+  std::optional<std::string> root;
   ReportFormat format = ReportFormat::Text;
   std::optional<std::string> why;  // an entry whose chain of references is printed instead
   bool audit = false;              // portability findings beside the report

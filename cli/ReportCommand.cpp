@@ -11,6 +11,7 @@
 #include "cli/GivenFolder.h"
 #include "cli/ProgressLine.h"
 #include "cli/ReasonOutput.h"
+#include "cli/SiteRoot.h"
 #include "cli/StepSummary.h"
 #include "platform/locale/UserLanguage.h"
 #include "refs/ConfiguredScan.h"
@@ -63,6 +64,16 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
   // say where each reference stands and why an entry was not used.
   setup.detail =
       arguments.format != ReportFormat::Text || arguments.why || audit || arguments.failOn.absent;
+  if (arguments.root) {
+    RootPlace place = PlaceBelowRoot(fileSystem, *arguments.root, seekDir);
+    if (!place.error.empty()) return UsageError(err, place.error);
+    setup.documentFolder = std::move(place.folder);
+  } else {
+    // The document's own folder serves as the root, yet a page may still reach above it
+    // with "..": its place is taken from the drive's root.
+    setup.documentFolder = refs::FoldersOfDrivePath(seekDir);
+    setup.rootFolder = setup.documentFolder;
+  }
   refs::ConfiguredScan scan(fileSystem, setup);
   ProgressLine progress(err, showProgress);
   if (showProgress) scan.Scan().SetObserver(&progress);

@@ -108,9 +108,16 @@ const std::vector<ReportOption>& ReportOptions() {
        .kind = Kind::Word,
        .words = {{"classic"}, {"extended"}},
        .refusal = "takes classic or extended",
-       .help = "also follow <link href>, srcset, <source>, poster, CSS\n"
-               "url() and @import, script imports; label each entry",
+       .help = "read pages as a browser does (what it loads, addresses as\n"
+               "URLs, off-disk ones listed as external); label each entry",
        .store = [](Args& a, const Value& v) { a.refs = Args::Refs(v.word); }},
+      {.name = "--root",
+       .valueName = "DIR",
+       .kind = Kind::Folder,
+       .refusal = "needs a folder",
+       .help = "with --refs extended: where addresses from \"/\" start\n"
+               "(default: the --site folder, else the document's own)",
+       .store = [](Args& a, const Value& v) { a.root = std::string(v.text); }},
       {.name = "--site",
        .valueName = "DIR",
        .kind = Kind::Folder,

@@ -11,6 +11,7 @@
 #include "cli/GivenFolder.h"
 #include "cli/PathGlob.h"
 #include "cli/ReasonOutput.h"
+#include "cli/SiteRoot.h"
 #include "cli/StepSummary.h"
 #include "platform/fs/LookupSession.h"
 #include "platform/locale/UserLanguage.h"
@@ -79,6 +80,11 @@ int RunSiteReport(const ReportArguments& arguments, fs::FileSystem& fileSystem,
   // The reports for machines and the reasons of a failed absent check say where each
   // absent reference stands.
   options.setup.detail = arguments.format != ReportFormat::Text || arguments.failOn.absent;
+  if (arguments.root) {
+    RootPlace place = PlaceBelowRoot(fileSystem, *arguments.root, folderPath.value);
+    if (!place.error.empty()) return UsageError(err, place.error);
+    options.setup.documentFolder = std::move(place.folder);
+  }
 
   report::SiteReportOptions checks;
   checks.extensions = arguments.extensions;

@@ -4,8 +4,10 @@
 //   - the CSS tokenizer ends, each token starting after the one before, within the text;
 //   - every reference found in a page, a stylesheet or a script stands within the bytes,
 //     a script's specifier exactly at its offset (its lexer resolves no escapes);
-//   - srcset candidates are blank-free pieces of the value; a local address keeps no
-//     query or fragment and, without %-escapes, is a piece of what was given.
+//   - every reference of a page comes in the order it stands, and a page's positions
+//     grow with them;
+//   - srcset candidates are blank-free pieces of the value; a local address never rises
+//     above the site root and keeps no "/" inside a segment unless an escape made one.
 //
 // Input: a byte that chooses the reader, then the text.
 
@@ -17,7 +19,7 @@
 
 #include "refs/CssTokenizer.h"
 #include "refs/HtmlReferences.h"
-#include "refs/LocalAddress.h"
+#include "refs/PageAddress.h"
 #include "refs/ScriptImports.h"
 
 namespace {
@@ -44,11 +46,14 @@ void CheckTokens(std::string_view text) {
   }
 }
 
-void CheckWithin(const std::vector<RuleReference>& found, std::string_view text) {
-  for (const RuleReference& reference : found) {
+// Checks each reference as it comes; a page's come in the order they stand.
+RuleReferenceSink CheckWithin(std::string_view text, bool ordered) {
+  return [text, ordered, last = std::size_t{0}](RuleReference reference) mutable {
     if (reference.offset > text.size()) Fail("a reference stands past the text");
     if (reference.rule.empty()) Fail("a reference without its rule");
-  }
+    if (ordered && reference.offset < last) Fail("a reference before the one told before it");
+    last = reference.offset;
+  };
 }
 
 bool IsBlank(char c) {
@@ -62,21 +67,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
   switch (data[0] % 5) {
     case 0:
-      CheckWithin(HtmlReferences(text), text);
+      HtmlReferences(text, CheckWithin(text, true));
       break;
     case 1:
       CheckTokens(text);
-      CheckWithin(StylesheetReferences(text), text);
+      StylesheetReferences(text, CheckWithin(text, true));
       break;
     case 2:
-      for (const ScriptImport& import : ScriptImports(text)) {
+      ScriptImports(text, [text](ScriptImport import) {
         if (text.substr(import.offset + 1, import.specifier.size()) != import.specifier) {
           Fail("a specifier is not where its offset says");
         }
-      }
+      });
       break;
     case 3:
-      for (const std::string& address : SrcsetAddresses(text)) {
+      for (const std::string_view address : SrcsetAddresses(text)) {
         if (address.empty()) Fail("an empty candidate");
         if (text.find(address) == std::string_view::npos) Fail("a candidate not in the value");
         for (const char c : address) {
@@ -84,19 +89,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
       }
       break;
-    default:
-      if (const auto local = LocalAddress(text)) {
-        if (local->empty()) Fail("an empty local address");
-        if (local->find_first_of("?#") != std::string::npos &&
-            text.find('%') == std::string_view::npos) {
-          Fail("a query or fragment kept");
+    default: {
+      const AddressBase base{false, {"a", "b"}, {}};
+      const PageAddress address = ResolveAddress(text, base);
+      if (address.kind != PageAddress::Kind::Local) break;
+      if (address.path.empty()) Fail("a local address without a name");
+      const bool escaped = text.find('%') != std::string_view::npos;
+      for (const std::string& segment : address.path) {
+        if (!escaped && segment.find_first_of("/\\?#") != std::string::npos) {
+          Fail("a segment holding a separator, a query or a fragment");
         }
-        if (text.find('%') == std::string_view::npos &&
-            text.find(*local) == std::string_view::npos) {
-          Fail("a local address that is no piece of the address");
-        }
+        if (segment == "." || segment == "..") Fail("a dot segment left in the path");
       }
+      const std::string relative = RelativePath(address.path, base.folder);
+      std::size_t ups = 0;
+      for (std::size_t at = 0; relative.compare(at, 3, "../") == 0; at += 3) ++ups;
+      if (ups > base.folder.size()) Fail("a relative path above the site root");
       break;
+    }
   }
   return 0;
 }

@@ -9,7 +9,6 @@ namespace pagetally::refs {
 ConfiguredScan::ConfiguredScan(fs::FileSystem& fileSystem, const ScanSetup& setup)
     : fs_(fileSystem),
       setup_(setup),
-      extended_(classic_),
       scan_(fileSystem,
             setup.extendedRules ? static_cast<scan::ReferenceScanner&>(extended_) : classic_),
       classicScan_(fileSystem, classic_) {
@@ -19,6 +18,12 @@ ConfiguredScan::ConfiguredScan(fs::FileSystem& fileSystem, const ScanSetup& setu
   }
   scan_.SetCountPositions(setup_.detail);
   scan_.SetExplainNotFound(setup_.detail);
+  extended_.SetDocumentFolder(setup_.documentFolder, setup_.rootFolder);
+}
+
+void ConfiguredScan::SetDocumentFolder(SitePath folder) {
+  setup_.documentFolder = folder;
+  extended_.SetDocumentFolder(std::move(folder), setup_.rootFolder);
 }
 
 void ConfiguredScan::ScanSize(std::string_view seekDir, std::string_view lang,

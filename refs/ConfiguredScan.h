@@ -22,6 +22,11 @@ struct ScanSetup {
   // Everything that the machine formats tell beside the report lines: the line and column
   // of every entry's reference, and why an entry on disk was not used.
   bool detail = false;
+  // With the extended rules: the folder of the document and the site root, where
+  // root-relative addresses ("/css/site.css") start, as ExtendedReferenceScanner::
+  // SetDocumentFolder takes them; both empty when the document's folder is the root.
+  SitePath documentFolder;
+  SitePath rootFolder;
 };
 
 // The document scan as a setup asks for it, in the one place where the rules, the code
@@ -41,6 +46,8 @@ class ConfiguredScan {
   const scan::DocumentScan& Scan() const { return scan_; }
   scan::DocumentScan& Scan() { return scan_; }
   const ScanSetup& Setup() const { return setup_; }
+  // The folder of the next documents (ScanSetup::documentFolder), the root staying.
+  void SetDocumentFolder(SitePath folder);
   // The exact total of the last scan by the classic rules alone.
   std::uint64_t ClassicTotal() const { return classicTotal_; }
 

@@ -15,10 +15,23 @@ bool NameIs(const std::string& name, std::string_view lower) {
   return true;
 }
 
+// Where the address of a url token or a string starts: past "url(" and its blanks, or
+// past the opening quote.
+std::size_t AddressStart(std::string_view css, const CssToken& token) {
+  if (token.type == CssTokenType::String) return token.offset + 1;
+  std::size_t at = css.find('(', token.offset);
+  if (at == std::string_view::npos) return token.offset;
+  ++at;
+  while (at < css.size() && (css[at] == ' ' || css[at] == '\t' || css[at] == '\n' ||
+                             css[at] == '\r' || css[at] == '\f')) {
+    ++at;
+  }
+  return at;
+}
+
 }  // namespace
 
-std::vector<CssReference> CssReferences(std::string_view css) {
-  std::vector<CssReference> found;
+void CssReferences(std::string_view css, const std::function<void(CssReference)>& found) {
   CssTokenizer tokens(css);
   int depth = 0;               // open functions and parentheses
   int imageSetDepth = -1;      // the depth inside an image-set(...), -1 outside one
@@ -29,15 +42,15 @@ std::vector<CssReference> CssReferences(std::string_view css) {
     const CssRule addressRule = afterImport ? CssRule::Import : CssRule::Url;
     switch (token.type) {
       case CssTokenType::Url:
-        found.push_back({std::move(token.value), addressRule, token.offset});
+        found({std::move(token.value), addressRule, AddressStart(css, token)});
         break;
       case CssTokenType::String:
         if (inUrlFunction) {
-          found.push_back({std::move(token.value), addressRule, token.offset});
+          found({std::move(token.value), addressRule, AddressStart(css, token)});
         } else if (afterImport) {
-          found.push_back({std::move(token.value), CssRule::Import, token.offset});
+          found({std::move(token.value), CssRule::Import, AddressStart(css, token)});
         } else if (depth == imageSetDepth) {
-          found.push_back({std::move(token.value), CssRule::ImageSet, token.offset});
+          found({std::move(token.value), CssRule::ImageSet, AddressStart(css, token)});
         }
         break;
       case CssTokenType::Function:
@@ -63,7 +76,6 @@ std::vector<CssReference> CssReferences(std::string_view css) {
     inUrlFunction = false;
     afterImport = token.type == CssTokenType::AtKeyword && NameIs(token.value, "import");
   }
-  return found;
 }
 
 }  // namespace pagetally::refs

@@ -2,9 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace pagetally::refs {
 
@@ -18,11 +18,11 @@ enum class CssRule {
 struct CssReference {
   std::string address;  // as written, escapes resolved
   CssRule rule;
-  std::size_t offset = 0;  // where its token starts in the text
+  std::size_t offset = 0;  // where the address starts in the text, past "url(" or a quote
 };
 
-// The addresses that `css` names, in the order they stand. Comments are not read; a
-// string is an address only where @import or image-set(...) makes it one.
-std::vector<CssReference> CssReferences(std::string_view css);
+// Calls `found` with each address that `css` names, in the order they stand. Comments are
+// not read; a string is an address only where @import or image-set(...) makes it one.
+void CssReferences(std::string_view css, const std::function<void(CssReference)>& found);
 
 }  // namespace pagetally::refs

@@ -4,32 +4,49 @@
 #include <cstddef>
 #include <string_view>
 
-#include "scan/DocumentScan.h"
+#include "refs/PageAddress.h"
 #include "scan/ReferenceScanner.h"
 
 namespace pagetally::refs {
 
-// Files larger than this are read by the classic rules only: the extended ones need a
-// file whole in memory, and no page or stylesheet comes near it.
+// Files larger than this are measured, not read: the extended rules hold a file whole,
+// and no page, stylesheet or script of a site comes near it.
 inline constexpr std::size_t kExtendedReadLimit = std::size_t{64} << 20;
 
-// The reference scanner of --refs extended: every file is read by the classic rules as
-// always; pages (by their extension: html, htm, xhtml, shtml, php, asp, aspx, jsp) are
-// also read by an HTML parser for today's forms, stylesheets (css) for url() and @import,
-// and scripts (js, mjs) for plain relative imports. Only local addresses are reported, cut
-// to their path (LocalAddress), each with the rule that found it.
+// The reference scanner of --refs extended, which reads files as a browser (and, for PHP
+// sources, the server) does. Only what a browser parses is read: pages by the HTML
+// tokenizer, PHP sources for their includes and for the page around their code,
+// stylesheets by the CSS tokenizer, scripts for their static imports; which a file is, the
+// rule that found it tells, and for the document its name. Pictures, media, fonts and
+// everything else are measured only, as is any file whose first bytes hold a NUL.
+//
+// Each address is resolved as a URL against the file's place in the site (or the page's
+// <base href>): what lies off this disk is reported external, a root-relative "/x" is
+// taken from the site root, and every other reference reaches the scan as a path relative
+// to the file's own folder, with the address as written beside it. Links (<a href>,
+// <area href>) are reported as links, which nothing weighs.
 class ExtendedReferenceScanner final : public scan::ReferenceScanner {
  public:
-  explicit ExtendedReferenceScanner(scan::ReferenceScanner& classic) : classic_(classic) {}
+  // The folder of the next scans' document and the site root that addresses from "/"
+  // start at, both as segments from one place: the site root itself, or where the root is
+  // only the document's own folder, the drive's root, so that ".." may still climb above
+  // it. Both are that place until this is called.
+  void SetDocumentFolder(SitePath folder, SitePath root) {
+    documentFolder_ = std::move(folder);
+    root_ = std::move(root);
+  }
 
   using scan::ReferenceScanner::Scan;
   bool Scan(fs::InputFile& file, const scan::ScannedFile& scanned,
             scan::ReferenceSink& sink) override;
-  // A file is read by the rules of its kind, which its name tells.
+  // A file is read by the rules of its kind and relative to its folder.
   int ReadingKey(const scan::ScannedFile& scanned) const override;
+  // What PHP includes is part of the including page, whose addresses it shares.
+  bool IsIncluded(const scan::ScannedFile& scanned) const override;
 
  private:
-  scan::ReferenceScanner& classic_;
+  SitePath documentFolder_;
+  SitePath root_;
 };
 
 }  // namespace pagetally::refs

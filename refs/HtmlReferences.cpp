@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "refs/HtmlReferences.h"
 
-#if PAGETALLY_WITH_GUMBO
-#include <gumbo.h>
-#endif
-
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <utility>
 
-#include "platform/fs/NameFolding.h"
 #include "refs/CssReferences.h"
+#include "refs/HtmlContext.h"
+#include "refs/HtmlTokenizer.h"
 #include "refs/ReferenceRules.h"
 #include "refs/ScriptImports.h"
+#include "scan/ReferenceScanner.h"
 
 namespace pagetally::refs {
 namespace {
@@ -20,194 +20,276 @@ bool IsAsciiSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 
-#if PAGETALLY_WITH_GUMBO
-char AsciiLower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+std::string LowerTrimmed(std::string_view text) {
+  while (!text.empty() && IsAsciiSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsAsciiSpace(text.back())) text.remove_suffix(1);
+  std::string lower(text);
+  for (char& c : lower) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+  return lower;
 }
 
-// The bytes of a page that is not UTF-8, made UTF-8 for the parser: each byte from 0x80 up
-// becomes the private-use character U+E000 plus its value, which the parser passes
-// through untouched (Latin-1 would not do: it replaces the C1 controls 0x80..0x9F, which
-// are letters in windows-1251), and FromPrivateUse gives the bytes back.
-constexpr std::size_t kWidenedByte = 3;  // the UTF-8 length of U+E080..U+E0FF
+// The attributes that references and the tree's facts are read from.
+enum Slot {
+  kSrc,
+  kSrcset,
+  kHref,
+  kRel,
+  kPoster,
+  kData,
+  kType,
+  kBackground,
+  kStyle,
+  kLanguage,
+  kNoModule,
+  kEncoding,
+  kColor,
+  kFace,
+  kSize,
+  kSlotCount
+};
+constexpr std::array<std::string_view, kSlotCount> kSlotNames = {
+    "src",   "srcset",   "href",     "rel",      "poster", "data", "type", "background",
+    "style", "language", "nomodule", "encoding", "color",  "face", "size"};
 
-std::string ToPrivateUse(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (const char byte : bytes) {
-    const auto c = static_cast<unsigned char>(byte);
-    if (c < 0x80) {
-      out += byte;
-    } else {
-      const unsigned code = 0xE000u + c;
-      out += static_cast<char>(0xE0 | (code >> 12));
-      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-  }
-  return out;
+int SlotOf(std::string_view name) {
+  const auto* it = std::find(kSlotNames.begin(), kSlotNames.end(), name);
+  return it == kSlotNames.end() ? -1 : static_cast<int>(it - kSlotNames.begin());
 }
 
-std::string FromPrivateUse(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    if (lead == 0xEE && i + 2 < text.size()) {
-      const auto second = static_cast<unsigned char>(text[i + 1]);
-      const auto third = static_cast<unsigned char>(text[i + 2]);
-      if (second == 0x82 || second == 0x83) {
-        out += static_cast<char>(((second & 0x3F) << 6 | (third & 0x3F)) & 0xFF);
-        i += 2;
-        continue;
-      }
-    }
-    out += text[i];  // ASCII, or the parser's own characters, such as U+FFFD for a NUL
-  }
-  return out;
-}
-
-const GumboAttribute* Attribute(const GumboElement& element, const char* name) {
-  return gumbo_get_attribute(&element.attributes, name);
-}
+// The values of one tag's attributes together stay below this; a hostile tag holds more.
+constexpr std::size_t kTagValueBytes = std::size_t{32} << 20;
 
 // Whether a <link> with this rel= loads a file into the page.
 bool LinkLoadsAFile(std::string_view rel) {
   static constexpr std::string_view kLoading[] = {
       "stylesheet", "icon",    "apple-touch-icon", "apple-touch-icon-precomposed",
       "mask-icon",  "preload", "modulepreload",    "manifest"};
+  const std::string words = LowerTrimmed(rel);
   std::size_t at = 0;
-  while (at < rel.size()) {
-    while (at < rel.size() && IsAsciiSpace(rel[at])) ++at;
+  while (at < words.size()) {
+    while (at < words.size() && IsAsciiSpace(words[at])) ++at;
     std::size_t end = at;
-    while (end < rel.size() && !IsAsciiSpace(rel[end])) ++end;
-    std::string word;
-    for (std::size_t i = at; i < end; ++i) word += AsciiLower(rel[i]);
-    for (const std::string_view loading : kLoading) {
-      if (word == loading) return true;
+    while (end < words.size() && !IsAsciiSpace(words[end])) ++end;
+    const std::string_view word = std::string_view(words).substr(at, end - at);
+    if (std::find(std::begin(kLoading), std::end(kLoading), word) != std::end(kLoading)) {
+      return true;
     }
     at = end;
   }
   return false;
 }
 
-// The text of a <style> or <script>, which the parser keeps raw, as the pieces it holds,
-// each where it starts in the input.
-std::vector<std::pair<std::string_view, std::size_t>> TextsOf(const GumboNode& element) {
-  std::vector<std::pair<std::string_view, std::size_t>> texts;
-  const GumboVector& children = element.v.element.children;
-  for (unsigned i = 0; i < children.length; ++i) {
-    const auto* child = static_cast<const GumboNode*>(children.data[i]);
-    if (child->type == GUMBO_NODE_TEXT || child->type == GUMBO_NODE_WHITESPACE ||
-        child->type == GUMBO_NODE_CDATA) {
-      // The bytes as the file holds them: the parser's own text has a NUL replaced by
-      // three bytes, which would move every offset after it.
-      const GumboStringPiece& raw = child->v.text.original_text;
-      texts.emplace_back(std::string_view(raw.data, raw.length), child->v.text.start_pos.offset);
-    }
+enum class ScriptKind { None, Classic, Module };
+
+// What a browser makes of a <script> by its type= (or, without one, its language=): a
+// type it does not run is not loaded at all, like a template or data block.
+ScriptKind KindOfScript(const std::string* type, const std::string* language) {
+  static constexpr std::string_view kJavaScript[] = {"application/ecmascript",
+                                                     "application/javascript",
+                                                     "application/x-ecmascript",
+                                                     "application/x-javascript",
+                                                     "text/ecmascript",
+                                                     "text/javascript",
+                                                     "text/javascript1.0",
+                                                     "text/javascript1.1",
+                                                     "text/javascript1.2",
+                                                     "text/javascript1.3",
+                                                     "text/javascript1.4",
+                                                     "text/javascript1.5",
+                                                     "text/jscript",
+                                                     "text/livescript",
+                                                     "text/x-ecmascript",
+                                                     "text/x-javascript"};
+  const auto isJavaScript = [](std::string_view essence) {
+    return std::find(std::begin(kJavaScript), std::end(kJavaScript), essence) !=
+           std::end(kJavaScript);
+  };
+  if (type) {
+    const std::string essence = LowerTrimmed(*type);
+    if (essence.empty() || isJavaScript(essence)) return ScriptKind::Classic;
+    return essence == "module" ? ScriptKind::Module : ScriptKind::None;
   }
-  return texts;
+  if (language && !language->empty()) {
+    return isJavaScript("text/" + LowerTrimmed(*language)) ? ScriptKind::Classic : ScriptKind::None;
+  }
+  return ScriptKind::Classic;
 }
 
-void AddCss(std::vector<RuleReference>& found, std::string_view css, std::size_t offset,
-            std::string_view rule) {
-  for (CssReference& reference : CssReferences(css)) {
-    found.push_back({std::move(reference.address), rule, offset + reference.offset});
-  }
-}
-
-class Collector {
+class PageReader final : public HtmlTokenHandler {
  public:
-  void Element(const GumboNode& node) {
-    const GumboElement& element = node.v.element;
-    // An attribute's value may hold entities, so a reference inside it is placed at the
-    // value's start; styles and scripts are raw text, placed exactly.
-    if (const GumboAttribute* style = Attribute(element, "style")) {
-      AddCss(found_, style->value, style->value_start.offset, rule::kStyleAttribute);
-    }
-    switch (element.tag) {
-      case GUMBO_TAG_LINK: {
-        const GumboAttribute* rel = Attribute(element, "rel");
-        const GumboAttribute* href = Attribute(element, "href");
-        if (rel && href && LinkLoadsAFile(rel->value)) Add(href, rule::kLinkHref);
-        break;
-      }
-      case GUMBO_TAG_IMG:
-        AddSrcset(Attribute(element, "srcset"), rule::kSrcset);
-        break;
-      case GUMBO_TAG_SOURCE:
-        if (const GumboAttribute* src = Attribute(element, "src")) Add(src, rule::kSourceSrc);
-        AddSrcset(Attribute(element, "srcset"), rule::kSourceSrcset);
-        break;
-      case GUMBO_TAG_VIDEO:
-        if (const GumboAttribute* poster = Attribute(element, "poster")) {
-          Add(poster, rule::kPoster);
-        }
-        break;
-      case GUMBO_TAG_SCRIPT:
-        if (const GumboAttribute* src = Attribute(element, "src")) {
-          Add(src, rule::kScriptSrc);
-        } else {
-          for (const auto& [text, offset] : TextsOf(node)) {
-            for (ScriptImport& import : ScriptImports(text)) {
-              found_.push_back(
-                  {std::move(import.specifier), rule::kScriptImport, offset + import.offset});
-            }
-          }
-        }
-        break;
-      case GUMBO_TAG_STYLE:
-        for (const auto& [text, offset] : TextsOf(node)) {
-          AddCss(found_, text, offset, rule::kStyleBlock);
-        }
-        break;
-      default:
-        break;
-    }
-  }
+  explicit PageReader(const RuleReferenceSink& found) : found_(found) {}
 
-  std::vector<RuleReference> Take() { return std::move(found_); }
+  void OnStartTag(std::string_view name) override {
+    name_ = name;
+    for (Value& value : values_) value.present = false;
+    tagBytes_ = 0;
+  }
+  bool WantsAttribute(std::string_view name) override {
+    const int slot = SlotOf(name);
+    return slot >= 0 && !values_[slot].present;  // the first of two that share a name
+  }
+  void OnAttribute(std::string_view name, std::string_view value, std::size_t offset,
+                   bool exact) override {
+    const int slot = SlotOf(name);
+    if (slot < 0 || values_[slot].present) return;
+    tagBytes_ += value.size();
+    if (tagBytes_ > kTagValueBytes) return;
+    values_[slot] = {true, std::string(value), offset, exact};
+  }
+  HtmlTextMode OnStartTagEnd(bool selfClosing) override;
+  void OnEndTag(std::string_view name) override { context_.EndTag(name); }
+  void OnRawText(std::string_view text, std::size_t offset) override;
+  bool InForeignContent() const override { return context_.InForeignContent(); }
+  void Abandon() override {}
 
  private:
-  void Add(const GumboAttribute* attribute, std::string_view rule) {
-    found_.push_back({attribute->value, rule, attribute->value_start.offset});
+  struct Value {
+    bool present = false;
+    std::string text;
+    std::size_t offset = 0;
+    bool exact = true;  // offsets inside the text are offsets in the page
+  };
+  enum class RawText { Ignored, Stylesheet, ModuleScript };
+
+  const std::string* Get(Slot slot) const {
+    return values_[slot].present ? &values_[slot].text : nullptr;
   }
-  void AddSrcset(const GumboAttribute* srcset, std::string_view rule) {
-    if (!srcset) return;
-    for (std::string& address : SrcsetAddresses(srcset->value)) {
-      found_.push_back({std::move(address), rule, srcset->value_start.offset});
+  // Where a piece of a value stands in the page: exactly where nothing in the value was
+  // decoded, otherwise at the value's start.
+  std::size_t PlaceOf(Slot slot, std::size_t inside) const {
+    return values_[slot].offset + (values_[slot].exact ? inside : 0);
+  }
+  void Add(Slot slot, std::string_view rule, ReferenceUse use = ReferenceUse::Load) {
+    if (values_[slot].present)
+      pending_.push_back({values_[slot].text, rule, values_[slot].offset, use});
+  }
+  void AddSrcset(std::string_view rule) {
+    if (!values_[kSrcset].present) return;
+    const std::string& value = values_[kSrcset].text;
+    for (const std::string_view address : SrcsetAddresses(value)) {
+      pending_.push_back(
+          {std::string(address), rule,
+           PlaceOf(kSrcset, static_cast<std::size_t>(address.data() - value.data()))});
     }
   }
+  void AddCss(std::string_view css, const std::function<std::size_t(std::size_t)>& place,
+              std::string_view rule, std::vector<RuleReference>& into) {
+    CssReferences(css, [&](CssReference reference) {
+      into.push_back({std::move(reference.address), rule, place(reference.offset)});
+    });
+  }
+  void CollectHtml();
 
-  std::vector<RuleReference> found_;
+  const RuleReferenceSink& found_;
+  HtmlContext context_;
+  std::string name_;
+  std::array<Value, kSlotCount> values_;
+  std::size_t tagBytes_ = 0;
+  std::vector<RuleReference> pending_;  // the current tag's, put in order before they go
+  RawText rawText_ = RawText::Ignored;
+  bool baseSeen_ = false;
 };
 
-// Offsets into the widened text back to offsets into `bytes`: each byte from 0x80 up took
-// kWidenedByte there. One pass over the bytes for all of them, in increasing order.
-void ToOriginalOffsets(std::string_view bytes, std::vector<RuleReference>& found) {
-  std::vector<std::size_t*> offsets;
-  for (RuleReference& reference : found) offsets.push_back(&reference.offset);
-  std::sort(offsets.begin(), offsets.end(),
-            [](const std::size_t* a, const std::size_t* b) { return *a < *b; });
-  std::size_t original = 0;
-  std::size_t widened = 0;
-  for (std::size_t* offset : offsets) {
-    while (original < bytes.size() && widened < *offset) {
-      widened += static_cast<unsigned char>(bytes[original]) < 0x80 ? 1 : kWidenedByte;
-      ++original;
+HtmlTextMode PageReader::OnStartTagEnd(bool selfClosing) {
+  const std::string* encoding = Get(kEncoding);
+  const bool htmlFont = Get(kColor) || Get(kFace) || Get(kSize);
+  const bool htmlAnnotation = encoding && (LowerTrimmed(*encoding) == "text/html" ||
+                                           LowerTrimmed(*encoding) == "application/xhtml+xml");
+  const bool html = context_.StartTag(name_, selfClosing, htmlFont, htmlAnnotation);
+  // A <template>'s own tag is part of the page; what follows it up to its end is not.
+  const bool inTemplate = context_.InTemplate() && !(html && name_ == "template");
+  rawText_ = RawText::Ignored;
+  if (!inTemplate) {
+    pending_.clear();
+    if (values_[kStyle].present) {
+      AddCss(
+          values_[kStyle].text, [this](std::size_t at) { return PlaceOf(kStyle, at); },
+          rule::kStyleAttribute, pending_);
     }
-    *offset = original;
+    if (html) CollectHtml();
+    std::stable_sort(
+        pending_.begin(), pending_.end(),
+        [](const RuleReference& a, const RuleReference& b) { return a.offset < b.offset; });
+    for (RuleReference& reference : pending_) found_(std::move(reference));
+  }
+  if (!html) return HtmlTextMode::Data;
+  return HtmlContext::TextModeOf(name_);
+}
+
+void PageReader::CollectHtml() {
+  const std::string_view name = name_;
+  if (name == "img" || name == "image") {
+    Add(kSrc, rule::kImgSrc);
+    AddSrcset(rule::kSrcset);
+  } else if (name == "source") {
+    Add(kSrc, rule::kSourceSrc);
+    AddSrcset(rule::kSourceSrcset);
+  } else if (name == "video") {
+    Add(kSrc, rule::kVideoSrc);
+    Add(kPoster, rule::kPoster);
+  } else if (name == "audio") {
+    Add(kSrc, rule::kAudioSrc);
+  } else if (name == "track") {
+    Add(kSrc, rule::kTrackSrc);
+  } else if (name == "link") {
+    if (Get(kRel) && LinkLoadsAFile(*Get(kRel))) Add(kHref, rule::kLinkHref);
+  } else if (name == "script") {
+    const ScriptKind kind = KindOfScript(Get(kType), Get(kLanguage));
+    // A browser that runs modules skips a nomodule script, which is there for the others.
+    const bool runs =
+        kind == ScriptKind::Module || (kind == ScriptKind::Classic && !Get(kNoModule));
+    if (runs && Get(kSrc)) Add(kSrc, rule::kScriptSrc);
+    if (kind == ScriptKind::Module && !Get(kSrc)) rawText_ = RawText::ModuleScript;
+  } else if (name == "style") {
+    const std::string* type = Get(kType);
+    if (!type || LowerTrimmed(*type).empty() || LowerTrimmed(*type) == "text/css") {
+      rawText_ = RawText::Stylesheet;
+    }
+  } else if (name == "iframe") {
+    Add(kSrc, rule::kIframeSrc);
+  } else if (name == "frame") {
+    Add(kSrc, rule::kFrameSrc);
+  } else if (name == "embed") {
+    Add(kSrc, rule::kEmbedSrc);
+  } else if (name == "object") {
+    Add(kData, rule::kObjectData);
+  } else if (name == "input") {
+    if (Get(kType) && LowerTrimmed(*Get(kType)) == "image") Add(kSrc, rule::kInputSrc);
+  } else if (name == "body" || name == "table" || name == "thead" || name == "tbody" ||
+             name == "tfoot" || name == "tr" || name == "td" || name == "th") {
+    Add(kBackground, rule::kBackground);
+  } else if (name == "a") {
+    Add(kHref, rule::kAnchorHref, ReferenceUse::Link);
+  } else if (name == "area") {
+    Add(kHref, rule::kAreaHref, ReferenceUse::Link);
+  } else if (name == "base" && !baseSeen_ && Get(kHref)) {
+    baseSeen_ = true;
+    Add(kHref, rule::kBaseHref, ReferenceUse::Base);
   }
 }
-#endif
+
+void PageReader::OnRawText(std::string_view text, std::size_t offset) {
+  const RawText kind = std::exchange(rawText_, RawText::Ignored);
+  if (kind == RawText::Stylesheet) {
+    CssReferences(text, [&](CssReference reference) {
+      const std::string_view rule =
+          reference.rule == CssRule::Import ? rule::kCssImport : rule::kStyleBlock;
+      found_({std::move(reference.address), rule, offset + reference.offset});
+    });
+  } else if (kind == RawText::ModuleScript) {
+    ScriptImports(text, [&](ScriptImport import) {  // placed past the quote
+      found_({std::move(import.specifier), rule::kScriptImport, offset + import.offset + 1});
+    });
+  }
+}
 
 }  // namespace
 
-std::vector<std::string> SrcsetAddresses(std::string_view srcset) {
+std::vector<std::string_view> SrcsetAddresses(std::string_view srcset) {
   // The candidate splitting of the HTML standard: an address runs to the next blank; a
   // comma that ends it ends the candidate, otherwise its descriptors run to the next comma
   // outside parentheses.
-  std::vector<std::string> addresses;
+  std::vector<std::string_view> addresses;
   std::size_t at = 0;
   while (at < srcset.size()) {
     while (at < srcset.size() && (IsAsciiSpace(srcset[at]) || srcset[at] == ',')) ++at;
@@ -226,58 +308,23 @@ std::vector<std::string> SrcsetAddresses(std::string_view srcset) {
         ++at;
       }
     }
-    if (!address.empty()) addresses.emplace_back(address);
+    if (!address.empty()) addresses.push_back(address);
   }
   return addresses;
 }
 
-std::vector<RuleReference> HtmlReferences(std::string_view html) {
-#if !PAGETALLY_WITH_GUMBO
-  // A build without the HTML parser reads no page: its command refuses --refs extended.
-  (void)html;
-  return {};
-#else
-  const bool utf8 = fs::IsValidUtf8(html);
-  const std::string widened = utf8 ? std::string() : ToPrivateUse(html);
-  const std::string_view input = utf8 ? html : std::string_view(widened);
-  GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, input.data(), input.size());
-  Collector collector;
-  // Depth first, in document order, without recursion: a page can nest elements deeper
-  // than a stack would like.
-  std::vector<const GumboNode*> pending{output->root};
-  while (!pending.empty()) {
-    const GumboNode* node = pending.back();
-    pending.pop_back();
-    if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE) continue;
-    collector.Element(*node);
-    const GumboVector& children = node->v.element.children;
-    for (unsigned i = children.length; i > 0; --i) {
-      pending.push_back(static_cast<const GumboNode*>(children.data[i - 1]));
-    }
-  }
-  gumbo_destroy_output(&kGumboDefaultOptions, output);
-  std::vector<RuleReference> found = collector.Take();
-  // The parser places an attribute without a value past its name; keep every place
-  // within the text.
-  for (RuleReference& reference : found)
-    reference.offset = std::min(reference.offset, input.size());
-  if (!utf8) {
-    for (RuleReference& reference : found) reference.address = FromPrivateUse(reference.address);
-    ToOriginalOffsets(html, found);
-  }
-  return found;
-#endif
+void HtmlReferences(std::string_view html, const RuleReferenceSink& found) {
+  PageReader reader(found);
+  HtmlTokenizer(html, reader, scan::kMaxReferenceLength).Run();
 }
 
-std::vector<RuleReference> StylesheetReferences(std::string_view css) {
-  std::vector<RuleReference> found;
-  for (CssReference& reference : CssReferences(css)) {
+void StylesheetReferences(std::string_view css, const RuleReferenceSink& found) {
+  CssReferences(css, [&](CssReference reference) {
     const std::string_view rule = reference.rule == CssRule::Import     ? rule::kCssImport
                                   : reference.rule == CssRule::ImageSet ? rule::kCssImageSet
                                                                         : rule::kCssUrl;
-    found.push_back({std::move(reference.address), rule, reference.offset});
-  }
-  return found;
+    found({std::move(reference.address), rule, reference.offset});
+  });
 }
 
 }  // namespace pagetally::refs

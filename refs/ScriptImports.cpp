@@ -72,18 +72,30 @@ class Lexer {
   std::size_t at_ = 0;
 };
 
-bool IsPlainRelative(std::string_view specifier) {
-  return (specifier.starts_with("./") || specifier.starts_with("../")) &&
-         specifier.find('\\') == std::string_view::npos;
+// What a browser takes for an address rather than a package name: a path from "/", "./"
+// or "../", or an absolute URL (a scheme before the first "/").
+bool IsAddress(std::string_view specifier) {
+  if (specifier.starts_with("/") || specifier.starts_with("./") || specifier.starts_with("../")) {
+    return true;
+  }
+  const std::size_t colon = specifier.find(':');
+  if (colon == std::string_view::npos || colon == 0) return false;
+  for (std::size_t i = 0; i < colon; ++i) {
+    const char c = specifier[i];
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!letter && (i == 0 || !((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'))) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
 
-std::vector<ScriptImport> ScriptImports(std::string_view script) {
-  std::vector<ScriptImport> found;
+void ScriptImports(std::string_view script, const std::function<void(ScriptImport)>& found) {
   const auto take = [&found](const Token& token) {
-    if (token.kind == Kind::String && IsPlainRelative(token.text)) {
-      found.push_back({std::string(token.text), token.offset});
+    if (token.kind == Kind::String && IsAddress(token.text)) {
+      found({std::string(token.text), token.offset});
     }
   };
   Lexer lexer(script);
@@ -114,7 +126,6 @@ std::vector<ScriptImport> ScriptImports(std::string_view script) {
     }
     if (token.kind == Kind::Punct && token.text == ";") awaitingFrom = false;
   }
-  return found;
 }
 
 }  // namespace pagetally::refs

@@ -69,7 +69,7 @@ void Csv::WriteDocument(const DocumentReport& model, std::ostream& out) const {
   if (model.gzipBytes) header.emplace_back("gzip");
   if (model.brBytes) header.emplace_back("br");
   if (model.gzipBytes || model.brBytes) header.emplace_back("sentAsIs");
-  if (model.classicTotalBytes) header.emplace_back("rule");
+  if (model.classicTotalBytes) header.insert(header.end(), {"rule", "column"});
   const bool checked = !model.verdicts.empty();
   if (checked) header.emplace_back("failed");
   if (model.baseline) header.emplace_back("change");
@@ -105,7 +105,10 @@ void Csv::WriteDocument(const DocumentReport& model, std::ostream& out) const {
     if (model.gzipBytes) fields.push_back(size(e.gzip));
     if (model.brBytes) fields.push_back(size(e.br));
     if (model.gzipBytes || model.brBytes) fields.emplace_back(e.sentAsIs);
-    if (model.classicTotalBytes) fields.emplace_back(e.rule);
+    if (model.classicTotalBytes) {
+      fields.emplace_back(e.rule);
+      fields.push_back(e.referrer > 0 && e.column > 0 ? std::to_string(e.column) : "");
+    }
     if (checked) fields.push_back(failed[e.index]);
     if (model.baseline) fields.push_back(changes[e.entry]);
     WriteCsvRow(fields, out);
@@ -132,7 +135,7 @@ void Csv::WriteSite(const SiteReport& model, std::ostream& out) const {
   std::vector<std::string> header = {"kind", "path", "processed", "absent", "total", "size"};
   if (gzip) header.emplace_back("gzip");
   if (br) header.emplace_back("br");
-  if (model.extendedRules) header.emplace_back("classic");
+  if (model.extendedRules) header.insert(header.end(), {"classic", "external"});
   header.emplace_back("listFull");
   if (model.budget) header.emplace_back("overBudget");
   header.emplace_back("pages");
@@ -153,7 +156,10 @@ void Csv::WriteSite(const SiteReport& model, std::ostream& out) const {
                                        std::to_string(page.total)};
     if (gzip) fields.push_back(std::to_string(page.gzipTotal.value_or(0)));
     if (br) fields.push_back(std::to_string(page.brTotal.value_or(0)));
-    if (model.extendedRules) fields.push_back(std::to_string(page.classicTotal.value_or(0)));
+    if (model.extendedRules) {
+      fields.push_back(std::to_string(page.classicTotal.value_or(0)));
+      fields.push_back(std::to_string(page.external));
+    }
     fields.push_back(flag(page.turnedAway > 0));
     if (model.budget) fields.push_back(flag(model.budget->Fails(page)));
     fields.emplace_back();

@@ -95,6 +95,8 @@ DocumentReport BuildDocumentReport(const refs::ConfiguredScan& configured,
     entry.referrer = record.referrer;
     entry.line = record.line;
     entry.column = record.column;
+    entry.referenceStart = record.referenceStart;
+    if (record.state == scan::EntryState::External) ++report.external;
     if (extended) {
       entry.rule = slot == 1             ? refs::rule::kDocument
                    : record.rule.empty() ? refs::rule::kClassic
@@ -119,7 +121,10 @@ DocumentReport BuildDocumentReport(const refs::ConfiguredScan& configured,
   if (options.compressed.any()) {
     AddCompressedColumns(scan, fileSystem, options.compressed, report);
   }
-  if (options.audit) AuditPortability(report, fileSystem, seekDir);
+  if (options.audit) {
+    AuditPortability(report, fileSystem, seekDir);
+    AuditLinks(scan.Links(), report, fileSystem, seekDir);
+  }
   if (options.checks.baseline) {
     report.baseline =
         CompareDocument(report, *options.checks.baseline, options.checks.baselineFile);

@@ -61,11 +61,25 @@ struct ReportEntry {
   bool readable = true;
   // With --refs extended: the rule that found the entry (ReferenceRules.h).
   std::string_view rule;
+  std::size_t referenceStart = 0;  // where `reference`'s own part starts in `entry`
   // Its type, from the rule that found it and its name, and from its first bytes where the
   // report was asked to read them (DocumentReportOptions::typeSignatures).
   ResourceType type = ResourceType::Other;
 
   bool found() const { return state == scan::EntryState::Found; }
+};
+
+// With --audit and --refs extended: a link of the document (<a href>, <area href>) to a
+// file or folder of this disk, which nothing weighs.
+struct LinkAudit {
+  std::string target;     // relative to the document's directory, as an entry would be
+  std::string reference;  // as written
+  std::string_view rule;
+  int referrer = 0;  // the entry whose file holds it
+  std::uint64_t line = 0;
+  std::uint64_t column = 0;
+  bool exists = false;  // a file or folder answers to it, as written or in its code page
+  EntryAudit audit;     // for one that exists: what a byte-for-byte server makes of it
 };
 
 // Everything that the report of one document writes, in every format.
@@ -84,12 +98,15 @@ struct DocumentReport {
   std::uint64_t turnedAway = 0;
   bool turnedAwayPastLimit = false;  // more were turned away than turnedAway says
   bool audited = false;
+  std::vector<LinkAudit> links;  // with --audit and --refs extended
   // With --compressed: the asked encodings and the exact total of each.
   transfer::Encodings encodings;
   std::optional<std::uint64_t> gzipBytes;
   std::optional<std::uint64_t> brBytes;
-  // With --refs extended: the exact total that the classic rules alone reach.
+  // With --refs extended: the exact total that the classic rules alone reach, and the
+  // count of entries that are addresses off this disk, which no other count holds.
   std::optional<std::uint64_t> classicTotalBytes;
+  int external = 0;
   // Set for --why: `entries` are the chain of references from the document to the entry
   // of this name, and the counts are left out.
   std::optional<std::string> why;

@@ -43,6 +43,7 @@ void WriteEntry(const ReportEntry& entry, std::ostream& out) {
   if (entry.referrer > 0) {
     members.Number("referrer", entry.referrer);
     members.Number("line", entry.line);
+    if (entry.column > 0) members.Number("column", entry.column);
   } else {
     members.Null("referrer");
     members.Null("line");
@@ -66,6 +67,23 @@ void WriteEntry(const ReportEntry& entry, std::ostream& out) {
   out << '}';
 }
 
+void WriteLink(const LinkAudit& link, std::ostream& out) {
+  out << '{';
+  JsonMembers members(out);
+  members.Text("target", link.target);
+  members.Text("reference", link.reference);
+  members.Text("rule", link.rule);
+  members.Number("referrer", link.referrer);
+  members.Number("line", link.line);
+  members.Number("column", link.column);
+  members.Bool("exists", link.exists);
+  if (link.exists) {
+    members.Key("audit");
+    WriteAudit(link.audit, out);
+  }
+  out << '}';
+}
+
 void WritePage(const site::SitePage& page, const SiteReport& model, std::ostream& out) {
   out << '{';
   JsonMembers members(out);
@@ -76,7 +94,10 @@ void WritePage(const site::SitePage& page, const SiteReport& model, std::ostream
   members.Number("totalBytes", page.total);
   if (page.gzipTotal) members.Number("gzipBytes", *page.gzipTotal);
   if (page.brTotal) members.Number("brBytes", *page.brTotal);
-  if (page.classicTotal) members.Number("classicTotalBytes", *page.classicTotal);
+  if (page.classicTotal) {
+    members.Number("classicTotalBytes", *page.classicTotal);
+    members.Number("external", page.external);
+  }
   members.Bool("listFull", page.turnedAway > 0);
   if (model.budget) members.Bool("overBudget", model.budget->Fails(page));
   out << '}';
@@ -240,7 +261,14 @@ void Json::WriteDocument(const DocumentReport& model, std::ostream& out) const {
     if (model.turnedAwayPastLimit) out << ",\n  \"turnedAwayPastLimit\": true";
     if (model.gzipBytes) out << ",\n  \"gzipBytes\": " << *model.gzipBytes;
     if (model.brBytes) out << ",\n  \"brBytes\": " << *model.brBytes;
-    if (model.classicTotalBytes) out << ",\n  \"classicTotalBytes\": " << *model.classicTotalBytes;
+    if (model.audited && model.classicTotalBytes) {
+      out << ",\n  \"links\": ";
+      WriteList(model.links, out, [&out](const LinkAudit& link) { WriteLink(link, out); });
+    }
+    if (model.classicTotalBytes) {
+      out << ",\n  \"classicTotalBytes\": " << *model.classicTotalBytes
+          << ",\n  \"external\": " << model.external;
+    }
     if (!model.verdicts.empty()) WriteVerdicts(model.verdicts, out);
     if (model.baseline) WriteBaseline(*model.baseline, false, out);
   }

@@ -106,9 +106,9 @@ void Markdown::WriteDocument(const DocumentReport& model, std::ostream& out) con
   const bool rules = model.classicTotalBytes.has_value();
   out << "| # | Entry | On disk | State | Size | From | Line |" << (model.audited ? " Audit |" : "")
       << (model.gzipBytes ? " gzip |" : "") << (model.brBytes ? " br |" : "")
-      << (rules ? " Rule |" : "") << "\n|--:|:--|:--|:--|--:|--:|--:|"
+      << (rules ? " Rule | Column |" : "") << "\n|--:|:--|:--|:--|--:|--:|--:|"
       << (model.audited ? ":--|" : "") << (model.gzipBytes ? "--:|" : "")
-      << (model.brBytes ? "--:|" : "") << (rules ? ":--|" : "") << '\n';
+      << (model.brBytes ? "--:|" : "") << (rules ? ":--|--:|" : "") << '\n';
   for (const ReportEntry& e : model.entries) {
     const bool found = e.state == scan::EntryState::Found;
     std::string state(scan::StateKey(e.state));
@@ -123,7 +123,10 @@ void Markdown::WriteDocument(const DocumentReport& model, std::ostream& out) con
     const std::string asIs = e.sentAsIs.empty() ? "" : " (" + std::string(e.sentAsIs) + ")";
     if (model.gzipBytes) out << ' ' << (e.gzip ? std::to_string(*e.gzip) + asIs : "") << " |";
     if (model.brBytes) out << ' ' << (e.br ? std::to_string(*e.br) + asIs : "") << " |";
-    if (rules) out << ' ' << e.rule << " |";
+    if (rules) {
+      out << ' ' << e.rule << " | "
+          << (e.referrer > 0 && e.column > 0 ? std::to_string(e.column) : "") << " |";
+    }
     out << '\n';
   }
   if (model.why) return;
@@ -136,7 +139,10 @@ void Markdown::WriteDocument(const DocumentReport& model, std::ostream& out) con
   }
   if (model.gzipBytes) out << " · gzip: " << *model.gzipBytes << " bytes";
   if (model.brBytes) out << " · br: " << *model.brBytes << " bytes";
-  if (model.classicTotalBytes) out << " · Classic rules: " << *model.classicTotalBytes << " bytes";
+  if (model.classicTotalBytes) {
+    out << " · Classic rules: " << *model.classicTotalBytes << " bytes"
+        << " · External: " << model.external;
+  }
   out << '\n';
   WriteChecks(model.verdicts, false, out);
   if (model.baseline) WriteBaseline(*model.baseline, false, out);
@@ -148,16 +154,16 @@ void Markdown::WriteSite(const SiteReport& model, std::ostream& out) const {
   const bool budget = model.budget.has_value();
   const bool classic = model.extendedRules;
   out << "| Page | Files | Absent | Size |" << (gzip ? " gzip |" : "") << (br ? " br |" : "")
-      << (classic ? " Classic rules |" : "") << (budget ? " Budget |" : "") << "\n|:--|--:|--:|--:|"
-      << (gzip ? "--:|" : "") << (br ? "--:|" : "") << (classic ? "--:|" : "")
-      << (budget ? ":--|" : "") << '\n';
+      << (classic ? " Classic rules | External |" : "") << (budget ? " Budget |" : "")
+      << "\n|:--|--:|--:|--:|" << (gzip ? "--:|" : "") << (br ? "--:|" : "")
+      << (classic ? "--:|--:|" : "") << (budget ? ":--|" : "") << '\n';
   for (const site::SitePage& page : model.pages) {
     out << "| " << MarkdownCode(page.document->shown) << " | " << page.entries
         << (page.turnedAway > 0 ? " (list full)" : "") << " | " << page.absent << " | "
         << page.total << " |";
     if (gzip) out << ' ' << page.gzipTotal.value_or(0) << " |";
     if (br) out << ' ' << page.brTotal.value_or(0) << " |";
-    if (classic) out << ' ' << page.classicTotal.value_or(0) << " |";
+    if (classic) out << ' ' << page.classicTotal.value_or(0) << " | " << page.external << " |";
     if (budget) out << ' ' << (model.budget->Fails(page) ? "over" : "") << " |";
     out << '\n';
   }

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/fs/CodePage.h"
 #include "platform/fs/DrivePath.h"
 #include "platform/fs/NameFolding.h"
 #include "report/ByteText.h"
@@ -74,7 +76,11 @@ class Auditor {
     // Walks the entry as the volume did: from seekDir, or from the root after a leading
     // separator; "." stays, ".." takes the last component away.
     const std::string_view entry = e.entry;
-    const std::size_t referenceStart = entry.size() - e.reference.size();
+    // The reference is the entry's tail, unless it was written otherwise (a query, an
+    // escape), when the entry's record says where its own part starts.
+    const std::size_t referenceStart = entry.ends_with(e.reference)
+                                           ? entry.size() - e.reference.size()
+                                           : std::min(e.referenceStart, entry.size());
     std::vector<Step> steps;
     std::size_t depth =
         fs::IsSeparator(entry.empty() ? ' ' : entry.front()) ? 0 : seekComponents_.size();
@@ -193,6 +199,50 @@ void AuditPortability(DocumentReport& model, const fs::FileSystem& fileSystem,
   model.audited = true;
   const Auditor auditor(fileSystem, seekDir);
   for (ReportEntry& e : model.entries) e.audit = auditor.Audit(e);
+}
+
+void AuditLinks(const std::vector<scan::LinkRecord>& links, DocumentReport& model,
+                const fs::FileSystem& fileSystem, std::string_view seekDir) {
+  const Auditor auditor(fileSystem, seekDir);
+  for (const scan::LinkRecord& link : links) {
+    LinkAudit audited;
+    audited.target = link.target;
+    audited.reference = link.written;
+    audited.rule = link.rule;
+    audited.referrer = link.referrer;
+    audited.line = link.line;
+    audited.column = link.column;
+    // A file, else a folder (a server answers for it with its index), as written, else
+    // as its bytes read in the code page of the file that holds it.
+    const auto place = [&fileSystem](const std::string& name) -> std::optional<std::string> {
+      if (name.empty()) return std::nullopt;
+      if (const fs::FsResult<fs::FileLocation> file = fileSystem.LocateFile(name); file) {
+        return file.value.drivePath;
+      }
+      if (const fs::FsResult<std::string> folder = fileSystem.FullDirectoryPath(name); folder) {
+        return folder.value;
+      }
+      return std::nullopt;
+    };
+    std::optional<std::string> drivePath = place(link.target);
+    if (!drivePath && !fs::IsValidUtf8(link.target) && !link.codePage.empty()) {
+      drivePath =
+          place(link.target.substr(0, link.referenceStart) +
+                fs::DecodeLegacyBytes(std::string_view(link.target).substr(link.referenceStart),
+                                      link.codePage));
+    }
+    audited.exists = drivePath.has_value();
+    if (drivePath) {
+      ReportEntry e;
+      e.entry = link.target;
+      e.reference = link.written;
+      e.referenceStart = link.referenceStart;
+      e.state = scan::EntryState::Found;
+      e.path = RelativeDrivePath(seekDir, *drivePath);
+      audited.audit = auditor.Audit(e);
+    }
+    model.links.push_back(std::move(audited));
+  }
 }
 
 }  // namespace pagetally::report

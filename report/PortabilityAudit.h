@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "platform/fs/FileSystem.h"
 #include "report/DocumentReport.h"
@@ -23,5 +24,10 @@ namespace pagetally::report {
 // own path is its entry's finding. Sets model.audited and each entry's audit.
 void AuditPortability(DocumentReport& model, const fs::FileSystem& fileSystem,
                       std::string_view seekDir);
+
+// The same for the links of the document's files: whether a file or folder answers to
+// each, and where one does, the same findings. Fills model.links; seekDir is current.
+void AuditLinks(const std::vector<scan::LinkRecord>& links, DocumentReport& model,
+                const fs::FileSystem& fileSystem, std::string_view seekDir);
 
 }  // namespace pagetally::report

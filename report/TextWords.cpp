@@ -11,19 +11,20 @@ constexpr scan::LanguageTable<ColumnWords> kColumnWords{
 };
 
 constexpr scan::LanguageTable<RuleTotalWords> kRuleTotalWords{
-    .english = {"Total size by the classic rules: ", "Total size by the extended rules: "},
-    .russian = {"Общий размер по классическим правилам: ",
-                "Общий размер по расширенным правилам: "},
+    .english = {"Total size by the classic rules: ", "Total size by the extended rules: ",
+                "External: ", " addresses"},
+    .russian = {"Общий размер по классическим правилам: ", "Общий размер по расширенным правилам: ",
+                "Внешние: ", " адресов"},
 };
 
 constexpr scan::LanguageTable<SiteWords> kSiteWords{
     .english = {" : ", " files,", " absent,", " bytes", ", gzip", ", br", ", classic rules",
                 ", list full", "Pages: ", "Heaviest pages:", "Files most pages pull in:", " pages,",
-                "Over the budget of", " pages"},
+                "Over the budget of", " pages", " external"},
     .russian = {" : ", " файлов,", " отсутствует,", " байт", ", gzip", ", br",
                 ", по классическим правилам", ", список полон", "Страниц: ",
                 "Самые тяжёлые страницы:", "Файлы, которые подключает больше всего страниц:",
-                " страниц,", "Сверх бюджета в", " страниц"},
+                " страниц,", "Сверх бюджета в", " страниц", " внешних"},
 };
 
 }  // namespace pagetally::report

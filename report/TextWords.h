@@ -20,10 +20,13 @@ struct ColumnWords {
 };
 extern const scan::LanguageTable<ColumnWords> kColumnWords;
 
-// --refs extended: the two totals after the summary.
+// --refs extended: the two totals after the summary, and the count of addresses off
+// this disk.
 struct RuleTotalWords {
   std::string_view classic;  // this, number text, bytes
   std::string_view extended;
+  std::string_view external;  // this, number text, addresses
+  std::string_view addresses;
 };
 extern const scan::LanguageTable<RuleTotalWords> kRuleTotalWords;
 
@@ -43,6 +46,7 @@ struct SiteWords {
   std::string_view pagesWord;   // shared file, separator, count, this, length, bytes
   std::string_view overBudget;  // this, budget, bytes, count, pages
   std::string_view pages;
+  std::string_view external;  // after the classic total: ",", number text, this
 };
 extern const scan::LanguageTable<SiteWords> kSiteWords;
 

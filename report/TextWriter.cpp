@@ -49,6 +49,21 @@ void WriteFindings(const DocumentReport& report, std::ostream& out) {
       out << '\n';
     }
   }
+  // Links are checked, never weighed: one that nothing answers to, or that finds its
+  // target only as the volume forgives.
+  for (const LinkAudit& link : report.links) {
+    if (link.exists && link.audit.findings.empty()) continue;
+    out << report.entries[static_cast<std::size_t>(link.referrer - 1)].entry << ':' << link.line
+        << ": " << link.target << ": link";
+    if (!link.exists) {
+      out << " absent\n";
+      continue;
+    }
+    for (std::size_t i = 0; i < link.audit.findings.size(); ++i) {
+      out << (i ? ", " : ": ") << FindingKey(link.audit.findings[i]);
+    }
+    out << ": write " << link.audit.write << '\n';
+  }
 }
 
 // Each size line gains the sizes of the asked encodings (and a mark for a file sent as it
@@ -84,7 +99,7 @@ void AddCompressedColumns(const DocumentReport& report, std::vector<std::string>
 }
 
 // Each entry's line ends with the rule that found it ("[link href]"), and the classic and
-// the extended totals follow the summary.
+// the extended totals and the count of external addresses follow the summary.
 void AddRuleLabels(const DocumentReport& report, std::vector<std::string>& lines) {
   const scan::ReportTexts* texts = scan::ReportTextsFor(report.lang);
   if (!texts) return;
@@ -96,6 +111,9 @@ void AddRuleLabels(const DocumentReport& report, std::vector<std::string>& lines
                   std::string(texts->bytes));
   lines.push_back(std::string(words.extended) + scan::IntegerText(report.totalBytes) +
                   std::string(texts->bytes));
+  lines.push_back(std::string(words.external) +
+                  scan::IntegerText(static_cast<std::uint64_t>(report.external)) +
+                  std::string(words.addresses));
 }
 
 std::string PageLine(const site::SitePage& page, const SiteWords& words) {
@@ -111,6 +129,8 @@ std::string PageLine(const site::SitePage& page, const SiteWords& words) {
   if (page.brTotal) line += std::string(words.br) + scan::IntegerText(*page.brTotal);
   if (page.classicTotal) {
     line += std::string(words.classic) + scan::IntegerText(*page.classicTotal);
+    line += "," + scan::IntegerText(static_cast<std::uint64_t>(page.external)) +
+            std::string(words.external);
   }
   if (page.turnedAway > 0) line += words.listFull;
   return line;

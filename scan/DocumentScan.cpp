@@ -21,6 +21,8 @@ class DocumentScan::Collector final : public ReferenceSink {
   explicit Collector(DocumentScan& scan) : scan_(scan) {}
   bool WantsLineNumbers() const override { return scan_.countPositions_; }
   void OnReference(const Reference& found) override {
+    if (found.link) return Link(found);
+    if (found.external) return External(found);
     std::string_view reference = found.text;
     if (reference.size() > kCutReferenceLength) {
       if (reference.size() <= kLongReferenceBytes - scan_.longReferenceBytes_) {
@@ -42,6 +44,24 @@ class DocumentScan::Collector final : public ReferenceSink {
   }
 
  private:
+  // Links are kept for the audit, up to a count that no real page reaches.
+  void Link(const Reference& found) {
+    if (scan_.links_.size() >= kLinkCapacity || found.external) return;
+    scan_.links_.push_back({scan_.fullFilePath + std::string(found.text),
+                            std::string(found.Written()), found.rule, scan_.iAll, found.line,
+                            found.column, scan_.fullFilePath.size(), std::string()});
+  }
+  // An address off this disk is its own entry, whichever folder's file names it.
+  void External(const Reference& found) {
+    if (found.text.size() > kCutReferenceLength || !scan_.Append(std::string(found.text))) return;
+    EntryRecord& record = scan_.records_[static_cast<std::size_t>(scan_.iSrc)];
+    record.state = EntryState::External;
+    record.referrer = scan_.iAll;
+    record.rule = found.rule;
+    record.line = found.line;
+    record.column = found.column;
+  }
+
   DocumentScan& scan_;
 };
 
@@ -114,6 +134,7 @@ void DocumentScan::Seed(std::string_view document) {
   records_[1].entry = srcList[1];
   stored_.clear();
   stored_.insert(srcList[1]);
+  links_.clear();
   walked_.reset();
   turnedAwayHashes_.Clear();
   turnedAway = 0;
@@ -247,6 +268,7 @@ void DocumentScan::Walk(std::string_view seekDir, std::string_view lang) {
   // iSrc grows while the walk runs; each test sees the count of that moment.
   while (iAll < iSrc) {
     ++iAll;
+    if (records_[static_cast<std::size_t>(iAll)].state == EntryState::External) continue;
     if (!AtSeekDir(seekDir)) {
       Tell(WalkedEntry::Outcome::DirectoryFailed);
       continue;
@@ -272,13 +294,24 @@ void DocumentScan::Walk(std::string_view seekDir, std::string_view lang) {
     NoteLocation(*file.file);
     Tell(WalkedEntry::Outcome::Read, fs::FsError::None, file.length);
     const int firstFound = iSrc + 1;
-    const ScannedFile scanned{fileName, records_[static_cast<std::size_t>(iAll)].rule};
+    const std::size_t firstLink = links_.size();
+    ScannedFile scanned{fileName, records_[static_cast<std::size_t>(iAll)].rule, fullFilePath,
+                        fullFilePath};
+    const int referrer = records_[static_cast<std::size_t>(iAll)].referrer;
+    std::string& addressFolder = addressFolder_[static_cast<std::size_t>(iAll)];
+    addressFolder = referrer > 0 && scanner_.IsIncluded(scanned)
+                        ? addressFolder_[static_cast<std::size_t>(referrer)]
+                        : fullFilePath;
+    scanned.addressFolder = addressFolder;
     const std::string declared = readFiles_.Read(*file.file, scanned, scanner_, collector);
     walked_.set(static_cast<std::size_t>(iAll));
     const std::string codePage =
         nameCodePage_.empty() ? CodePageForNames(declared, lang) : nameCodePage_;
     for (int found = firstFound; found <= iSrc; ++found) {
       records_[static_cast<std::size_t>(found)].codePage = codePage;
+    }
+    for (std::size_t link = firstLink; link < links_.size(); ++link) {
+      links_[link].codePage = codePage;
     }
   }
 }
@@ -317,8 +350,12 @@ void DocumentScan::Report(std::string_view seekDir, std::string_view lang, Resul
   const int last = iSrc;
   for (iAll = 1; iAll <= last; ++iAll) {
     const std::string& entry = srcList[iAll];
-    const std::optional<std::uint64_t> length = Measure(seekDir, iAll);
     EntryRecord& record = records_[static_cast<std::size_t>(iAll)];
+    if (record.state == EntryState::External) {
+      if (texts) results.AddItem(entry + std::string(texts->external));
+      continue;
+    }
+    const std::optional<std::uint64_t> length = Measure(seekDir, iAll);
     if (length) {
       record.state = EntryState::Found;
       record.reason = UnusableReason::None;

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/fs/FileSystem.h"
 #include "scan/DistinctCount.h"
@@ -37,6 +38,9 @@ inline constexpr std::size_t kCutReferenceLength = fs::kMaxPathLength + 1;
 // "more than" the limit. Counting more would cost memory without end on a hostile document
 // (30 million distinct references cost 1.4 GB), and no real page comes near it.
 inline constexpr std::size_t kTurnedAwayCountLimit = 1'000'000;
+
+// The links (<a href>) that one scan keeps for the audit; a hostile page holds more.
+inline constexpr std::size_t kLinkCapacity = 100'000;
 
 // The fields of a scan, under the names that the design gives them. They keep their values
 // from one scan to the next; the window, pagetally-report and the tests read them after
@@ -105,6 +109,8 @@ class DocumentScan : private ScanFields {
     return {records_.data() + 1, static_cast<std::size_t>(iSrc)};
   }
   const EntryRecord& Record(int slot) const { return records_.at(static_cast<std::size_t>(slot)); }
+  // The links that the last scan's files hold, in the order the walk met them.
+  const std::vector<LinkRecord>& Links() const { return links_; }
 
   // Whether `entry` names a file that the scan will use: not empty, not all spaces, and
   // the file search, from the current directory, finds at least one file for it. A search
@@ -180,10 +186,14 @@ class DocumentScan : private ScanFields {
   bool awayFromSeekDir_ = false;
   // What is known of each slot, as the walk and the report find it.
   std::array<EntryRecord, kWorkListCapacity + 1> records_;
+  std::vector<LinkRecord> links_;
   // For each walked slot, the directory part of the name that found it and the length of
   // the entry's own directory part, which its references' entries begin with.
   std::array<std::string, kWorkListCapacity + 1> foundPrefix_;
   std::array<std::size_t, kWorkListCapacity + 1> rawPrefixLength_{};
+  // For each walked slot, the directory part that its file's addresses are relative to
+  // (ScannedFile::addressFolder).
+  std::array<std::string, kWorkListCapacity + 1> addressFolder_;
   std::string legacyName_;    // the last decoded name that FoundName gave
   std::string nameCodePage_;  // SetNameCodePage's, empty when none is set
   ScanObserver* observer_ = nullptr;

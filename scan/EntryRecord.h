@@ -67,4 +67,17 @@ struct EntryRecord {
   std::string written;  // empty: the reference is the rest of `entry`
 };
 
+// A link that a document's file holds (<a href>, <area href>): what the audit checks;
+// nothing weighs it and the walk does not follow it.
+struct LinkRecord {
+  std::string target;   // relative to the scan's directory, as an entry would be
+  std::string written;  // as the file wrote it
+  std::string_view rule;
+  int referrer = 0;  // the slot whose file holds it
+  std::uint64_t line = 0;
+  std::uint64_t column = 0;
+  std::size_t referenceStart = 0;  // where the link's own part starts in `target`
+  std::string codePage;            // that of the file that holds it, as for an entry
+};
+
 }  // namespace pagetally::scan

@@ -45,6 +45,8 @@ class ReadFiles::Recorder final : public ReferenceSink {
     kept.rule = reference.rule;
     kept.line = reference.line;
     kept.column = reference.column;
+    kept.external = reference.external;
+    kept.link = reference.link;
     kept_.references.push_back(kept);
   }
 
@@ -83,6 +85,8 @@ std::string ReadFiles::Read(fs::InputFile& file, const ScannedFile& scanned,
         reference.text = bytes.substr(begin, each.textEnd - begin);
         reference.written = bytes.substr(each.textEnd, each.writtenEnd - each.textEnd);
         reference.rule = each.rule;
+        reference.external = each.external;
+        reference.link = each.link;
         if (sink.WantsLineNumbers()) {
           reference.line = each.line;
           reference.column = each.column;

@@ -42,6 +42,8 @@ class ReadFiles {
     std::string_view rule;
     std::uint64_t line = 0;
     std::uint64_t column = 0;
+    bool external = false;
+    bool link = false;
   };
   struct Kept {
     std::string bytes;  // the texts of the references one after another

@@ -22,6 +22,11 @@ struct Reference {
   // at a lone CR, and no column.
   std::uint64_t line = 0;
   std::uint64_t column = 0;
+  // It names something off this disk (an address with a scheme or a host): the entry is
+  // listed, never looked up and never weighed.
+  bool external = false;
+  // It is a link (<a href>, <area href>) that the audit checks, not part of the document.
+  bool link = false;
 
   std::string_view Written() const { return written.empty() ? text : written; }
 };

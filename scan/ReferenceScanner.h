@@ -33,6 +33,13 @@ class ReferenceSink {
 struct ScannedFile {
   std::string_view name;     // the name it was opened by, in its directory
   std::string_view foundBy;  // the rule that found its entry; empty for the classic rules
+  // The directory part that the entries of its references begin with, relative to the
+  // scan's directory ("css/", "news\\2001\\"); empty for a file there.
+  std::string_view folder;
+  // The directory part, in the same terms, that its addresses are relative to: `folder`,
+  // except for a file that its referrer includes into its own output (IsIncluded), whose
+  // addresses are those of the page that includes it.
+  std::string_view addressFolder;
 };
 
 // Reads a file to its end and reports every reference that its rules find.
@@ -49,6 +56,12 @@ class ReferenceScanner {
   virtual int ReadingKey(const ScannedFile& scanned) const {
     static_cast<void>(scanned);
     return 0;
+  }
+  // Whether the file, by the rule that found it, becomes part of its referrer's output
+  // (a PHP include), so that its addresses are read as its referrer's are.
+  virtual bool IsIncluded(const ScannedFile& scanned) const {
+    static_cast<void>(scanned);
+    return false;
   }
 };
 

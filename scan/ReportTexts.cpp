@@ -18,6 +18,7 @@ constexpr ReportTexts kRussian{
     .listFull = "Список полон, не учтено: ",
     .references = " ссылок",
     .moreThan = "более",
+    .external = " - внешний адрес",
 };
 
 constexpr ReportTexts kEnglish{
@@ -32,6 +33,7 @@ constexpr ReportTexts kEnglish{
     .listFull = "List full, not followed: ",
     .references = " references",
     .moreThan = "more than",
+    .external = " - external",
 };
 
 constexpr LanguageTable<ReportTexts> kTexts{kEnglish, kRussian};

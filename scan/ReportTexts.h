@@ -19,6 +19,7 @@ struct ReportTexts {
   std::string_view listFull;  // this, count of turned-away references, references
   std::string_view references;
   std::string_view moreThan;  // listFull, this, the counting limit, references
+  std::string_view external;  // entry, this: an address off this disk
 };
 
 // The texts for `lang`, compared exactly: "Russian" or "English". Any other value has no

@@ -112,12 +112,20 @@ class Worker {
       }
       seekDir = fs_->CurrentDirectory();
       if (!fs_->IsListedFileShown(seekDir, document.name)) return std::nullopt;
+      if (options_.setup.extendedRules) {
+        refs::SitePath folder = options_.setup.documentFolder;  // the site folder's
+        for (std::string& segment : refs::FolderOfPath(document.shown)) {
+          folder.push_back(std::move(segment));
+        }
+        scan_.SetDocumentFolder(std::move(folder));
+      }
       scan_.ScanSize(seekDir, options_.lang, document.name, results_);
       if (options_.setup.extendedRules) page.classicTotal = scan_.ClassicTotal();
     }
     const scan::ScanFields& fields = scan_.Scan().Fields();
-    page.entries = fields.iSrc;
+    page.entries = fields.FQnt + fields.FQntAbsent;
     page.absent = fields.FQntAbsent;
+    page.external = fields.iSrc - page.entries;
     page.total = fields.exactTotal;
     page.turnedAway = fields.turnedAway;
     if (options_.encodings.gzip) page.gzipTotal = 0;

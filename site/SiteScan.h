@@ -54,8 +54,9 @@ struct SiteAbsentEntry {
 // The outcome of one page's scan.
 struct SitePage {
   const SiteDocument* document = nullptr;
-  int entries = 0;  // work-list entries, the page itself included
+  int entries = 0;  // work-list entries, the page itself included, external ones not
   int absent = 0;
+  int external = 0;         // entries that are addresses off this disk (the extended rules)
   std::uint64_t total = 0;  // exact sum of the found files' lengths
   std::size_t turnedAway = 0;
   // The files found, the page's own file left out, each once: places in SiteScanResult::files.
@@ -85,7 +86,9 @@ struct SiteScanOptions {
   std::string lang = "English";  // "English" or "Russian"
   unsigned workers = 1;
   transfer::Encodings encodings;
-  refs::ScanSetup setup;  // the rules and the code page of every page's scan
+  // The rules and the code page of every page's scan; with the extended rules, its
+  // documentFolder is the site folder's place from the site root (--root).
+  refs::ScanSetup setup;
   // Each page's files with their rules, and each file's first bytes and transfer sizes,
   // for budgets by resource type.
   bool fileFacts = false;

@@ -56,7 +56,8 @@ TEST(ExtendedReportTest, OneSitePerConstruct) {
        "css/../img/bg.png :  2 bytes [css url()]\n"
        "Processed:  3 files\nAbsent:  0 files\nTotal:  3 files\nTotal size:  130 bytes\n"
        "Total size by the classic rules:  41 bytes\n"
-       "Total size by the extended rules:  130 bytes\n"},
+       "Total size by the extended rules:  130 bytes\n"
+       "External:  0 addresses\n"},
       {"layered backgrounds",
        {{"index.html",
          "<style>.hero{background:url(img/a.png) top,url('img/b.png'),"
@@ -68,7 +69,8 @@ TEST(ExtendedReportTest, OneSitePerConstruct) {
        "img/b.png :  8 bytes [<style>]\n"
        "Processed:  3 files\nAbsent:  0 files\nTotal:  3 files\nTotal size:  106 bytes\n"
        "Total size by the classic rules:  94 bytes\n"
-       "Total size by the extended rules:  106 bytes\n"},
+       "Total size by the extended rules:  106 bytes\n"
+       "External:  0 addresses\n"},
       {"multi-candidate srcset",
        {{"index.html",
          "<img src=\"img/a.jpg\" srcset=\"img/a.jpg 1x, img/a@2x.jpg 2x,"
@@ -76,12 +78,13 @@ TEST(ExtendedReportTest, OneSitePerConstruct) {
         {"img/a.jpg", std::string(100, '1')},
         {"img/a@2x.jpg", std::string(200, '2')}},
        "index.html :  76 bytes [document]\n"
-       "img/a.jpg :  100 bytes [classic]\n"
+       "img/a.jpg :  100 bytes [img src]\n"
        "img/a@2x.jpg :  200 bytes [srcset]\n"
        "img/a@3x.jpg - absent [srcset]\n"
        "Processed:  3 files\nAbsent:  1 files\nTotal:  4 files\nTotal size:  376 bytes\n"
        "Total size by the classic rules:  176 bytes\n"
-       "Total size by the extended rules:  376 bytes\n"},
+       "Total size by the extended rules:  376 bytes\n"
+       "External:  0 addresses\n"},
       {"url() relative to the CSS file",
        {{"index.html", "<link rel=\"stylesheet\" href=\"styles/deep/site.css?v=2\">"},
         {"styles/deep/site.css",
@@ -97,7 +100,8 @@ TEST(ExtendedReportTest, OneSitePerConstruct) {
        "styles/deep/dot.png :  1 bytes [css url()]\n"
        "Processed:  5 files\nAbsent:  0 files\nTotal:  5 files\nTotal size:  145 bytes\n"
        "Total size by the classic rules:  55 bytes\n"
-       "Total size by the extended rules:  145 bytes\n"},
+       "Total size by the extended rules:  145 bytes\n"
+       "External:  0 addresses\n"},
       {"style= attribute, poster and source",
        {{"index.html",
          "<div style=\"background-image:url(img/d.png)\"></div>"
@@ -107,13 +111,14 @@ TEST(ExtendedReportTest, OneSitePerConstruct) {
         {"img/p.jpg", "pp"},
         {"v.webm", "vvv"}},
        "index.html :  122 bytes [document]\n"
-       "v.webm :  3 bytes [classic]\n"
        "img/d.png :  1 bytes [style=]\n"
        "img/p.jpg :  2 bytes [poster]\n"
+       "v.webm :  3 bytes [source src]\n"
        "Processed:  4 files\nAbsent:  0 files\nTotal:  4 files\nTotal size:  128 bytes\n"
        "Total size by the classic rules:  125 bytes\n"
-       "Total size by the extended rules:  128 bytes\n"},
-      {"script imports, never <a href>, never a scheme",
+       "Total size by the extended rules:  128 bytes\n"
+       "External:  0 addresses\n"},
+      {"script imports, never <a href>, a scheme is external",
        {{"index.html",
          "<a href=\"other.html\">x</a><link rel=icon href=\"https://x.org/f.ico\">"
          "<script type=module>import {a} from \"./js/app.js\";</script>"},
@@ -121,17 +126,81 @@ TEST(ExtendedReportTest, OneSitePerConstruct) {
         {"js/app.js", "import \"./util.js\";\nimport lib from \"lib\";\n"},
         {"js/util.js", "u"}},
        "index.html :  127 bytes [document]\n"
-       "./js/app.js :  43 bytes [script import]\n"
-       "./js/./util.js :  1 bytes [script import]\n"
+       "https://x.org/f.ico - external [link href]\n"
+       "js/app.js :  43 bytes [script import]\n"
+       "js/util.js :  1 bytes [script import]\n"
        "Processed:  3 files\nAbsent:  0 files\nTotal:  3 files\nTotal size:  171 bytes\n"
        "Total size by the classic rules:  127 bytes\n"
-       "Total size by the extended rules:  171 bytes\n"},
+       "Total size by the extended rules:  171 bytes\n"
+       "External:  1 addresses\n"},
   };
   for (const Case& c : cases) {
     const Outcome run = Report(c.files);
     EXPECT_EQ(run.exitCode, kExitDone) << c.name;
     EXPECT_EQ(run.out, c.report) << c.name;
   }
+}
+
+// --audit checks the links too: one to nothing, one to a folder written in Latin-1 that
+// a volume of UTF-8 names finds only through the page's code page, one with "\" and
+// another letter case; a link that exists as written is no finding, and none is weighed.
+TEST(ExtendedReportTest, TheAuditChecksLinks) {
+  const Files files = {{"index.html",
+                        "<meta charset=iso-8859-1>\n<a href=\"fors\xF8k/\">x</a>\n"
+                        "<a href=\"gone.html\">g</a><area href=\"IMG\\Logo.gif\">"
+                        "<a href=\"img/logo.gif\">ok</a><a href=\"mailto:me@example.org\">m</a>\n"},
+                       {"forsøk/index.html", "i"},
+                       {"img/logo.gif", "L"}};
+  ReportArguments arguments;
+  arguments.audit = true;
+  const Outcome run = Report(files, arguments);
+  EXPECT_EQ(run.exitCode, kExitDone);
+  EXPECT_EQ(run.out,
+            "index.html :  168 bytes [document]\n"
+            "Processed:  1 files\nAbsent:  0 files\nTotal:  1 files\nTotal size:  168 bytes\n"
+            "Total size by the classic rules:  168 bytes\n"
+            "Total size by the extended rules:  168 bytes\n"
+            "External:  0 addresses\n"
+            "index.html:2: fors\xF8k/: link: code-page: write forsøk/\n"
+            "index.html:3: gone.html: link absent\n"
+            "index.html:3: IMG/Logo.gif: link: backslash, case: write img/logo.gif\n");
+}
+
+// --root must be a folder that holds the document.
+TEST(ExtendedReportTest, ARootThatDoesNotHoldTheDocumentIsRefused) {
+  testsupport::TempTree tree;
+  tree.WriteFile("site/index.html", "<img src=/a.gif>");
+  tree.WriteFile("other/a.gif", "A");
+  tree.WriteFile("plain.txt", "x");
+  const auto fileSystem = testsupport::MakeFileSystem(tree);
+  struct Case {
+    std::string root;
+    std::string error;
+  };
+  const Case cases[] = {
+      {tree.HostPath("other"), "does not hold"},
+      {tree.HostPath("plain.txt"), "is not a folder"},
+      {tree.HostPath("gone"), "is not a folder"},
+  };
+  for (const Case& c : cases) {
+    ReportArguments arguments;
+    arguments.document = tree.HostPath("site/index.html");
+    arguments.refs = ReportArguments::Refs::Extended;
+    arguments.root = c.root;
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunReport(arguments, *fileSystem, out, err), kExitUsage) << c.root;
+    EXPECT_NE(err.str().find(c.error), std::string::npos) << err.str();
+  }
+  ReportArguments arguments;  // the tree's root holds it: "/a.gif" is the tree's a.gif
+  arguments.document = tree.HostPath("site/index.html");
+  arguments.refs = ReportArguments::Refs::Extended;
+  arguments.root = tree.HostPath("");
+  arguments.lang = "English";
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(RunReport(arguments, *fileSystem, out, err), kExitDone);
+  EXPECT_NE(out.str().find("../a.gif - absent [img src]"), std::string::npos) << out.str();
 }
 
 TEST(ExtendedReportTest, RussianWithCompressedColumnsAndABudget) {
@@ -152,7 +221,8 @@ TEST(ExtendedReportTest, RussianWithCompressedColumnsAndABudget) {
             "Общий размер:  64 байт\n"
             "Общий размер gzip:  104 байт\n"
             "Общий размер по классическим правилам:  32 байт\n"
-            "Общий размер по расширенным правилам:  64 байт\n");
+            "Общий размер по расширенным правилам:  64 байт\n"
+            "Внешние:  0 адресов\n");
   // The budget checks the report's total, the extended one.
   EXPECT_EQ(run.exitCode, kExitOverBudget);
   EXPECT_EQ(run.err, "pagetally-report: budget: общий размер 64 байт, предел 60 байт\n");

@@ -167,8 +167,8 @@ TEST_F(SiteReportTest, ExtendedRulesPerPage) {
   arguments.extensions = {"html"};
   EXPECT_EQ(Run(arguments), kExitDone);
   EXPECT_EQ(out.str(),
-            "news/a.html :  4 files, 0 absent, 452 bytes, classic rules 371\n"
-            "index.html :  3 files, 0 absent, 395 bytes, classic rules 395\n"
+            "news/a.html :  4 files, 0 absent, 452 bytes, classic rules 371, 0 external\n"
+            "index.html :  3 files, 0 absent, 395 bytes, classic rules 395, 0 external\n"
             "Pages:  2\n"
             "Heaviest pages:\n"
             "   news/a.html :  452 bytes\n"
@@ -275,10 +275,11 @@ TEST_F(SiteReportTest, FormatsOfAFolderWithoutDocuments) {
   for (const auto& [format, expected] :
        {std::pair{ReportFormat::Json, json},
         std::pair{ReportFormat::Csv,
-                  std::string("kind,path,processed,absent,total,size,classic,listFull,pages\r\n")},
+                  std::string("kind,path,processed,absent,total,size,classic,external,listFull,"
+                              "pages\r\n")},
         std::pair{ReportFormat::Markdown,
-                  std::string("| Page | Files | Absent | Size | Classic rules |\n"
-                              "|:--|--:|--:|--:|--:|\n\n"
+                  std::string("| Page | Files | Absent | Size | Classic rules | External |\n"
+                              "|:--|--:|--:|--:|--:|--:|\n\n"
                               "Pages: 0 · With absent files: 0\n")}}) {
     ReportArguments arguments;
     arguments.site = tree.HostPath("empty");

@@ -22,6 +22,11 @@ def lines_of(data):
     return data.replace(b"\r\n", b"\r").split(b"\r")
 
 
+def editor_lines_of(data):
+    """LF, CR LF and a lone CR each end a line."""
+    return data.replace(b"\r\n", b"\n").replace(b"\r", b"\n").split(b"\n")
+
+
 def check(report, site, args, validator):
     result = subprocess.run([report, "--format", "json", "--lang", "English"] + args,
                             cwd=site, capture_output=True, check=False)
@@ -34,20 +39,31 @@ def check(report, site, args, validator):
     for e in entries:
         entry = exact(e, "entry")
         reference = exact(e, "reference")
-        assert entry.endswith(reference), e
+        if "column" not in e:
+            assert entry.endswith(reference), e
         if e["referrer"] is not None:
             referrer = by_index[e["referrer"]]
             assert referrer["state"] == "found", e
             with open(os.path.join(os.fsencode(site), exact(referrer, "path")), "rb") as f:
-                line = lines_of(f.read())[e["line"] - 1]
-            assert reference in line, (e, line)
+                data = f.read()
+            if "column" in e:
+                # The extended rules count lines as an editor does and know the column
+                # (in characters) where the address stands as written.
+                line = editor_lines_of(data)[e["line"] - 1].decode("utf-8", "surrogateescape")
+                assert line[e["column"] - 1:].startswith(
+                    reference.decode("utf-8", "surrogateescape")), (e, line)
+            else:
+                line = lines_of(data)[e["line"] - 1]
+                assert reference in line, (e, line)
         if e["state"] == "found":
             assert os.path.getsize(os.path.join(os.fsencode(site), exact(e, "path"))) == e["size"], e
     if "why" not in doc:
         found = [e for e in entries if e["state"] == "found"]
+        external = [e for e in entries if e["state"] == "external"]
         assert doc["processed"] == len(found)
-        assert doc["absent"] == len(entries) - len(found)
-        assert doc["total"] == len(entries)
+        assert doc["absent"] == len(entries) - len(found) - len(external)
+        assert doc["total"] == len(entries) - len(external)
+        assert doc.get("external", 0) == len(external)
         assert doc["totalBytes"] == sum(e["size"] for e in found)
     return doc
 
@@ -107,20 +123,26 @@ def main():
               b"<html>\r\n<head><link rel=stylesheet href=\"css/site.css?v=2\">\r\n"
               b"<style>\r\n/* url(old.png) */\r\n.a{background:url(img/a.png),url(img/b.png)}"
               b"</style></head>\r\n<body><img src=\"img/a.png\"\r\n"
-              b" srcset=\"img/a2.png 2x\"><a href=\"other.html\">x</a></body></html>")
+              b" srcset=\"img/a2.png 2x\"><a href=\"other.html\">x</a>\n"
+              b"<script src=\"https://cdn.example/lib.js\"></script></body></html>")
         write(os.path.join(modern, "css", "site.css"),
               b"@import 'print.css';\r\n\r\nbody{background:url(../img/bg.png)}\r\n" * 3)
         write(os.path.join(modern, "css", "print.css"), b"p{color:red}")
         write(os.path.join(modern, "img", "a.png"), b"\x89PNG\r\n\x1a\n" + b"P" * 50)
         write(os.path.join(modern, "img", "b.png"), b"B" * 500)
         write(os.path.join(modern, "img", "bg.png"), b"bg")
+        audited = check(report, modern, ["index.html", "--refs", "extended", "--audit"],
+                        validator)
+        assert [(l["target"], l["exists"]) for l in audited["links"]] == [("other.html", False)]
         doc = check(report, modern,
                     ["index.html", "--refs", "extended", "--compressed", "gzip,br"], validator)
         rules = {e["entry"]: e["rule"] for e in doc["entries"]}
-        assert rules == {"index.html": "document", "img/a.png": "classic",
+        assert rules == {"index.html": "document", "img/a.png": "<style>",
                          "css/site.css": "link href", "img/b.png": "<style>",
                          "img/a2.png": "srcset", "css/print.css": "css @import",
-                         "css/../img/bg.png": "css url()"}, rules
+                         "css/../img/bg.png": "css url()",
+                         "https://cdn.example/lib.js": "script src"}, rules
+        assert doc["external"] == 1, doc
         assert doc["classicTotalBytes"] < doc["totalBytes"], doc
         for e in doc["entries"]:
             if e["state"] != "found":

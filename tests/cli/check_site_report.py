@@ -38,7 +38,10 @@ def check(report, site, args, validator, page_args=()):
     pulled = {}  # host path: (pages that pull it in, length)
     for page in pages:
         path = os.path.join(folder, exact(page, "path"))
-        _, alone = run(report, [os.path.basename(path)] + list(page_args), os.path.dirname(path))
+        # Addresses from "/" start at the site folder, for the page alone as well.
+        root = ["--root", os.fsdecode(folder)] if "extended" in page_args else []
+        _, alone = run(report, [os.path.basename(path)] + list(page_args) + root,
+                       os.path.dirname(path))
         for key in ("processed", "absent", "total", "totalBytes", "gzipBytes", "brBytes",
                     "classicTotalBytes"):
             assert page.get(key) == alone.get(key), (key, page, alone)

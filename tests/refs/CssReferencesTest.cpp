@@ -15,12 +15,12 @@ namespace {
 
 std::vector<std::string> Found(std::string_view css) {
   std::vector<std::string> found;
-  for (const CssReference& reference : CssReferences(css)) {
+  CssReferences(css, [&found](CssReference reference) {
     const char* rule = reference.rule == CssRule::Import     ? "import "
                        : reference.rule == CssRule::ImageSet ? "image-set "
                                                              : "url ";
     found.push_back(rule + reference.address);
-  }
+  });
   return found;
 }
 

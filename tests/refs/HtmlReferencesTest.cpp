@@ -1,118 +1,203 @@
 // SPDX-License-Identifier: MIT
+// The references of a page as a browser's tokenizer and the tree builder's few facts find
+// them. Each case is a page and what it names, as "rule address", in order.
 #include "refs/HtmlReferences.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace pagetally::refs {
 namespace {
 
+using namespace std::string_literals;
+
 std::vector<std::string> Found(std::string_view html) {
   std::vector<std::string> found;
-  for (const RuleReference& reference : HtmlReferences(html)) {
+  HtmlReferences(html, [&found](RuleReference reference) {
     found.push_back(std::string(reference.rule) + " " + reference.address);
-  }
+  });
   return found;
 }
 
-TEST(HtmlReferencesTest, TableOfCases) {
-  struct Case {
-    std::string html;
-    std::vector<std::string> found;
-  };
-  const Case cases[] = {
-      // <link> that loads something, and only that.
-      {"<link rel=stylesheet href=a.css><link rel='shortcut icon' href=f.ico>"
-       "<link rel=preload href=font.woff2 as=font><link rel=modulepreload href=m.js>"
-       "<link rel=manifest href=app.webmanifest><link rel=apple-touch-icon href=t.png>",
-       {"link href a.css", "link href f.ico", "link href font.woff2", "link href m.js",
-        "link href app.webmanifest", "link href t.png"}},
-      {"<link rel=canonical href=x.html><link rel=alternate href=y.html>"
-       "<link rel=dns-prefetch href=//cdn><link href=no-rel.css><LINK REL=STYLESHEET HREF=B.CSS>",
-       {"link href B.CSS"}},
-      // Never <a href>.
-      {"<a href=page.html>x</a><area href=map.html>", {}},
-      // srcset: every candidate, with and without descriptors.
-      {"<img src=a.gif srcset=\"s1.png 1x, s2.png 2x,s3.png 3x\">",
-       {"srcset s1.png", "srcset s2.png", "srcset s3.png"}},
-      {"<img srcset=\"w480.jpg 480w,w800.jpg 800w\" sizes=\"(max-width: 600px) 480px\">",
-       {"srcset w480.jpg", "srcset w800.jpg"}},
-      {"<picture><source srcset=\"p.avif\" type=image/avif><source srcset=\"p.webp 1x\"></picture>",
-       {"source srcset p.avif", "source srcset p.webp"}},
-      {"<video poster=poster.jpg><source src=clip.webm><source src=clip.mp4></video>",
-       {"poster poster.jpg", "source src clip.webm", "source src clip.mp4"}},
-      {"<audio><source src=s.ogg></audio>", {"source src s.ogg"}},
-      // Scripts: src=, and the plain relative imports of inline ones.
-      {"<script src=app.js></script><script type=module>import './m.js'; import 'pkg';</script>",
-       {"script src app.js", "script import ./m.js"}},
-      // Styles: blocks and attributes, relative to the page that holds them.
-      {"<style>/* .a{background:url(old.png)} */ .b{background:url(b.png),url(c.png)}"
-       "@import 'i.css';</style>",
-       {"<style> b.png", "<style> c.png", "<style> i.css"}},
-      {"<div style=\"background:url('d.png')\"><p style=\"color:red\">x</p></div>",
-       {"style= d.png"}},
-      // Comments are no references.
-      {"<!-- <link rel=stylesheet href=gone.css> <img srcset=gone.png> -->", {}},
-      // Entities in attributes are decoded, as a browser reads them.
-      {"<img srcset=\"a&amp;b.png 1x\">", {"srcset a&b.png"}},
-      // Document order, head and body, whatever the markup's faults.
-      {"<body><img srcset=one.png><head><link rel=stylesheet href=late.css></head>",
-       {"srcset one.png", "link href late.css"}},
-      {"", {}},
-  };
+struct Case {
+  std::string html;
+  std::vector<std::string> found;
+};
+
+void Check(const std::vector<Case>& cases) {
   for (const Case& c : cases) EXPECT_EQ(Found(c.html), c.found) << c.html;
 }
 
-TEST(HtmlReferencesTest, EightBitNamesKeepTheirBytes) {
-  // windows-1251 "картинка.png", which is no UTF-8.
-  const std::string name = "\xEA\xE0\xF0\xF2\xE8\xED\xEA\xE0.png";
-  EXPECT_EQ(Found("<img srcset=\"" + name + " 2x\"><div style=\"background:url(" + name + ")\">"),
-            (std::vector<std::string>{"srcset " + name, "style= " + name}));
-  // windows-1251 letters from 0x80 to 0x9F ("Љљ"), where Latin-1 has controls.
-  EXPECT_EQ(Found("<img srcset=\"\x8A\x9A.png 1x\"><p style='background:url(\x80.gif)'>"),
-            (std::vector<std::string>{"srcset \x8A\x9A.png", "style= \x80.gif"}));
-  // Nor is an encoded surrogate, which a lenient check would let through to be replaced.
-  EXPECT_EQ(Found("<img srcset=\"\xED\xA0\x80.png\">"),
-            (std::vector<std::string>{"srcset \xED\xA0\x80.png"}));
-  // UTF-8 names pass as they are.
-  EXPECT_EQ(Found("<img srcset=\"картинка.png\">"),
-            (std::vector<std::string>{"srcset картинка.png"}));
+TEST(HtmlReferencesTest, WhatABrowserLoads) {
+  Check({
+      {"<IMG SRC=\"a.gif\" srcset=\"s1.png 1x, s2.png 2x,s3.png 3x\"><image src=old.gif>",
+       {"img src a.gif", "srcset s1.png", "srcset s2.png", "srcset s3.png", "img src old.gif"}},
+      {"<picture><source srcset=\"p.avif\" type=image/avif><img src=p.jpg></picture>",
+       {"source srcset p.avif", "img src p.jpg"}},
+      {"<video src=v.mp4 poster=poster.jpg><source src=clip.webm><track src=sub.vtt></video>"
+       "<audio src=s.ogg></audio>",
+       {"video src v.mp4", "poster poster.jpg", "source src clip.webm", "track src sub.vtt",
+        "audio src s.ogg"}},
+      {"<link rel=stylesheet href=a.css><link rel='shortcut icon' href=f.ico>"
+       "<link rel=preload href=font.woff2 as=font><link rel=modulepreload href=m.js>"
+       "<link rel=manifest href=app.webmanifest><LINK REL=\"Alternate StyleSheet\" HREF=B.CSS>",
+       {"link href a.css", "link href f.ico", "link href font.woff2", "link href m.js",
+        "link href app.webmanifest", "link href B.CSS"}},
+      {"<link rel=canonical href=x.html><link rel=alternate href=y.html><link href=no-rel.css>",
+       {}},
+      {"<iframe src=f.html></iframe><frameset><frame src=left.htm></frameset>"
+       "<embed src=movie.swf><object data=clip.swf></object>",
+       {"iframe src f.html", "frame src left.htm", "embed src movie.swf", "object data clip.swf"}},
+      {"<input type=IMAGE src=go.gif><input type=text src=no.gif>", {"input src go.gif"}},
+      // background= where browsers still load it, and only there.
+      {"<body background=bg.jpg><table background=t.gif><tr background=r.gif>"
+       "<td background=\"c.gif\"><th background=h.gif><div background=no.gif>",
+       {"background= bg.jpg", "background= t.gif", "background= r.gif", "background= c.gif",
+        "background= h.gif"}},
+      // Styles, in blocks and attributes, of any element.
+      {"<style>/* .a{background:url(old.png)} */ .b{background:url(b.png)} @import 'i.css';"
+       "</style><p style=\"background:url('d.png')\">",
+       {"<style> b.png", "css @import i.css", "style= d.png"}},
+      {"<style type=text/less>.a{background:url(no.png)}</style>", {}},
+      // Scripts: src= of those a browser runs, and the static imports of module scripts.
+      {"<script src=app.js></script><script type=module>import './m.js'; import 'pkg';</script>"
+       "<script>import './classic-cannot.js'</script>",
+       {"script src app.js", "script import ./m.js"}},
+      {"<script language=JavaScript src=old.js></script><script type=text/template src=t.js>"
+       "</script><script nomodule src=legacy.js></script><script type=module src=mod.js></script>",
+       {"script src old.js", "script src mod.js"}},
+  });
+}
+
+TEST(HtmlReferencesTest, LinksAndTheBaseAreToldApart) {
+  std::vector<std::string> uses;
+  HtmlReferences(
+      "<base href=/sub/><base href=/second/><a href=page.html>x</a>"
+      "<map><area href=map.html></map><img src=a.gif>",
+      [&uses](RuleReference reference) {
+        const char* use = reference.use == ReferenceUse::Link   ? "link "
+                          : reference.use == ReferenceUse::Base ? "base "
+                                                                : "load ";
+        uses.push_back(use + reference.address);
+      });
+  EXPECT_EQ(uses, (std::vector<std::string>{"base /sub/", "link page.html", "link map.html",
+                                            "load a.gif"}));
+}
+
+TEST(HtmlReferencesTest, WhatNamesNothing) {
+  Check({
+      // Comments, however they end, and bogus comments.
+      {"<!-- <img src=gone1.gif> --><!--> <img src=a.gif>", {"img src a.gif"}},
+      {"<!---> <img src=b.gif><!-- x --!> <img src=c.gif><!-- <!-- --> <img src=d.gif>",
+       {"img src b.gif", "img src c.gif", "img src d.gif"}},
+      {"<!-- a -- b > <img src=gone.gif> --><img src=e.gif>", {"img src e.gif"}},
+      {"<!img src=gone.gif><?php echo '<img src=gone2.gif>' ?><img src=f.gif>", {"img src f.gif"}},
+      {"</img src=gone.gif><! DOCTYPE><!DOCTYPE html SYSTEM \"a>b\"><img src=g.gif>",
+       {"img src g.gif"}},
+      // Script text, with the escapes that keep "</script>" from ending it.
+      {"<script>b.src='x.gif'; document.write('<img src=w.gif>')</script><img src=h.gif>",
+       {"img src h.gif"}},
+      {"<script><!-- document.write('<script>x</script>'); <img src=no.gif> --></script>"
+       "<img src=i.gif>",
+       {"img src i.gif"}},
+      {"<script><!-- <script> </script> <img src=no.gif> </script> --></script><img src=j.gif>",
+       {"img src j.gif"}},
+      // Raw text: what a browser shows as text or never parses.
+      {"<title><img src=t.gif></title><textarea><img src=ta.gif></textarea><xmp><img src=x.gif>"
+       "</xmp><noscript><img src=n.gif></noscript><iframe><img src=if.gif></iframe><img src=k.gif>",
+       {"img src k.gif"}},
+      {"<noembed><img src=a.gif></noembed><noframes><img src=b.gif></noframes>", {}},
+      {"<plaintext><img src=p.gif></plaintext><img src=q.gif>", {}},
+      // <template> contents, nested ones too, are no part of the page.
+      {"<template><img src=t1.gif><template></template><img src=t2.gif></template>"
+       "<img src=l.gif>",
+       {"img src l.gif"}},
+      // A tag that the page's end cuts off is none.
+      {"<img src=m.gif><img src=cut.gif", {"img src m.gif"}},
+      {"<img src=\"cut.gif>", {}},
+      {"", {}},
+  });
+}
+
+TEST(HtmlReferencesTest, ForeignContent) {
+  Check({
+      // In <svg> a CDATA section is text; in HTML "<![CDATA[" opens a bogus comment.
+      {"<svg><![CDATA[ <img src=no.gif> ]]></svg><img src=a.gif>", {"img src a.gif"}},
+      {"<![CDATA[ <img src=gone.gif> ]]><img src=c.gif>", {"img src c.gif"}},
+      // <style> and <script> in <svg> are no raw text: the tags inside them are tags.
+      {"<svg><style><img src=b.gif></style></svg>", {"img src b.gif"}},
+      {"<math><mi><style>p{background:url(m.png)}</style></mi></math>", {"<style> m.png"}},
+      // An HTML tag breaks out of <svg>; the style= of a foreign element still loads.
+      {"<svg><rect style=\"fill:url(f.svg)\"/></svg><svg><p><style>p{background:url(p.png)}",
+       {"style= f.svg", "<style> p.png"}},
+      {"<svg><foreignObject><textarea><img src=no.gif></textarea></foreignObject></svg>", {}},
+  });
+}
+
+TEST(HtmlReferencesTest, AttributesAsTheTokenizerReadsThem) {
+  Check({
+      // Character references, named (the longest that matches) and numeric.
+      {"<img src=\"a&amp;b.png\"><img src='&#47;x&#x2F;y.gif'><img src=c&lt;d.gif>",
+       {"img src a&b.png", "img src /x/y.gif", "img src c<d.gif"}},
+      {"<img src=\"p.gif?a=1&copy=2&notit;\"><img src=\"&notin;&#128;&#0;\">",
+       {"img src p.gif?a=1&copy=2&notit;", "img src \xE2\x88\x89\xE2\x82\xAC\xEF\xBF\xBD"}},
+      {"<img src=\"&#;&#x;&bogus;&amp\">", {"img src &#;&#x;&bogus;&"}},
+      // The first of two attributes that share a name holds.
+      {"<img src=first.gif SRC=second.gif>", {"img src first.gif"}},
+      // Values without quotes run to a blank or ">"; "/" is part of them.
+      {"<img src=a.gif/><img src=b.gif alt=x/><img/src=c.gif>",
+       {"img src a.gif/", "img src b.gif", "img src c.gif"}},
+      {"<img alt=\"x\"src=\"d.gif\"><img src = e.gif><img src=>",
+       {"img src d.gif", "img src e.gif", "img src "}},
+      {"<img\tsrc=\"f.gif\"\r\n>", {"img src f.gif"}},
+  });
 }
 
 TEST(HtmlReferencesTest, EachReferenceIsPlacedWhereItStands) {
-  using namespace std::string_literals;
-  struct Case {
+  struct Placed {
     std::string html;
-    std::string at;  // the text that the first reference's offset points to
+    std::vector<std::string> at;  // what each reference's offset points to
   };
-  const Case cases[] = {
-      // Styles and scripts are placed at their token, a NUL before them (which the parser
-      // turns into three bytes of its own text) notwithstanding.
-      {"<style>\0 a{background:url(x.png)}</style>"s, "url(x.png)"},
-      {"<script type=module>\0\0 import './m.js'</script>"s, "'./m.js'"},
-      // Attributes at their value's start, its quote included.
-      {"<img\r\nsrcset=\"a.png 1x, b.png 2x\">"s, "\"a.png 1x"},
-      {"<link rel=icon href='f.ico'>"s, "'f.ico'"},
-      // 8-bit bytes before a reference count once each.
-      {"<p>\xE0\xE1\xE2</p><style>p{background:url(\xE7.png)}</style>"s, "url(\xE7.png)"},
-      // A value left empty is placed within the text.
-      {"<link rel=stylesheet href>"s, ""},
+  const Placed cases[] = {
+      // Attributes at their value's first character, inside the quotes.
+      {"<img\r\nsrcset=\"a.png 1x, b.png 2x\">", {"a.png 1x", "b.png 2x"}},
+      {"<link rel=icon href='f.ico'>", {"f.ico"}},
+      // A value that holds a reference places every piece at its start.
+      {"<img srcset=\"a&amp;.png 1x, b.png\">", {"a&amp;", "a&amp;"}},
+      // Styles and scripts at their token, bytes of any kind before them.
+      {"<style>\0 a{background:url( x.png)}</style>"s, {"x.png"}},
+      {"<p>\xE0\xE1</p><script type=module>\0 import './m.js'</script>"s, {"./m.js"}},
+      {"<p style=\"color:red;background:url('s.png')\">", {"s.png"}},
   };
-  for (const Case& c : cases) {
-    const std::vector<RuleReference> found = HtmlReferences(c.html);
-    ASSERT_FALSE(found.empty()) << c.html;
-    EXPECT_LE(found[0].offset, c.html.size()) << c.html;
-    if (!c.at.empty()) {
-      EXPECT_EQ(c.html.substr(found[0].offset, c.at.size()), c.at) << c.html;
-    }
+  for (const Placed& c : cases) {
+    std::vector<std::string> at;
+    HtmlReferences(c.html, [&](RuleReference reference) {
+      at.push_back(
+          c.html.substr(reference.offset, c.at.empty() ? 0 : c.at[at.size() % c.at.size()].size()));
+    });
+    EXPECT_EQ(at, c.at) << c.html;
   }
 }
 
+TEST(HtmlReferencesTest, EightBitNamesKeepTheirBytes) {
+  // windows-1251 "картинка.png", and letters at 0x80..0x9F ("Љљ"), which are no UTF-8.
+  const std::string name = "\xEA\xE0\xF0\xF2\xE8\xED\xEA\xE0.png";
+  Check({
+      {"<img src=\"" + name + "\"><div style=\"background:url(" + name + ")\">",
+       {"img src " + name, "style= " + name}},
+      {"<img srcset=\"\x8A\x9A.png 1x\">", {"srcset \x8A\x9A.png"}},
+      {"<img src=\"картинка.png\">", {"img src картинка.png"}},
+  });
+}
+
 TEST(HtmlReferencesTest, SrcsetCandidates) {
-  struct Case {
+  struct Srcset {
     std::string srcset;
-    std::vector<std::string> addresses;
+    std::vector<std::string_view> addresses;
   };
-  const Case cases[] = {
+  const Srcset cases[] = {
       {"a.png", {"a.png"}},
       {" a.png 1x , b.png 2x ", {"a.png", "b.png"}},
       {"a.png,b.png", {"a.png,b.png"}},  // no blank: one address holding a comma
@@ -122,7 +207,7 @@ TEST(HtmlReferencesTest, SrcsetCandidates) {
       {"", {}},
       {" , ", {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(SrcsetAddresses(c.srcset), c.addresses) << c.srcset;
+  for (const Srcset& c : cases) EXPECT_EQ(SrcsetAddresses(c.srcset), c.addresses) << c.srcset;
 }
 
 }  // namespace

@@ -20,8 +20,11 @@ TEST(ScriptImportsTest, TableOfCases) {
       {"import(`./tpl.js`)", {"./tpl.js"}},
       {"export { x } from './re.js'; export * from \"../all.js\";", {"./re.js", "../all.js"}},
       {"export default 1;\nconst a = Array.from(\"./no.js\");", {}},
-      // Bare names are packages; absolute and scheme addresses are no plain relative paths.
-      {"import _ from 'lodash'; import a from '/abs.js'; import b from 'https://x/y.js';", {}},
+      // Bare names are packages, which only an import map makes addresses; a path from the
+      // root and an absolute URL are addresses.
+      {"import _ from 'lodash'; import a from '/abs.js'; import b from 'https://x/y.js';",
+       {"/abs.js", "https://x/y.js"}},
+      {"import c from 'x:y'; import d from ':z'; import e from '1a:b';", {"x:y"}},
       // Computed specifiers name nothing that can be known.
       {"import(\"./a\" + name + \".js\")", {}},
       {"import(base)", {}},
@@ -35,11 +38,11 @@ TEST(ScriptImportsTest, TableOfCases) {
   };
   for (const Case& c : cases) {
     std::vector<std::string> found;
-    for (const ScriptImport& import : ScriptImports(c.script)) {
+    ScriptImports(c.script, [&](ScriptImport import) {
       found.push_back(import.specifier);
       // The offset is where the specifier's string starts.
       EXPECT_EQ(c.script.substr(import.offset + 1, import.specifier.size()), import.specifier);
-    }
+    });
     EXPECT_EQ(found, c.found) << c.script;
   }
 }

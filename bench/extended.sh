@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# --refs extended against the classic scan: the hostile pages that a page reader must
+# survive (time and peak memory of one run each, classic and extended side by side), and
+# a generated site of 20,000 pages sharing 5,000 pictures, stylesheets and scripts (runs
+# taken in turn, classic then extended, the median of the paired ratios; the anchor is
+# cat over the same files).
+#
+#   bash bench/extended.sh       # PAGETALLY_BENCH_TMP=DIR puts the files elsewhere
+set -euo pipefail
+export LC_ALL=C
+cd "$(dirname "$0")/.."
+
+PAGETALLY_DEPS_EXTRA="time" bash scripts/install-deps.sh
+cmake --preset bench >/dev/null
+cmake --build --preset bench --target pagetally-report >/dev/null
+report=$PWD/build/bench/bin/pagetally-report
+
+parent=${PAGETALLY_BENCH_TMP:-${TMPDIR:-/tmp}}
+data=$(mktemp -d "$parent/pagetally-extended.XXXXXX")
+trap 'rm -rf "$data"' EXIT
+
+echo "== $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) CPUs"
+python3 - "$data" <<'PY'
+import os, sys
+d = sys.argv[1]
+pages = {
+    "div-40k.html": "<div>" * 40000,
+    "div-200k.html": "<div>" * 200000,
+    "div-1m.html": "<div>" * 1000000,
+    "table-200k.html": "<table><tr><td>" * 200000,
+    "b-1m.html": "<b>" * 1000000,
+    "i-20m.html": "<i>" * 20000000,
+    "img-6m-attributes.html": "<img " + " ".join("a%d=1" % i for i in range(6000000)) + " src=x.gif>",
+}
+for name, text in pages.items():
+    with open(os.path.join(d, name), "w") as f:
+        f.write(text)
+# A 60 MB page as a site's largest would be: markup, references, comments, scripts, styles.
+chunk = ('<tr><td background="img/bg%d.gif"><img src="img/p%d.gif" srcset="img/p%d@2x.gif 2x">'
+         '<!-- <img src="old.gif"> --><a href="p%d.html">page</a>'
+         '<script>var s="<img src=no.gif>";</script><span style="background:url(img/s.png)">'
+         'some text of the page, &amp; more</span></td></tr>\n')
+with open(os.path.join(d, "page-60mb.html"), "w") as f:
+    written, i = 0, 0
+    while written < 60 * 1000 * 1000:
+        line = chunk % (i % 50, i % 50, i % 50, i)
+        f.write(line)
+        written += len(line)
+        i += 1
+PY
+
+# run MODE FILE: "seconds peak-MiB" of one run, or "timeout" past 120 s.
+run() {
+  local mode=$1 file=$2 out
+  out=$( { /usr/bin/time -f '%e %M' timeout 120 "$report" --lang English --refs "$mode" \
+           "$file" >/dev/null; } 2>&1 | tail -1) || true
+  case $out in
+    *[0-9]\ [0-9]*) awk -v t="${out% *}" -v m="${out#* }" 'BEGIN { printf "%7.2f s %8.1f MiB", t, m / 1024 }' ;;
+    *) printf '%18s' "timeout" ;;
+  esac
+}
+
+echo "== hostile pages: one run each"
+printf '%-24s %10s  %-22s %-22s\n' page size classic extended
+for page in div-40k div-200k div-1m table-200k b-1m i-20m img-6m-attributes page-60mb; do
+  file=$data/$page.html
+  printf '%-24s %7d KiB  %-22s %-22s\n' "$page" $(($(stat -c %s "$file") / 1024)) \
+    "$(run classic "$file")" "$(run extended "$file")"
+done
+
+echo "== generated site: 20,000 pages sharing 5,000 pictures, stylesheets and scripts"
+site=$data/site
+python3 - "$site" <<'PY'
+import os, random, sys
+site = sys.argv[1]
+rng = random.Random(20000)
+assets = []
+for i in range(5000):
+    kind = ("img/p%d.gif", "css/s%d.css", "js/j%d.js")[i % 3] % i
+    assets.append(kind)
+    path = os.path.join(site, kind)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        if kind.endswith(".css"):
+            f.write("body{background:url(../img/p%d.gif)}\n" % (rng.randrange(5000) // 3 * 3))
+        elif kind.endswith(".js"):
+            # Modules share one library, which imports nothing.
+            f.write(("import {x} from './j2.js';\n" if i != 2 else "") + "export var y = 1;\n")
+        else:
+            f.write("GIF89a" + "x" * 200)
+for p in range(20000):
+    folder = os.path.join(site, "s%d" % (p % 100))
+    os.makedirs(folder, exist_ok=True)
+    refs = []
+    for a in rng.sample(assets, 12):
+        if a.endswith(".gif"):
+            refs.append('<img src="../%s" alt="">' % a)
+        elif a.endswith(".css"):
+            refs.append('<link rel="stylesheet" href="/%s">' % a)
+        else:
+            refs.append('<script type="module" src="../%s"></script>' % a)
+    body = "\n".join("<p>Paragraph %d of page %d, with <a href=\"p%d.html\">a link</a>.</p>" % (k, p, k)
+                     for k in range(20))
+    with open(os.path.join(folder, "p%d.html" % p), "w") as f:
+        f.write("<!DOCTYPE html>\n<html><head><title>p%d</title>\n%s\n</head><body>\n%s\n"
+                "<!-- <img src=\"old.gif\"> --></body></html>\n" % (p, "\n".join(refs), body))
+PY
+files=$(find "$site" -type f | wc -l)
+seconds() {
+  local t0=$EPOCHREALTIME
+  "$@" >/dev/null 2>&1 || true
+  awk -v a="$t0" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.6f", b - a }'
+}
+ratios=() classic=() extended=() cats=()
+for _ in 1 2 3 4 5; do
+  c=$(seconds "$report" --lang English --site "$site" --jobs 4)
+  e=$(seconds "$report" --lang English --site "$site" --jobs 4 --refs extended)
+  k=$(seconds sh -c "find '$site' -type f -print0 | xargs -0 cat >/dev/null")
+  classic+=("$c") extended+=("$e") cats+=("$k")
+  ratios+=("$(awk -v a="$e" -v b="$c" 'BEGIN { printf "%.3f", a / b }')")
+done
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[(NR + 1) / 2] }'; }
+echo "files: $files; medians of 5: classic $(median "${classic[@]}") s, extended" \
+  "$(median "${extended[@]}") s, cat $(median "${cats[@]}") s (4 workers)"
+echo "extended / classic, median of the paired ratios: $(median "${ratios[@]}") (target <= 1.5)"

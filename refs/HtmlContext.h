@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "refs/HtmlTokenizer.h"
+
+namespace pagetally::refs {
+
+// The few facts of the HTML tree builder that references depend on, kept without a tree:
+// whether a tag stands in HTML or in foreign content (<svg>, <math>, left again at their
+// end tag or at an HTML tag that breaks out of them), whether it is inside a <template>,
+// whose contents are no part of the page, and how the text after a start tag is read.
+class HtmlContext {
+ public:
+  // The start tag `name` (lowered) has been read with its attributes. `htmlFont` tells
+  // that a <font> carries color=, face= or size=, which make it HTML even in foreign
+  // content. Returns whether the element is an HTML one.
+  bool StartTag(std::string_view name, bool selfClosing, bool htmlFont, bool htmlAnnotation);
+  void EndTag(std::string_view name);
+
+  // Whether the current node is a foreign element (where "<![CDATA[" opens a section).
+  bool InForeignContent() const { return !open_.empty() && !open_.back().integration; }
+  bool InTemplate() const { return templateDepth_ > 0; }
+  // How the text after the HTML start tag `name` is read.
+  static HtmlTextMode TextModeOf(std::string_view name);
+
+ private:
+  struct Open {
+    std::string name;
+    bool integration = false;  // <foreignObject>, <mi>, ...: HTML again inside
+    bool math = false;
+  };
+  void LeaveForeignContent();
+
+  // The open foreign elements, innermost last, up to kDeepest; deeper ones are only
+  // counted, so that a hostile nesting costs no memory.
+  static constexpr std::size_t kDeepest = 256;
+  std::vector<Open> open_;
+  std::size_t deeper_ = 0;
+  std::size_t templateDepth_ = 0;
+};
+
+}  // namespace pagetally::refs
