@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
-// make-page-site DIR [--pages N] [--shared N]
+// make-page-site DIR [--pages N] [--shared N] [--per-folder N] [--large-every N]
+//                    [--large-kib N]
 //
 // Writes a site of N documents (10,000 by default) under DIR, the same bytes on every
-// run: 100 documents to a folder (DIR/s000/p0000.html, ...), each pulling in about twenty
-// of the site's shared files (300 by default, DIR/shared/f000.gif ..., 1 to 16 KiB of
-// markup-like text) through "../shared/", a style include and a picture of its own
-// folder, so that many pages share each file and every scan reads a couple of dozen.
+// run: 100 documents to a folder (DIR/s000/p0000.html, ...; --per-folder sets how many),
+// each pulling in about twenty of the site's shared files (300 by default,
+// DIR/shared/f000.gif ..., 1 to 16 KiB of markup-like text) through "../shared/", a style
+// include and a picture of its own folder, so that many pages share each file and every
+// scan reads a couple of dozen. With --large-every N, every Nth shared file is larger: 1 to
+// --large-kib KiB (4096 by default), so that some files are read in many blocks.
 
 #include <cerrno>
 #include <cstdint>
@@ -55,23 +58,31 @@ int main(int argc, char** argv) {
   }
   std::size_t pages = 10000;
   std::size_t sharedCount = 300;
+  std::size_t perFolder = 100;
+  std::size_t largeEvery = 0;
+  std::size_t largeKib = 4096;
   for (int i = 2; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
     const std::size_t value = std::strtoull(argv[i + 1], nullptr, 10);
     if (option == "--pages") pages = value;
     if (option == "--shared") sharedCount = value;
+    if (option == "--per-folder" && value > 0) perFolder = value;
+    if (option == "--large-every") largeEvery = value;
+    if (option == "--large-kib" && value > 0) largeKib = value;
   }
   const std::filesystem::path root = argv[1];
   Random random(20261222);
   std::filesystem::create_directories(root / "shared");
   for (std::size_t i = 0; i < sharedCount; ++i) {
-    WriteFile(root / "shared" / ("f" + Number(i, 3) + ".gif"),
-              Filler(random, 1024 + random.Below(15 * 1024)));
+    const bool large = largeEvery != 0 && i % largeEvery == 0;
+    const std::size_t size =
+        large ? 1024 + random.Below(largeKib * 1024 - 1023) : 1024 + random.Below(15 * 1024);
+    WriteFile(root / "shared" / ("f" + Number(i, 3) + ".gif"), Filler(random, size));
   }
   WriteFile(root / "shared" / "style.inc", "<style>body { margin: 0 }</style>\r\n");
   for (std::size_t page = 0; page < pages; ++page) {
-    const std::filesystem::path folder = root / ("s" + Number(page / 100, 3));
-    if (page % 100 == 0) {
+    const std::filesystem::path folder = root / ("s" + Number(page / perFolder, 3));
+    if (page % perFolder == 0) {
       std::filesystem::create_directories(folder);
       WriteFile(folder / "own.gif", Filler(random, 2048));
     }

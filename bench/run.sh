@@ -4,7 +4,8 @@
 # temporary directory, times pagetally-report on each against cat and single-threaded
 # ripgrep over the same files (page cache warm, run in turn, medians of ratios), measures peak
 # memory, checks that the streaming and literal scanners agree on every file, runs the
-# scanner micro-benchmarks, and removes the sites again.
+# scanner micro-benchmarks, and removes the sites again; then the whole-site benchmarks
+# (site.sh, and sites.sh against cat and rg on sites of 1,000 to 100,000 pages).
 #
 #   bash bench/run.sh            # PAGETALLY_BENCH_TMP=DIR puts the sites elsewhere
 set -euo pipefail
@@ -191,9 +192,10 @@ target() { printf '   %-44s %6s  <= %-5s %s\n' "$1" "$2" "$3" "$(verdict "$2" "$
 target "media: report / rg -j1 (mmap)" "$media_rg" 1.0
 target "media: report / cat" "$media_cat" 1.1
 target "media, four files: report / rg -j1 (mmap)" "$media4_rg" 1.0
-target "media, four files: report / cat" "$media4_cat" 1.1
+target "media, four files: report / cat" "$media4_cat" 0.6
+target "media, four files: report peak MiB" "$media4_mem" 64
 target "linked: report / cat" "$linked_cat" 3.0
-target "big single line: report / cat" "$big_cat" 1.1
+target "big single line: report / cat" "$big_cat" 0.6
 target "big single line: report peak MiB" "$big_mem" 64
 target "30 M turned away: report peak MiB" "$turned_mem" 64
 printf '   %-44s %6s           %s\n' "streaming and literal agree" "" "$agree"
@@ -206,3 +208,4 @@ printf '   %-44s %6s  <= 2.0   %s\n' "large folder: file list (*.html) / find" "
 # otherwise share the caches with the site's.
 rm -rf "$data"
 PAGETALLY_BENCH_BUILT=1 bash bench/site.sh
+PAGETALLY_BENCH_BUILT=1 bash bench/sites.sh

@@ -16,7 +16,11 @@ std::string WhyDocumentIsUnusable(const fs::FileSystem& fileSystem, std::string_
   if (!found) return std::string(fs::Describe(found.error));
   if (!found.value) return "the file search passes over hidden and system files";
   if (const auto opened = fileSystem.OpenForReading(document); !opened) {
-    return std::string(fs::Describe(opened.error));
+    // The host says best why it refuses a file: "Permission denied", a lock, an I/O error.
+    const bool hostsOwn =
+        opened.error == fs::FsError::AccessDenied || opened.error == fs::FsError::IoError;
+    const std::string hostReason = hostsOwn ? fileSystem.WhyNotReadable(document) : "";
+    return hostReason.empty() ? std::string(fs::Describe(opened.error)) : hostReason;
   }
   const fs::FsResult<std::uint64_t> length = fileSystem.FileLength(document);
   if (!length) return std::string(fs::Describe(length.error));

@@ -232,8 +232,15 @@ ParsedArguments ParseReportArguments(const std::vector<std::string_view>& args) 
     }
   } else {
     for (std::size_t row = 0; row < options.size(); ++row) {
-      if (given[row] && options[row].modes == OptionModes::Site) {
+      if (!given[row]) continue;
+      if (options[row].modes == OptionModes::Site) {
         return fail(std::string(options[row].name) + " needs --site");
+      }
+      for (const OptionWord& word : options[row].words) {
+        if (word.modes == OptionModes::Site && given[row]->Has(word.word)) {
+          return fail(std::string(options[row].name) + " " + std::string(word.word) +
+                      " needs --site");
+        }
       }
     }
     if (!haveDocument || out.document.empty()) return fail("no document given");

@@ -16,10 +16,11 @@ using report::ReportFormat;
 
 // Findings that make the run fail with exit status 1.
 struct FailOn {
-  bool absent = false;  // an entry absent or unusable
-  bool audit = false;   // a portability finding
-  bool budget = false;  // the total over --budget (which --budget alone fails as well)
-  bool growth = false;  // a total grown past --max-growth since --baseline
+  bool absent = false;   // an entry absent or unusable
+  bool audit = false;    // a portability finding
+  bool budget = false;   // the total over --budget (which --budget alone fails as well)
+  bool growth = false;   // a total grown past --max-growth since --baseline
+  bool skipped = false;  // with --site, a folder or page that could not be read or reached
   bool operator==(const FailOn&) const = default;
 };
 
@@ -27,12 +28,12 @@ struct FailOn {
 //   pagetally-report DOCUMENT [--lang English|Russian] [--budget BYTES] [--budgets FILE]
 //                    [--compressed gzip,br] [--budget-on raw|gzip|br]
 //                    [--refs classic|extended] [--root DIR]
-//                    [--format text|json|csv|markdown|sarif|junit|github]
+//                    [--format text|json|csv|markdown|html|sarif|junit|github]
 //                    [--why NAME] [--audit]
-//                    [--fail-on absent,audit,budget,growth]
+//                    [--fail-on absent,audit,budget,growth,skipped]
 //                    [--baseline OLD.json] [--max-growth BYTES|N%] [--config FILE]
 //   pagetally-report --site DIR [--ext html,htm,php] [--exclude GLOB]... [--jobs N]
-//                    [the options above but
+//                    [--follow-links] [the options above but
 //                    --why, --audit and --fail-on audit]
 //   pagetally-report --help
 struct ReportArguments {
@@ -66,6 +67,7 @@ struct ReportArguments {
   // --exclude GLOB, each time it is given: documents below the site folder left out.
   std::vector<std::string> excludes;
   std::optional<unsigned> jobs;  // workers for --site; none: one per core
+  bool followLinks = false;      // --follow-links: --site follows links to folders
   bool help = false;
 };
 

@@ -13,6 +13,7 @@
 #include "cli/ReasonOutput.h"
 #include "cli/SiteRoot.h"
 #include "cli/StepSummary.h"
+#include "cli/TerminalEscaper.h"
 #include "platform/locale/UserLanguage.h"
 #include "refs/ConfiguredScan.h"
 #include "report/DocumentReport.h"
@@ -25,7 +26,8 @@ namespace {
 constexpr std::string_view kProgram = "pagetally-report: ";
 
 int UsageError(std::ostream& err, const std::string& message) {
-  err << kProgram << message << '\n';
+  // A message names what the user gave, whose bytes may be controls: shown escaped.
+  err << kProgram << EscapedForTerminal(message) << '\n';
   return kExitUsage;
 }
 
@@ -89,7 +91,11 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
   if (const std::string error = CheckOptionsOf(arguments, options.checks, err); !error.empty()) {
     return UsageError(err, error);
   }
-  options.typeSignatures = options.checks.budgets.has_value();
+  options.typeSignatures =
+      options.checks.budgets.has_value() || arguments.format == ReportFormat::Html;
+  options.column = arguments.budgetOn;
+  options.budget = arguments.budget;
+  options.failOnAbsent = arguments.failOn.absent;
   const report::DocumentReport whole =
       report::BuildDocumentReport(scan, results.Lines(), seekDir, lang, fileSystem, options);
   const report::ReportWriter& writer = report::WriterFor(arguments.format);

@@ -13,12 +13,14 @@
 #if PAGETALLY_WITH_SITE
 #include "cli/SiteCommand.h"
 #endif
+#include "cli/TerminalEscaper.h"
 
 namespace pagetally::cli {
 namespace {
 
 int UsageError(std::ostream& err, const std::string& message) {
-  err << "pagetally-report: " << message << '\n';
+  // The message may quote an argument, whose bytes may be controls: shown escaped.
+  err << "pagetally-report: " << EscapedForTerminal(message) << '\n';
   return kExitUsage;
 }
 

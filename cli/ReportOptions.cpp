@@ -152,6 +152,11 @@ const std::vector<ReportOption>& ReportOptions() {
        .help = "pages scanned at once (default: one per core)",
        .modes = Modes::Site,
        .store = [](Args& a, const Value& v) { a.jobs = static_cast<unsigned>(v.number); }},
+      {.name = "--follow-links",
+       .help = "follow links to folders below DIR (never out of DIR's\n"
+               "real path, never into proc, sysfs and their kin)",
+       .modes = Modes::Site,
+       .store = [](Args& a, const Value&) { a.followLinks = true; }},
       {.name = "--format",
        .valueName = "FORMAT",
        .kind = Kind::Word,
@@ -180,13 +185,16 @@ const std::vector<ReportOption>& ReportOptions() {
        .words = {{"absent"},
                  {"audit", Modes::Document},
                  {"budget", Modes::Both, "--budget"},
-                 {"growth", Modes::Both, "--baseline"}},
-       .refusal = "takes absent, audit, budget and growth, separated by commas",
+                 {"growth", Modes::Both, "--baseline"},
+                 {"skipped", Modes::Site}},
+       .refusal = "takes absent, audit, budget, growth and skipped, separated by commas",
        .help = "exit with status 1 on absent entries, audit findings,\n"
-               "the budget or growth: any of absent,audit,budget,growth",
+               "the budget, growth or folders and pages that --site\n"
+               "skipped: any of absent,audit,budget,growth,skipped",
        .store =
            [](Args& a, const Value& v) {
-             a.failOn = {v.Has("absent"), v.Has("audit"), v.Has("budget"), v.Has("growth")};
+             a.failOn = {v.Has("absent"), v.Has("audit"), v.Has("budget"), v.Has("growth"),
+                         v.Has("skipped")};
            }},
       {.name = "--baseline",
        .valueName = "OLD.json",

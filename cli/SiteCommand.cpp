@@ -13,6 +13,7 @@
 #include "cli/ReasonOutput.h"
 #include "cli/SiteRoot.h"
 #include "cli/StepSummary.h"
+#include "cli/TerminalEscaper.h"
 #include "platform/fs/LookupSession.h"
 #include "platform/locale/UserLanguage.h"
 #include "report/ReportWriter.h"
@@ -23,7 +24,7 @@ namespace pagetally::cli {
 namespace {
 
 int UsageError(std::ostream& err, const std::string& message) {
-  err << "pagetally-report: " << message << '\n';
+  err << "pagetally-report: " << EscapedForTerminal(message) << '\n';
   return kExitUsage;
 }
 
@@ -56,16 +57,16 @@ int RunSiteReport(const ReportArguments& arguments, fs::FileSystem& fileSystem,
   const fs::FsResult<std::string> siteHost = fileSystem.ToHostPath(folderPath.value);
 
   const unsigned workers = arguments.jobs.value_or(site::DefaultWorkerCount());
-  std::vector<site::SiteDocument> documents;
+  site::SiteTree tree;
   {
     // One session reads each folder once for all the extensions; a wide tree is read by
     // the workers. The look at each document is left to the workers of the scan.
     const fs::LookupSession session(fileSystem);
-    documents = site::ListSiteDocuments(fileSystem, folderPath.value, arguments.extensions,
-                                        {makeFileSystem, workers});
+    tree = site::ListSiteTree(fileSystem, folderPath.value, arguments.extensions,
+                              {makeFileSystem, workers, arguments.followLinks});
   }
   // --exclude: the documents are listed as ever, then those matched are left out.
-  std::erase_if(documents, [&](const site::SiteDocument& document) {
+  std::erase_if(tree.documents, [&](const site::SiteDocument& document) {
     return std::any_of(
         arguments.excludes.begin(), arguments.excludes.end(),
         [&](const std::string& glob) { return PathGlobMatches(glob, document.shown); });
@@ -95,11 +96,18 @@ int RunSiteReport(const ReportArguments& arguments, fs::FileSystem& fileSystem,
     return UsageError(err, error);
   }
   options.fileFacts = checks.checks.budgets.has_value();
+  checks.failOnSkipped = arguments.failOn.skipped;
+  checks.skippedPaths = std::move(tree.skipped);
   const report::SiteReport site =
-      report::BuildSiteReport(site::ScanSite(documents, makeFileSystem, options),
+      report::BuildSiteReport(site::ScanSite(tree.documents, makeFileSystem, options),
                               siteHost ? siteHost.value : folder, lang, checks);
   report::WriterFor(arguments.format).WriteSite(site, out);
   out.flush();
+  // What the report could not cover is said where a person running it will see it too.
+  for (const report::SiteSkipped& skipped : site.skipped) {
+    err << "pagetally-report: skipped '" << EscapedForTerminal(skipped.shown)
+        << "': " << EscapedForTerminal(skipped.reason) << '\n';
+  }
   if (arguments.format == ReportFormat::Github) {
     const std::string error =
         AppendStepSummary(std::getenv("GITHUB_STEP_SUMMARY"), [&](std::ostream& summary) {

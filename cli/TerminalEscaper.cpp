@@ -24,6 +24,21 @@ int ContinuationsAfter(unsigned char byte) {
 }  // namespace
 
 void TerminalEscaper::Put(unsigned char byte, std::string& out) {
+  if (heldCr_) {
+    heldCr_ = false;
+    if (byte == '\n') {
+      out += "\r\n";
+      return;
+    }
+    AppendEscape("\\x", '\r', out);
+  }
+  if (byte == '\r') {
+    if (heldLead_) out += static_cast<char>(kC1Lead);
+    heldLead_ = false;
+    continuations_ = 0;
+    heldCr_ = true;
+    return;
+  }
   const bool continuation = byte >= 0x80 && byte <= 0xBF;
   if (heldLead_) {
     heldLead_ = false;
@@ -55,8 +70,18 @@ void TerminalEscaper::Put(unsigned char byte, std::string& out) {
 
 void TerminalEscaper::Finish(std::string& out) {
   if (heldLead_) out += static_cast<char>(kC1Lead);
+  if (heldCr_) AppendEscape("\\x", '\r', out);
   heldLead_ = false;
+  heldCr_ = false;
   continuations_ = 0;
+}
+
+std::string EscapedForTerminal(std::string_view text) {
+  TerminalEscaper escaper;
+  std::string out;
+  for (const char c : text) escaper.Put(static_cast<unsigned char>(c), out);
+  escaper.Finish(out);
+  return out;
 }
 
 }  // namespace pagetally::cli

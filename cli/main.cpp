@@ -16,10 +16,15 @@
 #include <iostream>
 #include <new>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "cli/DescriptorOutput.h"
 #include "cli/ReportMain.h"
+#include "scan/ReadingThreads.h"
+#if PAGETALLY_WITH_SITE
+#include "site/WorkerPool.h"
+#endif
 
 int main(int argc, char** argv) {
 #ifdef _WIN32
@@ -43,6 +48,14 @@ int main(int argc, char** argv) {
   // gets its bytes exactly.
   pagetally::cli::DescriptorOutput standardOutput(STDOUT_FILENO, isatty(STDOUT_FILENO) == 1);
   std::ostream out(&standardOutput);
+  // A large file is searched by the cores that nothing else keeps busy, this thread aside:
+  // those that the process may use where the site walk tells them, else the machine's.
+#if PAGETALLY_WITH_SITE
+  const unsigned cores = pagetally::site::DefaultWorkerCount();
+#else
+  const unsigned cores = std::thread::hardware_concurrency();
+#endif
+  pagetally::scan::SetSpareReadingThreads(cores > 1 ? cores - 1 : 0);
   try {
     return pagetally::cli::ReportMain(args, out, std::cerr, isatty(STDERR_FILENO) == 1);
   } catch (const std::bad_alloc&) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The whole scan of a document that the fuzzer writes, over a small real tree that holds
-// subdirectories, references up and down, a FIFO, a link to a device, a link into /proc
-// and a loop of links,
+// subdirectories, references up and down, a file that climbs until the work list is full,
+// a FIFO, a link to a device, a link into /proc and a loop of links,
 // with chosen faults injected (a refused directory, a file that vanishes after the search,
 // a drive without its medium). Whatever the document holds:
 //   - every existence test runs with the scan directory current, and the scan directory is
@@ -88,13 +88,20 @@ struct Tree {
   testsupport::TempTree c;
   testsupport::TempTree d;
   Tree() {
+    // References down, up and across, in other letter cases and with "\\", that lead
+    // nowhere back: a cycle among the tree's own files would name them by ever longer ways
+    // and fill the work list for nearly any input, at a thousand entries a scan.
     c.WriteFile("site/index.html", "<img src=\"img/logo.gif\"><a href=x>src=sub/fz.html");
     c.WriteFile("site/img/logo.gif", "GIF89a src=../a.gif");
-    c.WriteFile("site/a.gif", "include (sub/page.htm) src=IMG/Logo.GIF");
-    c.WriteFile("site/sub/page.htm", "src=../index.html background=fz.html src=..\\sub\\page.htm");
+    c.WriteFile("site/img/shade.gif", "GIF89a");
+    c.WriteFile("site/a.gif", "include (sub/page.htm) src=IMG/Shade.GIF");
+    c.WriteFile("site/sub/page.htm", "src=../img/shade.gif background=fz.html src=..\\..\\top.gif");
+    // The one file that climbs: each entry that it adds names it by a longer way, until the
+    // work list is full. Only an input that names it pays for a thousand entries.
+    c.WriteFile("site/sub/climb.htm", "src=..\\sub\\climb.htm");
     c.WriteFile("site/sub/fz.html", "");
     c.WriteFile("site/doc.html", "");
-    c.WriteFile("top.gif", "src=site/a.gif");
+    c.WriteFile("top.gif", "src=site/img/shade.gif");
     d.WriteFile("x.gif", "src=D:x.gif");
     mkfifo(c.HostPath("site/pipe.gif").c_str(), 0644);
     symlink("/dev/zero", c.HostPath("site/zero.gif").c_str());
@@ -196,6 +203,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const auto real = testsupport::MakeFileSystem(tree->c, "site", {{&tree->d, "DATA"}});
   testsupport::FaultyFileSystem faulty(*real);
+  faulty.KeepCalls(false);
   if ((control & 1) != 0) faulty.Refuse("C:\\site\\sub");
   if ((control & 2) != 0) faulty.VanishAfterFind("C:\\site\\a.gif");
   if ((control & 4) != 0) faulty.RemoveDrive('d');

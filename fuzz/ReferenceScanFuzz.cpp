@@ -9,9 +9,11 @@
 // stretch mode the document begins with a fill byte and two bytes that choose a length
 // (kFills), and the fill stands that many times between the first and second half of the
 // rest, so that small inputs reach references and lines past every length limit. A fill
-// of zero bytes is a hole that the streaming scanner may skip. The streaming scanner also
-// scans the same bytes lent in windows (the seed's top bits choose the window size).
+// of zero bytes is a hole that the streaming scanner may skip. The same bytes are also
+// searched in stretches by several threads (the seed's top bits choose the stretch size,
+// its low bits the warm-up before each stretch).
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "fuzz/FuzzInputFile.h"
+#include "scan/ChunkedReferenceScan.h"
 #include "scan/LiteralReferenceScanner.h"
 #include "scan/ReferenceScanner.h"
 #include "scan/StreamingReferenceScanner.h"
@@ -33,8 +36,10 @@ using namespace pagetally;
 constexpr std::array<std::size_t, 16> kChunkSizes = {1,  2,  3,  4,   5,   7,    11,    16,
                                                      63, 64, 65, 100, 255, 4096, 65536, 262144};
 constexpr std::array<std::size_t, 8> kMostPerRead = {0, 1, 2, 3, 7, 64, 1000, 70000};
-// Windows of a lent file: just above the least that lets the scanner move on, and larger.
-constexpr std::array<std::size_t, 8> kWindows = {100, 101, 128, 200, 333, 4096, 65536, 1 << 20};
+// Stretches of a file searched by several threads, and the warm-ups before them: from
+// shorter than a token's look-ahead to more than the file.
+constexpr std::array<std::size_t, 8> kStretches = {1, 7, 64, 100, 333, 4096, 65536, 1 << 20};
+constexpr std::array<std::size_t, 4> kWarmUps = {0, 16, 100, 4096};
 // Both scanners cut references at this cap, far below the program's own, so that fills
 // reach it at a fuzzer's pace.
 constexpr std::size_t kCap = 32768;
@@ -107,16 +112,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
   }
-  Recorder lent;
+  Recorder chunked;
   {
     fuzz::StretchedFile file(head, fill, fillCount, tail);
     std::string whole(static_cast<std::size_t>(file.size()), '\0');
     if (file.Read(whole.data(), whole.size()) != static_cast<std::int64_t>(whole.size())) {
       Fail("stretched file is short", 0);
     }
-    fuzz::LentFile windows(std::move(whole), kWindows[(seed >> 5) & 7]);
-    if (!scanner.Scan(windows, lent)) Fail("streaming scan failed on a lent file", 0);
+    const std::uint64_t length = whole.size();
+    testsupport::MemoryInputFile memory(std::move(whole), kMostPerRead[(control >> 4) & 7] + 1);
+    scan::ChunkedScanPlan plan;
+    // At most a few dozen stretches, so that a stretched input costs a few scans of itself.
+    plan.stretch = std::max<std::uint64_t>(kStretches[(seed >> 5) & 7], length / 32);
+    plan.warmUp = kWarmUps[seed & 3];
+    plan.read = kChunkSizes[control & 15];
+    plan.maxReference = kCap;
+    plan.threads = 1 + (seed >> 2) % 3;
+    scan::detail::RunBuffers buffers;
+    if (!scan::ScanInChunks(memory, length, chunked, plan, buffers)) {
+      Fail("chunked scan failed on a readable file", 0);
+    }
   }
-  if (lent.references != literal.references) Fail("lent windows differ from literal", 0);
+  if (chunked.references != literal.references) Fail("stretches differ from literal", 0);
   return 0;
 }

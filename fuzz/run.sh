@@ -20,7 +20,7 @@ cmake --build --preset fuzz
 
 runs=${PAGETALLY_FUZZ_RUNS:-build/fuzz/runs}
 targets=(reference_scan settings paths number_text document_scan terminal_text distinct_count
-  extended_references)
+  extended_references report_html)
 
 # Options of one target: the longest input worth trying, and its limits.
 options() {
@@ -36,7 +36,11 @@ options() {
     document_scan) echo "-max_len=2048 -timeout=30" ;;
     terminal_text) echo "-max_len=4096" ;;
     distinct_count) echo "-max_len=8192" ;;
-    extended_references) echo "-max_len=4096" ;;
+    # Pages as long as the ones that took the machine down (deep nesting from ~50 KB), and
+    # a limit on memory that such a page passes: the readers must stay within 64 MiB of
+    # the text, which the fuzzer's own memory under the sanitizers leaves room for.
+    extended_references) echo "-max_len=65536 -rss_limit_mb=1024 -malloc_limit_mb=128" ;;
+    report_html) echo "-max_len=4096" ;;
   esac
 }
 

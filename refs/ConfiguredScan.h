@@ -9,6 +9,7 @@
 #include "refs/ExtendedReferenceScanner.h"
 #include "scan/DocumentScan.h"
 #include "scan/ResultList.h"
+#include "scan/SharedReadFiles.h"
 #include "scan/StreamingReferenceScanner.h"
 
 namespace pagetally::refs {
@@ -29,6 +30,13 @@ struct ScanSetup {
   SitePath rootFolder;
 };
 
+// What the configured scans of one run (the pages of a site) share: what each file that one
+// of them read gave, by the setup's rules and by the classic rules alone.
+struct SharedReadings {
+  scan::SharedReadFiles byRules;
+  scan::SharedReadFiles byClassicRules;
+};
+
 // The document scan as a setup asks for it, in the one place where the rules, the code
 // page and the classic total beside the extended rules are put together: the window, the
 // document report and every site worker scan through it.
@@ -46,6 +54,13 @@ class ConfiguredScan {
   const scan::DocumentScan& Scan() const { return scan_; }
   scan::DocumentScan& Scan() { return scan_; }
   const ScanSetup& Setup() const { return setup_; }
+  // From now on each file read by the classic rules is read once for every scan that
+  // shares `shared`, which must outlive this one. What the extended rules give depends on
+  // the folders that the page's addresses start from, so they read for each page.
+  void ShareReadFiles(SharedReadings& shared) {
+    if (!setup_.extendedRules) scan_.ShareReadFiles(&shared.byRules);
+    classicScan_.ShareReadFiles(&shared.byClassicRules);
+  }
   // The folder of the next documents (ScanSetup::documentFolder), the root staying.
   void SetDocumentFolder(SitePath folder);
   // The exact total of the last scan by the classic rules alone.

@@ -139,6 +139,11 @@ void Csv::WriteSite(const SiteReport& model, std::ostream& out) const {
   header.emplace_back("listFull");
   if (model.budget) header.emplace_back("overBudget");
   header.emplace_back("pages");
+  // Skipped folders and pages say why in a column of their own, there only when any are.
+  const bool skipped = !model.skipped.empty();
+  const std::size_t pagesAt = header.size() - 1;
+  const std::size_t reasonAt = header.size();
+  if (skipped) header.emplace_back("reason");
   const bool checked = !model.verdicts.empty();
   if (checked) header.emplace_back("failed");
   if (model.baseline) header.emplace_back("change");
@@ -163,6 +168,7 @@ void Csv::WriteSite(const SiteReport& model, std::ostream& out) const {
     fields.push_back(flag(page.turnedAway > 0));
     if (model.budget) fields.push_back(flag(model.budget->Fails(page)));
     fields.emplace_back();
+    if (skipped) fields.emplace_back();
     if (checked) fields.push_back(failed[page.document->shown]);
     if (model.baseline) fields.push_back(changes[page.document->shown]);
     WriteCsvRow(fields, out);
@@ -184,10 +190,15 @@ void Csv::WriteSite(const SiteReport& model, std::ostream& out) const {
   for (const SiteSharedFile& file : model.shared) {
     std::vector<std::string> fields = {"shared", file.shown, "",
                                        "",       "",         std::to_string(file.length)};
-    fields.resize(header.size() - (checked ? 2 : 1) - (model.baseline ? 1 : 0));
-    fields.push_back(std::to_string(file.pages));
-    if (checked) fields.emplace_back();
-    if (model.baseline) fields.emplace_back();
+    fields.resize(header.size());
+    fields[pagesAt] = std::to_string(file.pages);
+    WriteCsvRow(fields, out);
+  }
+  for (const SiteSkipped& path : model.skipped) {
+    std::vector<std::string> fields(header.size());
+    fields[0] = "skipped";
+    fields[1] = path.shown;
+    fields[reasonAt] = path.key;
     WriteCsvRow(fields, out);
   }
 }

@@ -15,7 +15,8 @@
 namespace pagetally::report {
 namespace {
 
-// The first bytes of a found file, as many as its type needs; none when it cannot be read.
+// The first bytes of the file that the scan found for `record`, where it found it; none
+// when it cannot be read.
 std::string FirstBytes(const fs::FileSystem& fileSystem, const scan::EntryRecord& record) {
   std::string bytes(kTypeSignatureBytes, '\0');
   const auto file = fileSystem.OpenForReading(record.drivePath);
@@ -44,6 +45,18 @@ std::string_view FindingKey(AuditFinding finding) {
       return "code-page";
   }
   return "";
+}
+
+std::uint64_t DocumentReport::ColumnTotal() const {
+  if (column == transfer::SizeColumn::Gzip && gzipBytes) return *gzipBytes;
+  if (column == transfer::SizeColumn::Br && brBytes) return *brBytes;
+  return totalBytes;
+}
+
+std::uint64_t DocumentReport::ColumnSize(const ReportEntry& entry) const {
+  if (column == transfer::SizeColumn::Gzip && entry.gzip) return *entry.gzip;
+  if (column == transfer::SizeColumn::Br && entry.br) return *entry.br;
+  return entry.size;
 }
 
 std::string RelativeDrivePath(std::string_view from, std::string_view to) {
@@ -118,6 +131,9 @@ DocumentReport BuildDocumentReport(const refs::ConfiguredScan& configured,
   report.turnedAway = fields.turnedAway;
   report.turnedAwayPastLimit = fields.turnedAwayPastLimit;
   if (extended) report.classicTotalBytes = configured.ClassicTotal();
+  report.column = options.column;
+  report.budget = options.budget;
+  report.failOnAbsent = options.failOnAbsent;
   if (options.compressed.any()) {
     AddCompressedColumns(scan, fileSystem, options.compressed, report);
   }
@@ -149,6 +165,7 @@ std::optional<DocumentReport> ChainTo(const DocumentReport& model, std::string_v
   chain.givenFolder = model.givenFolder;
   chain.audited = model.audited;
   chain.why = std::string(name);
+  chain.column = model.column;
   // Each referrer stands before the entry that it added, so the walk back ends at entry 1.
   for (int index = found->index; index > 0;
        index = model.entries[static_cast<std::size_t>(index - 1)].referrer) {

@@ -59,6 +59,11 @@ struct ReportEntry {
   std::optional<std::uint64_t> br;
   std::string_view sentAsIs;
   bool readable = true;
+  // How a long file was counted: as sent as it is since its first block does not compress;
+  // Brotli at a lower quality than 11; holes counted as zeros without being read.
+  bool incompressible = false;
+  int brQuality = 11;
+  std::uint64_t holeBytes = 0;
   // With --refs extended: the rule that found the entry (ReferenceRules.h).
   std::string_view rule;
   std::size_t referenceStart = 0;  // where `reference`'s own part starts in `entry`
@@ -115,6 +120,16 @@ struct DocumentReport {
   bool Failed() const { return AnyFailed(verdicts); }
   // With --baseline: what changed since that report, per entry and in the totals.
   std::optional<BaselineComparison> baseline;
+  // The column that --budget checks and the picture's areas measure, the budget and
+  // whether absent entries fail the run: the checks that the command makes.
+  transfer::SizeColumn column = transfer::SizeColumn::Raw;
+  std::optional<std::uint64_t> budget;
+  bool failOnAbsent = false;
+
+  // The exact total in `column`.
+  std::uint64_t ColumnTotal() const;
+  // An entry's size in `column`: its length where that column was not measured.
+  std::uint64_t ColumnSize(const ReportEntry& entry) const;
 };
 
 // What a document's report holds beside the scan's own answer.
@@ -125,6 +140,10 @@ struct DocumentReportOptions {
   std::string folder;              // host path of the document's folder
   std::string givenFolder;         // as the command line named it
   bool typeSignatures = false;     // read each found file's first bytes for its type
+  // For the picture: the column that its areas measure, and the budget it shows.
+  transfer::SizeColumn column = transfer::SizeColumn::Raw;
+  std::optional<std::uint64_t> budget;
+  bool failOnAbsent = false;
 };
 
 // The report of the document that `scan` has just scanned from `seekDir`, whose report

@@ -63,6 +63,8 @@ void WriteEntry(const ReportEntry& entry, std::ostream& out) {
   if (entry.gzip) members.Number("gzip", *entry.gzip);
   if (entry.br) members.Number("br", *entry.br);
   if (!entry.sentAsIs.empty()) members.Text("sentAsIs", entry.sentAsIs);
+  if (entry.br && entry.brQuality != 11) members.Number("brQuality", entry.brQuality);
+  if (entry.holeBytes > 0) members.Number("holeBytes", entry.holeBytes);
   if (!entry.rule.empty()) members.Text("rule", entry.rule);
   out << '}';
 }
@@ -298,6 +300,17 @@ void Json::WriteSite(const SiteReport& model, std::ostream& out) const {
   }
   if (!model.verdicts.empty()) WriteVerdicts(model.verdicts, out);
   if (model.baseline) WriteBaseline(*model.baseline, true, out);
+  if (!model.skipped.empty()) {
+    out << ",\n  \"skipped\": ";
+    WriteList(model.skipped, out, [&](const SiteSkipped& skipped) {
+      out << '{';
+      JsonMembers members(out);
+      members.Text("path", skipped.shown);
+      members.Text("reason", skipped.key);
+      members.Text("message", skipped.reason);
+      out << '}';
+    });
+  }
   out << ",\n  \"failed\": [";
   // As before the verdicts: a failed absent check stands before a failed budget, whether
   // --budget's or a budget file's.
@@ -306,10 +319,12 @@ void Json::WriteSite(const SiteReport& model, std::ostream& out) const {
       std::any_of(model.verdicts.begin(), model.verdicts.end(),
                   [](const Verdict& v) { return v.kind == CheckKind::Budget && v.failed; });
   const Verdict* growth = VerdictOf(model.verdicts, CheckKind::Growth);
-  const bool growthFails = growth && growth->failed;
-  if (absent && absent->failed) out << "\"absent\"" << (budgetFails || growthFails ? ", " : "");
-  if (budgetFails) out << "\"budget\"" << (growthFails ? ", " : "");
-  if (growthFails) out << "\"growth\"";
+  std::vector<std::string_view> failed;
+  if (absent && absent->failed) failed.push_back("absent");
+  if (budgetFails) failed.push_back("budget");
+  if (growth && growth->failed) failed.push_back("growth");
+  if (model.SkippedFails()) failed.push_back("skipped");
+  for (std::size_t i = 0; i < failed.size(); ++i) out << (i ? ", " : "") << '"' << failed[i] << '"';
   out << "]\n}\n";
 }
 

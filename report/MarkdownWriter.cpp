@@ -179,11 +179,17 @@ void Markdown::WriteSite(const SiteReport& model, std::ostream& out) const {
   out << '\n';
   WriteChecks(model.verdicts, true, out);
   if (model.baseline) WriteBaseline(*model.baseline, true, out);
-  if (model.shared.empty()) return;
-  out << "\n| Shared file | Pages | Size |\n|:--|--:|--:|\n";
-  for (const SiteSharedFile& file : model.shared) {
-    out << "| " << MarkdownCode(file.shown) << " | " << file.pages << " | " << file.length
-        << " |\n";
+  if (!model.shared.empty()) {
+    out << "\n| Shared file | Pages | Size |\n|:--|--:|--:|\n";
+    for (const SiteSharedFile& file : model.shared) {
+      out << "| " << MarkdownCode(file.shown) << " | " << file.pages << " | " << file.length
+          << " |\n";
+    }
+  }
+  if (model.skipped.empty()) return;
+  out << "\n| Skipped | Reason |\n|:--|:--|\n";
+  for (const SiteSkipped& skipped : model.skipped) {
+    out << "| " << MarkdownCode(skipped.shown) << " | " << skipped.reason << " |\n";
   }
 }
 

@@ -15,11 +15,12 @@ struct Registered {
 };
 
 // Every format: a new one is a writer file and a row here.
-constexpr std::array<Registered, 7> kFormats{{
+constexpr std::array<Registered, 8> kFormats{{
     {ReportFormat::Text, "text", TextWriter},
     {ReportFormat::Json, "json", JsonWriter},
     {ReportFormat::Csv, "csv", CsvWriter},
     {ReportFormat::Markdown, "markdown", MarkdownWriter},
+    {ReportFormat::Html, "html", HtmlWriter},
     {ReportFormat::Sarif, "sarif", SarifWriter},
     {ReportFormat::Junit, "junit", JunitWriter},
     {ReportFormat::Github, "github", GithubWriter},

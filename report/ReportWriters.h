@@ -20,6 +20,10 @@ const ReportWriter& CsvWriter();
 // Markdown tables and a line of totals, for a pipeline to post as a comment. Odd bytes and
 // control characters are shown as "\xHH".
 const ReportWriter& MarkdownWriter();
+// One self-contained HTML page: a treemap of the files (for a site, of the pages and of the
+// shared files) drawn as inline SVG, coloured by type, and the report as tables, in the
+// report's language. Every name is escaped; nothing is fetched.
+const ReportWriter& HtmlWriter();
 // SARIF 2.1.0: one run, one rule per kind of finding (report/Findings.h), each finding a
 // result at its referring file relative to the site folder ("SITEROOT"), with its line
 // and column; the verdicts in the run's properties.

@@ -81,6 +81,10 @@ SiteReport BuildSiteReport(site::SiteScanResult site, std::string folder, std::s
         report.verdicts.begin() + (VerdictOf(report.verdicts, CheckKind::Budget) ? 1 : 0);
     report.verdicts.insert(at, byType.begin(), byType.end());
   }
+  report.failOnAbsent = options.checks.failOnAbsent;
+  report.skipped = SkippedOfSite(options.skippedPaths, site.skipped, report.lang);
+  report.failOnSkipped = options.failOnSkipped;
+  report.column = options.checks.budgetOn;
   return report;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "report/SiteSkips.h"
 #include "report/Verdicts.h"
 #include "site/SiteScan.h"
 #include "site/SiteSummary.h"
@@ -36,6 +37,9 @@ struct SiteReportOptions {
   bool extendedRules = false;
   CheckOptions checks;      // a budget applies to each page
   std::string givenFolder;  // the site folder as the command line named it
+  bool failOnSkipped = false;
+  // The folders that the walk of the site skipped (site::ListSiteTree).
+  std::vector<site::SkippedPath> skippedPaths;
 };
 
 // Everything that a site report writes, in every format.
@@ -51,14 +55,23 @@ struct SiteReport {
   std::vector<site::SitePage> pages;  // heaviest first; pages of equal weight by shown path
   std::vector<SiteSharedFile> shared;
   std::optional<SiteBudget> budget;
+  // The column that --budget-on names, which the HTML page's areas measure.
+  transfer::SizeColumn column = transfer::SizeColumn::Raw;
   std::size_t absentPages = 0;  // pages with an absent entry
+  bool failOnAbsent = false;
+  // Folders and pages that the run could not read or reach, by shown path.
+  std::vector<SiteSkipped> skipped;
+  bool failOnSkipped = false;
   // The checks that the run asked for, one verdict each (report/Checks.h).
   std::vector<Verdict> verdicts;
   // With --baseline: what changed since that report, per page and in the sum of pages.
   std::optional<BaselineComparison> baseline;
 
   bool BudgetFails() const { return budget && budget->over > 0; }
-  bool Failed() const { return AnyFailed(verdicts); }
+  bool AbsentFails() const { return failOnAbsent && absentPages > 0; }
+  bool SkippedFails() const { return failOnSkipped && !skipped.empty(); }
+  // Whether the run fails: a verdict that failed, or a skipped path that --fail-on names.
+  bool Failed() const { return AnyFailed(verdicts) || SkippedFails(); }
 };
 
 // How many of the heaviest pages and of the most shared files the report names.

@@ -82,8 +82,15 @@ void AddCompressedColumns(const DocumentReport& report, std::vector<std::string>
     if (report.encodings.br) column(words.br, entry.br);
     if (!entry.readable) {
       line += words.notReadable;
+    } else if (entry.incompressible) {
+      line += words.incompressible;
     } else if (!entry.sentAsIs.empty()) {
       line += " (" + std::string(entry.sentAsIs) + std::string(words.sentAsIs) + ")";
+    } else {
+      if (report.encodings.br && entry.brQuality != 11) {
+        line += " (" + std::string(words.brQuality) + std::to_string(entry.brQuality) + ")";
+      }
+      if (entry.holeBytes > 0) line += words.holes;
     }
   }
   const scan::ReportTexts* texts = scan::ReportTextsFor(report.lang);
@@ -183,6 +190,13 @@ class Text final : public ReportWriter {
         if (budget.Fails(page)) {
           out << TotalLine(page, site::PageTotal(page, budget.column), words) << '\n';
         }
+      }
+    }
+    if (!report.skipped.empty()) {
+      out << words.skipped << scan::IntegerText(static_cast<std::uint64_t>(report.skipped.size()))
+          << '\n';
+      for (const SiteSkipped& skipped : report.skipped) {
+        out << "   " << skipped.shown << words.separator << skipped.reason << '\n';
       }
     }
     if (report.baseline) out << BaselineLines(*report.baseline, report.lang, true);

@@ -74,12 +74,23 @@ std::int64_t HeadRecordingFile::Read(char* buffer, std::size_t size) {
   return count;
 }
 
-bool HeadRecordingFile::Lend(std::uint64_t from, fs::FileWindow& window) {
-  const bool lent = inner_.Lend(from, window);
-  if (lent && window.end > window.begin) {
-    Keep(window.data, window.begin, static_cast<std::size_t>(window.end - window.begin));
+std::int64_t HeadRecordingFile::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) {
+  readAt_.store(true, std::memory_order_relaxed);
+  return inner_.ReadAt(offset, buffer, size);
+}
+
+std::string_view HeadRecordingFile::head() {
+  if (readAt_.load(std::memory_order_relaxed) && head_.size() < kCharsetHeadBytes) {
+    std::string bytes(kCharsetHeadBytes, '\0');
+    std::size_t have = 0;
+    while (have < bytes.size()) {
+      const std::int64_t got = inner_.ReadAt(have, bytes.data() + have, bytes.size() - have);
+      if (got <= 0) break;
+      have += static_cast<std::size_t>(got);
+    }
+    head_.assign(bytes.data(), have);
   }
-  return lent;
+  return head_;
 }
 
 std::uint64_t HeadRecordingFile::SkipHole() {

@@ -4,8 +4,10 @@
 // The charset that a document declares for itself, and the code page in which the names
 // in it are read when they name no file as their bytes stand.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,15 +30,20 @@ std::string CodePageForNames(std::string_view declared, std::string_view lang);
 
 // Reads through to another file, by either of its ways, and keeps the first
 // kCharsetHeadBytes bytes, so that the walk learns a document's charset from the one
-// reading that collects its references.
+// reading that collects its references. A file read at offsets, by several threads, has
+// its head read once more when asked for.
 class HeadRecordingFile final : public fs::InputFile {
  public:
   explicit HeadRecordingFile(fs::InputFile& inner) : inner_(inner) {}
   std::int64_t Read(char* buffer, std::size_t size) override;
-  bool CanLend() const override { return inner_.CanLend(); }
-  bool Lend(std::uint64_t from, fs::FileWindow& window) override;
+  bool CanReadAt() const override { return inner_.CanReadAt(); }
+  std::int64_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override;
   std::uint64_t SkipHole() override;
-  std::string_view head() const { return head_; }
+  std::optional<fs::FileIdentity> Identity() const override { return inner_.Identity(); }
+  std::optional<fs::FileIdentity> IdentityAtOpen() const override {
+    return inner_.IdentityAtOpen();
+  }
+  std::string_view head();
 
  private:
   // Keeps what of `size` bytes at file offset `offset` belongs to the head and follows it.
@@ -45,6 +52,7 @@ class HeadRecordingFile final : public fs::InputFile {
   fs::InputFile& inner_;
   std::string head_;
   std::uint64_t readOffset_ = 0;  // the file offset of the next byte that Read gives
+  std::atomic<bool> readAt_{false};
 };
 
 }  // namespace pagetally::scan

@@ -169,11 +169,11 @@ bool HasWildcard(std::string_view name) {
 
 }  // namespace
 
-void DocumentScan::NoteLocation(const fs::InputFile& file) {
+void DocumentScan::NoteLocation(std::string_view host) {
   EntryRecord& record = records_[static_cast<std::size_t>(iAll)];
-  // The file that was opened knows where it is; looking its name up again would walk the
-  // folders a second time.
-  if (const std::string_view host = file.HostPath(); !host.empty()) {
+  // The file that was opened, or the session's look at it, knows where it is; looking its
+  // name up again would walk the folders a second time.
+  if (!host.empty()) {
     if (fs::FsResult<std::string> drivePath = fs_.ToDrivePath(host); drivePath) {
       record.drivePath = std::move(drivePath.value);
       record.hostPath = std::string(host);
@@ -286,13 +286,6 @@ void DocumentScan::Walk(std::string_view seekDir, std::string_view lang) {
     KeepEntryPrefix(seekDir, iAll, *name);
     records_[static_cast<std::size_t>(iAll)].foundThroughCodePage =
         name->data() != srcList[iAll].data();
-    UsableFile file = OpenUsable();
-    if (!file.file) {
-      Tell(WalkedEntry::Outcome::FileFailed, file.error);
-      continue;
-    }
-    NoteLocation(*file.file);
-    Tell(WalkedEntry::Outcome::Read, fs::FsError::None, file.length);
     const int firstFound = iSrc + 1;
     const std::size_t firstLink = links_.size();
     ScannedFile scanned{fileName, records_[static_cast<std::size_t>(iAll)].rule, fullFilePath,
@@ -303,7 +296,27 @@ void DocumentScan::Walk(std::string_view seekDir, std::string_view lang) {
                         ? addressFolder_[static_cast<std::size_t>(referrer)]
                         : fullFilePath;
     scanned.addressFolder = addressFolder;
-    const std::string declared = readFiles_.Read(*file.file, scanned, scanner_, collector);
+    std::string declared;
+    // A file whose bytes this scan, or another of its run, has read already is neither
+    // opened nor read again: what the session's look saw identifies those bytes.
+    const std::optional<fs::SeenFile> seen = fs_.SeenInSession(fileName);
+    if (const KeptReferences* known =
+            seen ? readFiles_.Known(seen->identity, scanned, scanner_, collector) : nullptr) {
+      NoteLocation(seen->hostPath);
+      Tell(WalkedEntry::Outcome::Read, fs::FsError::None, seen->identity.size);
+      known->GiveTo(collector);
+      declared = known->declaredCharset;
+    } else {
+      UsableFile file = OpenUsable();
+      if (!file.file) {
+        Tell(WalkedEntry::Outcome::FileFailed, file.error);
+        continue;
+      }
+      NoteLocation(file.file->HostPath());
+      Tell(WalkedEntry::Outcome::Read, fs::FsError::None, file.length);
+      // The document itself is no other page's.
+      declared = readFiles_.Read(*file.file, scanned, scanner_, collector, iAll > 1);
+    }
     walked_.set(static_cast<std::size_t>(iAll));
     const std::string codePage =
         nameCodePage_.empty() ? CodePageForNames(declared, lang) : nameCodePage_;

@@ -128,6 +128,10 @@ class DocumentScan : private ScanFields {
   // declared charset and the interface language's default; empty to go back to those.
   void SetNameCodePage(std::string codePage) { nameCodePage_ = std::move(codePage); }
 
+  // Shares what the files read told, with the other scans that share `shared` (the pages
+  // of a site run), from now on; null to stop. The table must outlive the scans.
+  void ShareReadFiles(SharedReadFiles* shared) { readFiles_.Share(shared); }
+
  private:
   class Collector;
   class InEntryDirectory;
@@ -154,7 +158,7 @@ class DocumentScan : private ScanFields {
   void Tell(WalkedEntry::Outcome outcome, fs::FsError error = fs::FsError::None,
             std::uint64_t length = 0);
   // Notes where the file that the walk is about to read for iAll lies.
-  void NoteLocation(const fs::InputFile& file);
+  void NoteLocation(std::string_view hostPath);
   // Why the search found no file for `entry`, which is relative to the current directory.
   UnusableReason WhyNotFound(std::string_view entry) const;
   // Opens and measures fileName in the current directory.

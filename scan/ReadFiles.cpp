@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "scan/ReadFiles.h"
 
-#include <functional>
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <utility>
 
+#include "platform/fs/SettledIdentity.h"
 #include "scan/DeclaredCharset.h"
 
 namespace pagetally::scan {
@@ -24,20 +25,19 @@ class ReadFiles::Recorder final : public ReferenceSink {
   bool WantsLineNumbers() const override { return positions_; }
   bool full() const { return full_; }
   std::size_t used() const { return used_; }
-  Kept Take() { return std::move(kept_); }
+  KeptReferences Take() { return std::move(kept_); }
 
  private:
   void Keep(const Reference& reference) {
     if (full_) return;
-    const std::size_t cost =
-        reference.text.size() + reference.written.size() + sizeof(KeptReference);
+    const std::size_t cost = KeptReferences::CostOf(reference);
     if (cost > room_ - used_) {
       full_ = true;
       kept_ = {};
       return;
     }
     used_ += cost;
-    KeptReference kept;
+    KeptReferences::Reference kept;
     kept_.bytes.append(reference.text);
     kept.textEnd = kept_.bytes.size();
     kept_.bytes.append(reference.written);
@@ -55,57 +55,57 @@ class ReadFiles::Recorder final : public ReferenceSink {
   bool positions_;
   std::size_t used_ = 0;
   bool full_ = false;
-  Kept kept_;
+  KeptReferences kept_;
 };
 
-std::size_t ReadFiles::KeyHash::operator()(const Key& key) const {
-  const fs::FileIdentity& id = key.identity;
-  std::size_t hash = std::hash<std::uint64_t>{}(id.inode);
-  for (const std::uint64_t part : {id.device, id.size, static_cast<std::uint64_t>(id.changeSeconds),
-                                   static_cast<std::uint64_t>(id.changeNanoseconds),
-                                   static_cast<std::uint64_t>(key.reading)}) {
-    hash ^= std::hash<std::uint64_t>{}(part) + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
+const KeptReferences* ReadFiles::Known(const fs::FileIdentity& identity, const ScannedFile& scanned,
+                                       const ReferenceScanner& scanner,
+                                       const ReferenceSink& sink) const {
+  const ReadingOf key{identity, scanner.ReadingKey(scanned)};
+  if (const auto found = kept_.find(key); found != kept_.end() && found->second.Serves(sink)) {
+    return &found->second;
   }
-  return hash;
+  if (shared_ == nullptr) return nullptr;
+  const KeptReferences* found = nullptr;
+  if (const auto seen = sharedSeen_.find(key); seen != sharedSeen_.end()) {
+    found = seen->second;
+  } else if ((found = shared_->Find(key)) != nullptr) {
+    sharedSeen_.emplace(key, found);
+  }
+  return found != nullptr && found->Serves(sink) ? found : nullptr;
 }
 
 std::string ReadFiles::Read(fs::InputFile& file, const ScannedFile& scanned,
-                            ReferenceScanner& scanner, ReferenceSink& sink) {
+                            ReferenceScanner& scanner, ReferenceSink& sink, bool share) {
   const std::optional<fs::FileIdentity> before = file.IdentityAtOpen();
-  const int reading = scanner.ReadingKey(scanned);
   if (before) {
-    const auto found = kept_.find(Key{*before, reading});
-    // Kept without their positions, the references are no use to a sink that wants them.
-    if (found != kept_.end() && (!sink.WantsLineNumbers() || found->second.positions)) {
-      const Kept& kept = found->second;
-      const std::string_view bytes = kept.bytes;
-      std::size_t begin = 0;
-      for (const KeptReference& each : kept.references) {
-        Reference reference;
-        reference.text = bytes.substr(begin, each.textEnd - begin);
-        reference.written = bytes.substr(each.textEnd, each.writtenEnd - each.textEnd);
-        reference.rule = each.rule;
-        reference.external = each.external;
-        reference.link = each.link;
-        if (sink.WantsLineNumbers()) {
-          reference.line = each.line;
-          reference.column = each.column;
-        }
-        sink.OnReference(reference);
-        begin = each.writtenEnd;
-      }
-      return kept.declaredCharset;
+    if (const KeptReferences* kept = Known(*before, scanned, scanner, sink)) {
+      kept->GiveTo(sink);
+      return kept->declaredCharset;
     }
   }
+  // The shared table takes what it has room for; past that this scan keeps its own.
+  // Another scan of the run may look much later: only a settled file's identity still
+  // tells its bytes then.
+  SharedReadFiles* const shared = share && before && fs::IsSettled(*before) ? shared_ : nullptr;
+  const std::size_t sharedRoom = shared != nullptr ? shared->Room() : 0;
+  const std::size_t ownRoom = budget_ - used_;
   HeadRecordingFile recording(file);
-  Recorder recorder(sink, before ? budget_ - used_ : 0);
+  Recorder recorder(sink, before ? std::max(sharedRoom, ownRoom) : 0);
   const bool whole = scanner.Scan(recording, scanned, recorder);
   std::string declared = DeclaredCharset(recording.head());
   if (before && whole && !recorder.full() && file.Identity() == before) {
-    used_ += recorder.used();
-    Kept kept = recorder.Take();
+    const ReadingOf key{*before, scanner.ReadingKey(scanned)};
+    const std::size_t cost = recorder.used();
+    KeptReferences kept = recorder.Take();
     kept.declaredCharset = declared;
-    kept_.insert_or_assign(Key{*before, reading}, std::move(kept));
+    if (const KeptReferences* stored =
+            shared != nullptr ? shared->Keep(key, kept, cost) : nullptr) {
+      sharedSeen_.emplace(key, stored);
+    } else if (cost <= ownRoom) {
+      used_ += cost;
+      kept_.insert_or_assign(key, std::move(kept));
+    }
   }
   return declared;
 }

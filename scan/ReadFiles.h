@@ -5,18 +5,18 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 #include "platform/fs/FileSystem.h"
+#include "scan/KeptReferences.h"
 #include "scan/ReferenceScanner.h"
+#include "scan/SharedReadFiles.h"
 
 namespace pagetally::scan {
 
 // What the files that one scan has read told it, by file identity and reading, so that a
 // file that many entries name (spellings that differ, links to it) is read once: its
-// references, kept as the scanner gave them before any entry's directory part is put in
-// front, and the charset that it declares. A reference's rule is kept as a view: rule names
-// are constants that outlive every scan.
+// references and the charset that it declares (KeptReferences). With a SharedReadFiles,
+// what the other scans of a run have read counts too, and what this one reads is kept there.
 //
 // They are kept up to a byte budget; a file whose references would pass it is read again
 // each time, as is a file that cannot tell its identity, one whose read failed, and one that
@@ -30,40 +30,33 @@ class ReadFiles {
   // Gives the references of `file` to `sink` in order and returns the charset that the file
   // declares (DeclaredCharset): what an earlier read of the same file found, or else what
   // `scanner` and the file's head give now.
+  // `share`: what the reading gives may go to the shared table (a page's own document,
+  // which no other page reads, stays out of it).
   std::string Read(fs::InputFile& file, const ScannedFile& scanned, ReferenceScanner& scanner,
-                   ReferenceSink& sink);
+                   ReferenceSink& sink, bool share = true);
+  // What an earlier read of the bytes of `identity` gave that can stand for a reading by
+  // `scanner` for `sink`, or null: then the file must be read.
+  const KeptReferences* Known(const fs::FileIdentity& identity, const ScannedFile& scanned,
+                              const ReferenceScanner& scanner, const ReferenceSink& sink) const;
+
+  // Forgets what this scan read; what is kept in the shared table stays there.
   void Clear();
+  // Shares with the other scans of a run from now on (null: no longer).
+  void Share(SharedReadFiles* shared) {
+    shared_ = shared;
+    sharedSeen_.clear();
+  }
 
  private:
-  // One reference, its texts as places in Kept::bytes.
-  struct KeptReference {
-    std::size_t textEnd = 0;     // `text` ends here, starting where the one before ended
-    std::size_t writtenEnd = 0;  // `written` follows it up to here
-    std::string_view rule;
-    std::uint64_t line = 0;
-    std::uint64_t column = 0;
-    bool external = false;
-    bool link = false;
-  };
-  struct Kept {
-    std::string bytes;  // the texts of the references one after another
-    std::vector<KeptReference> references;
-    bool positions = false;  // kept with their lines and columns
-    std::string declaredCharset;
-  };
-  struct Key {
-    fs::FileIdentity identity;
-    int reading = 0;  // ReferenceScanner::ReadingKey
-    friend bool operator==(const Key&, const Key&) = default;
-  };
-  struct KeyHash {
-    std::size_t operator()(const Key& key) const;
-  };
   class Recorder;
 
   std::size_t budget_;
   std::size_t used_ = 0;
-  std::unordered_map<Key, Kept, KeyHash> kept_;
+  std::unordered_map<ReadingOf, KeptReferences, ReadingHash> kept_;
+  SharedReadFiles* shared_ = nullptr;
+  // What this reader has found in the shared table, kept from scan to scan so that the
+  // table's locks are taken about once per file and reader.
+  mutable std::unordered_map<ReadingOf, const KeptReferences*, ReadingHash> sharedSeen_;
 };
 
 }  // namespace pagetally::scan

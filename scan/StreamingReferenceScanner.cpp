@@ -2,342 +2,60 @@
 #include "scan/StreamingReferenceScanner.h"
 
 #include <algorithm>
-#include <array>
-#include <cstring>
+#include <optional>
 #include <string_view>
 
-#include "scan/LineEndCount.h"
-#include "scan/ReferenceTokens.h"
-#include "scan/TokenEndSearch.h"
+#include "scan/ChunkedReferenceScan.h"
+#include "scan/ReadingThreads.h"
 
 namespace pagetally::scan {
 namespace {
 
-// Bytes kept before the search position when the buffer moves: the longest token less its
-// last byte, and the two bytes that the candidate search reads before its first position.
-constexpr std::int64_t kBehind = 16;
-// Bytes that must follow a token's last byte before it is handled (unless the file ends
-// first): the other four tokens absorbed behind it, an opening character and "http".
-constexpr std::int64_t kAhead = 64;
-
-template <class Word>
-Word Load(const char* p) {
-  Word word;
-  std::memcpy(&word, p, sizeof word);
-  return word;
-}
-
-// Compares 4 to 16 bytes with two overlapping word loads; a memcmp call costs more than the
-// comparison itself, and every token and "http" fits.
-bool SameBytes(const char* p, std::string_view text) {
-  const std::size_t n = text.size();
-  if (n >= 8) {
-    return Load<std::uint64_t>(p) == Load<std::uint64_t>(text.data()) &&
-           Load<std::uint64_t>(p + n - 8) == Load<std::uint64_t>(text.data() + n - 8);
-  }
-  return Load<std::uint32_t>(p) == Load<std::uint32_t>(text.data()) &&
-         Load<std::uint32_t>(p + n - 4) == Load<std::uint32_t>(text.data() + n - 4);
-}
-
-constexpr std::array<bool, 256> MakeEnds() {
-  std::array<bool, 256> ends{};
-  for (const char c : kDelimiters) ends[static_cast<unsigned char>(c)] = true;
-  ends['\r'] = true;
-  return ends;
-}
-// A reference ends at a delimiter or at the line's end, which is a carriage return.
-constexpr std::array<bool, 256> kReferenceEnds = MakeEnds();
-
-// One file's scan. Positions are offsets in the file (less the holes that reads skipped);
-// data_[i] holds the byte at offset base_ + i, for offsets below end_.
-class Run {
+class SinkOutput final : public detail::RunOutput {
  public:
-  Run(fs::InputFile& file, ReferenceSink& sink, std::vector<char>& buffer, std::size_t chunk,
-      std::size_t maxReference, std::string& held, std::vector<std::int64_t>& openStarts)
-      : file_(file),
-        sink_(sink),
-        buffer_(buffer),
-        chunk_(static_cast<std::int64_t>(chunk)),
-        limit_(static_cast<std::int64_t>(maxReference)),
-        held_(held),
-        open_(openStarts),
-        countLines_(sink.WantsLineNumbers()) {
-    if (file_.CanLend()) {
-      lending_ = true;
-    } else {
-      // The bytes before the file's start are never part of a token (see TokenEndingAt),
-      // so whatever an earlier file left there may stay.
-      buffer_.resize(static_cast<std::size_t>(kBehind + kAhead + kBehind + chunk_));
-      data_ = buffer_.data();
-      base_ = -kBehind;
-    }
-    held_.clear();
-    open_.clear();
-  }
-
-  bool Go() {
-    for (;;) {
-      const std::int64_t limit = eof_ ? end_ : end_ - kAhead;
-      if (scan_ < limit) {
-        const char* hit = FindTokenEndCandidate(At(scan_), At(limit));
-        if (hit != At(limit)) {
-          const std::int64_t e = Offset(hit);
-          scan_ = e + 1;
-          TakeCandidate(e);
-          continue;
-        }
-        scan_ = limit;
-      }
-      Collect(limit);
-      if (eof_) {
-        CloseAll(end_);
-        return true;
-      }
-      if (!(lending_ ? NextWindow() : Refill())) return false;
-    }
-  }
-
- private:
-  const char* At(std::int64_t offset) const { return data_ + (offset - base_); }
-  std::int64_t Offset(const char* p) const { return base_ + (p - data_); }
-  unsigned char Byte(std::int64_t offset) const { return static_cast<unsigned char>(*At(offset)); }
-
-  bool MatchesAt(std::string_view token, std::int64_t offset) const {
-    const auto length = static_cast<std::int64_t>(token.size());
-    return offset + length <= end_ && SameBytes(At(offset), token);
-  }
-
-  // Index of the token that ends at `e` and begins no earlier than the current pass, or -1.
-  int TokenEndingAt(std::int64_t e) const {
-    for (std::size_t t = 0; t < kTokens.size(); ++t) {
-      const std::string_view token = kTokens[t];
-      const std::int64_t start = e + 1 - static_cast<std::int64_t>(token.size());
-      if (Byte(e) == static_cast<unsigned char>(token.back()) && start >= pass_ &&
-          MatchesAt(token, start)) {
-        return static_cast<int>(t);
-      }
-    }
-    return -1;
-  }
-
-  void TakeCandidate(std::int64_t e) {
-    const int index = TokenEndingAt(e);
-    if (index < 0) return;
-    // Later tokens in table order that follow directly are absorbed into the same pass.
-    std::int64_t p = e + 1;
-    for (std::size_t t = static_cast<std::size_t>(index) + 1; t < kTokens.size(); ++t) {
-      if (p < end_ && Byte(p) == static_cast<unsigned char>(kTokens[t][0]) &&
-          MatchesAt(kTokens[t], p)) {
-        p += static_cast<std::int64_t>(kTokens[t].size());
-      }
-    }
-    const std::int64_t start = (p < end_ && IsOpening(static_cast<char>(Byte(p)))) ? p + 1 : p;
-    const bool address = start < end_ &&
-                         Byte(start) == static_cast<unsigned char>(kAddressPrefix[0]) &&
-                         MatchesAt(kAddressPrefix, start);
-    if (!address) {
-      Collect(start);
-      Open(start);
-    }
-    // The byte right after the token is never a token start; the reference's own bytes are.
-    pass_ = p + 1;
-    scan_ = p + 1;
-  }
-
-  void Open(std::int64_t start) {
-    if (open_.empty()) {
-      held_.clear();
-      heldBase_ = start;
-    }
-    open_.push_back(start);
-    if (countLines_) {
-      // No line end lies between a token and its reference's start.
-      CountLinesTo(start);
-      openLines_.push_back(lineEnds_ + 1);
-    }
-  }
-
-  // Counts the line ends before `offset`. Offsets only grow, and every byte is counted
-  // before the buffer or the window lets it go. Each CR ends a line, the LF of a CR LF
-  // being part of it.
-  void CountLinesTo(std::int64_t offset) {
-    if (offset <= countedTo_) return;
-    lineEnds_ += CountLineEnds(At(countedTo_), At(offset));
-    countedTo_ = offset;
-  }
-
-  // Moves the collection point up to `to`, closing the open references at a delimiter or at
-  // their length limit. Every open reference has no delimiter between its start and the
-  // collection point, so all of them end together.
-  void Collect(std::int64_t to) {
-    while (at_ < to) {
-      if (open_.empty()) {
-        at_ = to;
-        return;
-      }
-      const std::int64_t full = open_[openHead_] + limit_;
-      const char* d = At(at_);
-      const char* last = At(std::min(to, full));
-      while (d != last && !kReferenceEnds[static_cast<unsigned char>(*d)]) ++d;
-      at_ = Offset(d);
-      if (d != last) {
-        CloseAll(at_);
-      } else if (at_ == full) {
-        Emit(openHead_, at_);
-        ++openHead_;
-        DropUnused();
-      }
-    }
-  }
-
-  void CloseAll(std::int64_t endOffset) {
-    for (; openHead_ < open_.size(); ++openHead_) Emit(openHead_, endOffset);
-    open_.clear();
-    openLines_.clear();
-    openHead_ = 0;
-    held_.clear();
-  }
-
-  // The bytes of open references stay in the buffer until it moves on; only then are they
-  // copied out, so a reference that ends in the chunk where it began is never copied.
-  void Emit(std::size_t index, std::int64_t endOffset) {
-    const std::int64_t start = open_[index];
-    const auto length = static_cast<std::size_t>(endOffset - start);
-    std::string_view reference;
-    if (held_.empty()) {
-      reference = std::string_view(At(start), length);
-    } else {
-      Spill();
-      reference =
-          std::string_view(held_).substr(static_cast<std::size_t>(start - heldBase_), length);
-    }
+  explicit SinkOutput(ReferenceSink& sink) : sink_(sink) {}
+  void Emit(std::int64_t start, std::int64_t end, std::uint64_t line, const char* text) override {
     Reference found;
-    found.text = reference;
-    if (countLines_) found.line = openLines_[index];
+    found.text = std::string_view(text, static_cast<std::size_t>(end - start));
+    found.line = line;
     sink_.OnReference(found);
   }
 
-  // Copies the open references' bytes that are still only in the buffer to held_.
-  void Spill() {
-    const std::int64_t from = heldBase_ + static_cast<std::int64_t>(held_.size());
-    if (at_ > from) held_.append(At(from), static_cast<std::size_t>(at_ - from));
-  }
-
-  // After the oldest open reference reached the length limit: forgets the bytes that no open
-  // reference needs any more, once they are many, so held_ stays within twice the limit.
-  void DropUnused() {
-    if (openHead_ == open_.size()) {
-      CloseAll(at_);
-      return;
-    }
-    const std::int64_t oldest = open_[openHead_];
-    const auto unused = static_cast<std::size_t>(oldest - heldBase_);
-    if (held_.empty() || unused >= held_.size()) {
-      held_.clear();
-      heldBase_ = oldest;
-    } else if (unused >= static_cast<std::size_t>(limit_)) {
-      held_.erase(0, unused);
-      heldBase_ = oldest;
-    } else {
-      return;
-    }
-    open_.erase(open_.begin(), open_.begin() + static_cast<std::ptrdiff_t>(openHead_));
-    if (countLines_) {
-      openLines_.erase(openLines_.begin(),
-                       openLines_.begin() + static_cast<std::ptrdiff_t>(openHead_));
-    }
-    openHead_ = 0;
-  }
-
-  // Keeps the few bytes that are still needed and reads the next chunk behind them.
-  bool Refill() {
-    if (!open_.empty()) Spill();
-    const std::int64_t keepFrom = std::max(base_, std::min(at_, scan_) - kBehind);
-    if (countLines_) CountLinesTo(keepFrom);
-    const auto skip = static_cast<std::size_t>(keepFrom - base_);
-    const auto kept = static_cast<std::size_t>(end_ - keepFrom);
-    std::memmove(buffer_.data(), buffer_.data() + skip, kept);
-    base_ = keepFrom;
-    // Deep in a hole, with no reference open, more zeros change nothing: no token, line end
-    // or delimiter is among them. So the rest of the hole is skipped, and the offsets here
-    // go on as if it were not in the file.
-    if (open_.empty() && kept >= static_cast<std::size_t>(kBehind + kAhead) &&
-        std::all_of(buffer_.data(), buffer_.data() + kept, [](char c) { return c == 0; })) {
-      file_.SkipHole();
-    }
-    const std::size_t room = buffer_.size() - kept;
-    const std::int64_t got = file_.Read(buffer_.data() + kept, std::min(room, std::size_t(chunk_)));
-    if (got < 0) return false;
-    if (got == 0) eof_ = true;
-    end_ += got;
-    return true;
-  }
-
-  // Moves to the file's next window: the bytes still needed are lent again, from the page
-  // where they start.
-  bool NextWindow() {
-    if (!open_.empty()) Spill();
-    const std::int64_t from = std::max<std::int64_t>(0, std::min(at_, scan_) - kBehind);
-    if (countLines_) CountLinesTo(from);
-    fs::FileWindow window;
-    if (!file_.Lend(static_cast<std::uint64_t>(from), window)) return false;
-    data_ = window.data;
-    base_ = static_cast<std::int64_t>(window.begin);
-    const auto windowEnd = static_cast<std::int64_t>(window.end);
-    if (windowEnd > end_) {
-      end_ = windowEnd;
-      return true;
-    }
-    eof_ = true;
-    if (windowEnd < end_) {
-      // The file shrank under bytes already searched, which read as zeros: it ends where
-      // it ends now, and a reference open there ends with it.
-      end_ = windowEnd;
-      at_ = std::min(at_, end_);
-      scan_ = std::max(scan_, end_);
-      for (std::int64_t& start : open_) start = std::min(start, end_);
-      if (heldBase_ > end_) {
-        held_.clear();
-        heldBase_ = end_;
-      }
-    }
-    return true;
-  }
-
-  fs::InputFile& file_;
+ private:
   ReferenceSink& sink_;
-  std::vector<char>& buffer_;
-  const char* data_ = nullptr;  // the byte at offset base_: in buffer_, or in the lent window
-  bool lending_ = false;        // the file lends its bytes, and buffer_ is not used
-  const std::int64_t chunk_;
-  const std::int64_t limit_;  // the reference cap
-  std::string& held_;         // open references' bytes from heldBase_ on, once the buffer moved
-  std::vector<std::int64_t>& open_;       // starts of the open references, oldest first
-  std::size_t openHead_ = 0;              // open_[0, openHead_) are already emitted
-  const bool countLines_;                 // whether the sink takes line numbers
-  std::vector<std::uint64_t> openLines_;  // the line of each open reference, as open_
-  std::int64_t countedTo_ = 0;            // line ends are counted up to this offset
-  std::uint64_t lineEnds_ = 0;
-  std::int64_t base_ = 0;      // offset of data_[0]
-  std::int64_t end_ = 0;       // file offset one past the last byte read
-  std::int64_t heldBase_ = 0;  // file offset of held_[0]
-  std::int64_t pass_ = 0;      // where the current pass may start a token
-  // Where the candidate search goes on; no token ends before the third byte, and the search
-  // reads the two bytes before its start.
-  std::int64_t scan_ = 2;
-  std::int64_t at_ = 0;  // the collection point
-  bool eof_ = false;
 };
+
+// More threads than this on one file gain little: they wait on the copies out of the page
+// cache, which share the memory's bandwidth.
+constexpr unsigned kMostHelpers = 7;
 
 }  // namespace
 
 StreamingReferenceScanner::StreamingReferenceScanner(std::size_t chunkSize,
-                                                     std::size_t maxReference)
+                                                     std::size_t maxReference,
+                                                     std::uint64_t chunkedFrom)
     : chunkSize_(std::max<std::size_t>(chunkSize, 1)),
-      maxReference_(std::max<std::size_t>(maxReference, 1)) {}
+      maxReference_(std::max<std::size_t>(maxReference, 1)),
+      chunkedFrom_(chunkedFrom) {}
 
 bool StreamingReferenceScanner::Scan(fs::InputFile& file, const ScannedFile&, ReferenceSink& sink) {
-  return Run(file, sink, buffer_, chunkSize_, maxReference_, held_, openStarts_).Go();
+  if (file.CanReadAt()) {
+    const std::optional<fs::FileIdentity> identity = file.IdentityAtOpen();
+    if (identity && identity->size >= chunkedFrom_) {
+      const BorrowedThreads helpers(kMostHelpers);
+      if (helpers.count() > 0) {
+        ChunkedScanPlan plan;
+        plan.read = chunkSize_;
+        plan.maxReference = maxReference_;
+        plan.threads = helpers.count() + 1;
+        return ScanInChunks(file, identity->size, sink, plan, buffers_);
+      }
+    }
+  }
+  SinkOutput output(sink);
+  return !detail::RunReferences(file, output, sink.WantsLineNumbers(), buffers_, chunkSize_,
+                                maxReference_)
+              .readFailed;
 }
 
 }  // namespace pagetally::scan

@@ -3,9 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <vector>
 
+#include "scan/ReferenceRun.h"
 #include "scan/ReferenceScanner.h"
 
 namespace pagetally::scan {
@@ -22,15 +21,20 @@ namespace pagetally::scan {
 //
 // Candidates are found by a vector search for a token's last byte together with the two
 // bytes before it (TokenEndSearch.h), then confirmed against the whole token.
+//
+// A file of at least `chunkedFrom` bytes that can be read at offsets is searched in
+// stretches by as many threads as are spare (ReadingThreads.h, ChunkedReferenceScan.h).
 class StreamingReferenceScanner final : public ReferenceScanner {
  public:
   static constexpr std::size_t kDefaultChunkSize = 256 * 1024;
+  static constexpr std::uint64_t kDefaultChunkedFrom = std::uint64_t{16} << 20;
 
   // `chunkSize` is the most that one read asks for; tests make it small to put every
   // token and line end across a chunk boundary. `maxReference` is the length at which a
   // reference is cut; tests make it small to reach it cheaply.
   explicit StreamingReferenceScanner(std::size_t chunkSize = kDefaultChunkSize,
-                                     std::size_t maxReference = kMaxReferenceLength);
+                                     std::size_t maxReference = kMaxReferenceLength,
+                                     std::uint64_t chunkedFrom = kDefaultChunkedFrom);
 
   using ReferenceScanner::Scan;
   bool Scan(fs::InputFile& file, const ScannedFile& scanned, ReferenceSink& sink) override;
@@ -38,10 +42,9 @@ class StreamingReferenceScanner final : public ReferenceScanner {
  private:
   std::size_t chunkSize_;
   std::size_t maxReference_;
+  std::uint64_t chunkedFrom_;
   // Kept between files so that a scan of many small files allocates once.
-  std::vector<char> buffer_;
-  std::string held_;
-  std::vector<std::int64_t> openStarts_;
+  detail::RunBuffers buffers_;
 };
 
 }  // namespace pagetally::scan

@@ -19,7 +19,8 @@ bash scripts/windows-compare.sh
 
 bash fuzz/run.sh "${PAGETALLY_FUZZ_SECONDS:-20}"
 
-# The site's workers under ThreadSanitizer: only the site and worker tests are built.
+# The site's workers, the threads that search a large file in stretches and the table that
+# a site's scans share, under ThreadSanitizer: only their tests are built.
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan
 ctest --preset tsan -j "$(nproc)"

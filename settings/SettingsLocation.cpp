@@ -40,8 +40,12 @@ std::string SettingsDirectoryToRead(const fs::FileSystem& fs, const SettingsLoca
            fs.FileLength(fs::JoinDrivePath(directory, kSettingsFileName)).ok();
   };
   const std::string written = SettingsDirectoryToWrite(fs, location);
-  if (holdsFile(written) || !holdsFile(location.applicationDirectory)) return written;
-  return location.applicationDirectory;
+  if (holdsFile(written)) return written;
+  if (holdsFile(location.applicationDirectory)) return location.applicationDirectory;
+  // What a closing could not store beside the program (its disk full) went to the user's
+  // place.
+  if (holdsFile(location.userDirectory)) return location.userDirectory;
+  return written;
 }
 
 }  // namespace pagetally::settings

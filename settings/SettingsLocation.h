@@ -34,9 +34,9 @@ std::string UserConfigDirectory(const char* xdgConfigHome, const char* home);
 std::string SettingsDirectoryToWrite(const fs::FileSystem& fs, const SettingsLocation& location);
 
 // The directory that the settings file is read from: the one written to when it holds a
-// settings file, else the application directory when it holds one. So a file next to a
-// program that cannot write there is read until the user's own copy exists, and what one
-// closing stores, the next start-up reads.
+// settings file, else the application directory when it holds one, else the user
+// directory when it does. So a file next to a program that cannot write there is read
+// until the user's own copy exists, and what one closing stores, the next start-up reads.
 std::string SettingsDirectoryToRead(const fs::FileSystem& fs, const SettingsLocation& location);
 
 }  // namespace pagetally::settings

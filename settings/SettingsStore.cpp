@@ -5,6 +5,16 @@
 #include "settings/SettingsFormat.h"
 
 namespace pagetally::settings {
+namespace {
+
+// Failures of the disk itself, which another disk may not have; a refusal is the user's
+// or the administrator's choice and stays one.
+bool IsTroubleOfTheDisk(fs::FsError error) {
+  return error == fs::FsError::NoSpace || error == fs::FsError::ReadOnly ||
+         error == fs::FsError::IoError;
+}
+
+}  // namespace
 
 Settings LoadSettings(const fs::FileSystem& fs, const SettingsLocation& location,
                       const Settings& defaults) {
@@ -23,6 +33,18 @@ StoreResult StoreSettings(fs::FileSystem& fs, const SettingsLocation& location,
   // The per-user directory may not exist on a first run.
   if (directory == location.userDirectory) result.error = fs.CreateDirectories(directory);
   if (result.ok()) result.error = fs.ReplaceFile(result.path, FormatSettings(settings));
+  if (!result.ok() && directory != location.userDirectory && !location.userDirectory.empty() &&
+      IsTroubleOfTheDisk(result.error)) {
+    // The disk beside the program is full or failing: the settings go to the user's place
+    // rather than being lost, and the old file beside the program goes, so that the next
+    // start-up reads what this closing stored.
+    const std::string userPath = fs::JoinDrivePath(location.userDirectory, kSettingsFileName);
+    if (fs.CreateDirectories(location.userDirectory) == fs::FsError::None &&
+        fs.ReplaceFile(userPath, FormatSettings(settings)) == fs::FsError::None) {
+      (void)fs.RemoveFile(result.path);  // if it stays, the next start-up reads the old one
+      result = {fs::FsError::None, userPath, {}};
+    }
+  }
   const fs::FsResult<std::string> host = fs.ToHostPath(result.path);
   result.hostPath = host ? host.value : result.path;
   return result;

@@ -49,9 +49,9 @@ class PulledFileTable {
   std::vector<std::string> heads_;
 };
 
-// Transfer sizes by a file's place, shared by the workers: a file that many pages pull in
-// is compressed once. Two workers may both measure a file that neither has stored yet;
-// the sizes are the same, so that costs time but never a wrong answer.
+// Transfer sizes by a file's place, shared by the workers, so that a worker finds a file
+// that many pages pull in without opening it again. Behind it, the run's memo measures
+// each file once by its identity, also while two workers reach it at the same moment.
 class TransferCache {
  public:
   std::optional<transfer::TransferSizes> Find(std::uint32_t place) {
@@ -79,10 +79,17 @@ class TransferCache {
   }
 };
 
+// What the encoders of all workers may hold at once: two Brotli measurements at quality
+// 11 of the longest files measured so, or many smaller ones.
+constexpr std::uint64_t kEncoderMemory = std::uint64_t{160} << 20;
+
 // What the site's workers share.
 struct SharedTables {
   PulledFileTable files;
   TransferCache transfers;
+  transfer::TransferMemo memo;
+  scan::MemoryBudget encoderMemory{kEncoderMemory};
+  refs::SharedReadings readings;  // each distinct file is read once for the whole site
 };
 
 // What one worker keeps from page to page.
@@ -90,10 +97,9 @@ class Worker {
  public:
   Worker(std::unique_ptr<fs::FileSystem> fileSystem, const SiteScanOptions& options,
          SharedTables& shared)
-      : fs_(std::move(fileSystem)),
-        scan_(*fs_, options.setup),
-        options_(options),
-        shared_(shared) {}
+      : fs_(std::move(fileSystem)), scan_(*fs_, options.setup), options_(options), shared_(shared) {
+    scan_.ShareReadFiles(shared_.readings);
+  }
 
   // The page of `document`, none when the file is not one that the file list shows.
   std::optional<SitePage> Scan(const SiteDocument& document) {
@@ -111,7 +117,16 @@ class Worker {
         return page;
       }
       seekDir = fs_->CurrentDirectory();
-      if (!fs_->IsListedFileShown(seekDir, document.name)) return std::nullopt;
+      if (!fs_->IsListedFileShown(seekDir, document.name)) {
+        // Hidden and system files have no page; a file that cannot be looked at is said.
+        const fs::FsResult<std::uint64_t> length = fs_->FileLength(document.name);
+        if (length || length.error == fs::FsError::NotFound ||
+            length.error == fs::FsError::NotAFile) {
+          return std::nullopt;
+        }
+        page.skippedFor = length.error;
+        return page;
+      }
       if (options_.setup.extendedRules) {
         refs::SitePath folder = options_.setup.documentFolder;  // the site folder's
         for (std::string& segment : refs::FolderOfPath(document.shown)) {
@@ -190,8 +205,8 @@ class Worker {
   void AddTransfer(SitePage& page, const scan::EntryRecord& record, std::uint32_t place) {
     std::optional<transfer::TransferSizes> sizes = shared_.transfers.Find(place);
     if (!sizes) {
-      const transfer::EntryTransfer sent =
-          transfer::MeasureEntryTransfer(*fs_, record, options_.encodings);
+      const transfer::EntryTransfer sent = transfer::MeasureEntryTransfer(
+          *fs_, record, options_.encodings, {&shared_.memo, &shared_.encoderMemory});
       sizes = sent.sizes;
       if (sent.readable) shared_.transfers.Store(place, sent.sizes);
     }
@@ -230,7 +245,12 @@ SiteScanResult ScanSite(const std::vector<SiteDocument>& documents,
   SiteScanResult site;
   site.pages.reserve(scanned.size());
   for (std::optional<SitePage>& page : scanned) {
-    if (page) site.pages.push_back(std::move(*page));
+    if (!page) continue;
+    if (page->skippedFor != fs::FsError::None) {
+      site.skipped.push_back({page->document, page->skippedFor});
+    } else {
+      site.pages.push_back(std::move(*page));
+    }
   }
   site.files = shared.files.Take();
   if (options.fileFacts) {

@@ -72,14 +72,24 @@ struct SitePage {
   // other hosts.
   std::vector<PageFile> files;
   std::size_t externals = 0;
+  // Not None when the page could not be looked at: it is then no page of the site.
+  fs::FsError skippedFor = fs::FsError::None;
+};
+
+// A document that its worker could not look at, and why.
+struct SkippedPage {
+  const SiteDocument* document = nullptr;
+  fs::FsError error = fs::FsError::None;
 };
 
 // The pages of a site, in the order of the documents, and every file that their scans
-// found, the pages' own included, each once however many pages pull it in.
+// found, the pages' own included, each once however many pages pull it in; the documents
+// that could not be looked at, in the same order.
 struct SiteScanResult {
   std::vector<SitePage> pages;
   std::vector<PulledFile> files;
   std::vector<FileFacts> facts;  // with fileFacts: by the same places as `files`
+  std::vector<SkippedPage> skipped;
 };
 
 struct SiteScanOptions {

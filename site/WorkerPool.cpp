@@ -13,6 +13,8 @@
 #include <system_error>
 #include <vector>
 
+#include "scan/ReadingThreads.h"
+
 namespace pagetally::site {
 namespace {
 
@@ -139,6 +141,9 @@ unsigned RunOnWorkers(std::size_t count, unsigned workers,
       static_cast<unsigned>(std::clamp<std::size_t>(count, 1, std::max(1u, workers)));
   RunState run(count, wanted);
   const auto work = [&](unsigned worker) {
+    // A busy worker's core is not spare for the scans of large files; the calling thread's
+    // never was.
+    const scan::BorrowedThreads busy(worker == 0 ? 0 : 1);
     for (std::optional<std::size_t> index; (index = run.Take());) {
       try {
         task(worker, *index);

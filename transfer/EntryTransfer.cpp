@@ -4,12 +4,20 @@
 namespace pagetally::transfer {
 
 EntryTransfer MeasureEntryTransfer(const fs::FileSystem& fileSystem,
-                                   const scan::EntryRecord& record, Encodings encodings) {
+                                   const scan::EntryRecord& record, Encodings encodings,
+                                   const TransferRun& run) {
   EntryTransfer sent;
   // The drive path is spelt as on disk, so opening it looks nothing up by another rule.
   const auto file = fileSystem.OpenForReading(record.drivePath);
   std::optional<TransferSizes> sizes;
-  if (file) sizes = MeasureTransfer(*file.value, record.length, encodings);
+  if (file) {
+    const auto measure = [&] {
+      return MeasureTransfer(*file.value, record.length, encodings, run.budget);
+    };
+    const std::optional<fs::FileIdentity> identity =
+        run.memo ? file.value->IdentityAtOpen() : std::nullopt;
+    sizes = identity ? run.memo->SizesOf(*identity, encodings, measure) : measure();
+  }
   if (sizes) {
     sent.readable = true;
     sent.sizes = *sizes;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/fs/FileSystem.h"
+#include "scan/MemoryBudget.h"
 
 namespace pagetally::transfer {
 
@@ -15,6 +16,15 @@ struct Encodings {
   bool br = false;
   bool any() const { return gzip || br; }
 };
+
+// Brotli is measured at quality 11, as for files made ahead of time, up to this length;
+// a longer file at kLongFileBrotliQuality, since quality 11 takes seconds per MiB and
+// a window-sized tree of memory.
+inline constexpr std::uint64_t kBrotliQuality11Limit = std::uint64_t{4} << 20;
+inline constexpr int kLongFileBrotliQuality = 5;
+// A file longer than this whose first this many bytes do not compress counts as sent as
+// it is, unread past them. Shorter files are measured whole.
+inline constexpr std::size_t kIncompressibleProbe = std::size_t{1} << 20;
 
 // Which size of a file or page is meant: its bytes as they are, or what it costs to send
 // in one of the encodings. Budgets are checked on one of them.
@@ -27,20 +37,32 @@ std::string_view SizeColumnKey(SizeColumn column);
 // `gzip` is the length of the whole gzip member that `gzip -9 -n` writes for the bytes:
 // the 10-byte header (no name, no time stamp), the deflate data at level 9 and the 8-byte
 // trailer, which is what travels with "Content-Encoding: gzip". `br` is the length of the
-// Brotli stream that `brotli -q 11` writes for a file of that length; Brotli has no
-// header of its own beyond the stream. A file in an already-compressed format is sent as
-// it is: both columns then hold its own length and `alreadyCompressed` names the format.
+// Brotli stream that `brotli -q 11` writes for a file of that length (`brQuality` when the
+// file is longer than kBrotliQuality11Limit); Brotli has no header of its own beyond the
+// stream. A file in an already-compressed format is sent as it is: both columns then hold
+// its own length and `alreadyCompressed` names the format; so is a long file whose first
+// block does not compress (`incompressible`).
 struct TransferSizes {
   std::uint64_t raw = 0;
   std::optional<std::uint64_t> gzip;  // set when asked for
   std::optional<std::uint64_t> br;
   std::string_view alreadyCompressed;  // empty unless the signature names a format
+  bool incompressible = false;
+  int brQuality = 11;
+  // Bytes in holes of a sparse file: not read, each column counts them at the rate of a
+  // long run of zeros.
+  std::uint64_t holeBytes = 0;
 };
 
+// The Brotli quality for a file of `length` bytes.
+int BrotliQualityFor(std::uint64_t length);
+
 // Reads `file` to its end and measures it in each of `encodings`. `length` is the file's
-// length as measured before, which chooses the Brotli window as the brotli command does.
-// None when a read fails.
+// length as measured before, which chooses the Brotli window as the brotli command does,
+// and the quality. None when a read fails. With a budget, the encoders' memory is held
+// in it while they run.
 std::optional<TransferSizes> MeasureTransfer(fs::InputFile& file, std::uint64_t length,
-                                             Encodings encodings);
+                                             Encodings encodings,
+                                             scan::MemoryBudget* budget = nullptr);
 
 }  // namespace pagetally::transfer

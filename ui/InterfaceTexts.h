@@ -2,7 +2,7 @@
 #pragma once
 
 // The window's texts in Russian and in English: one table per language, eleven texts each,
-// the two commands of the result list's context menu, and what assistive technology says
+// the three commands of the result list's context menu, and what assistive technology says
 // of the controls that show no caption of their own or whose use is not plain to see.
 
 #include <string_view>
@@ -10,19 +10,20 @@
 namespace pagetally::ui {
 
 struct InterfaceTexts {
-  const char* sizes;       // heading of the result list
-  const char* docs;        // heading of the file list
-  const char* interface;   // the language button, always named in the other language
-  const char* Leave;       // the exit button
-  const char* url;         // the web address
-  const char* help;        // the help box, one line that the box wraps
-  const char* itshelp;     // heading of the help box
-  const char* DirCap;      // heading of the directory list
-  const char* DriveCap;    // heading of the drive list
-  const char* ExtCap;      // caption of the extension box
-  const char* caption;     // the window caption
-  const char* copyLine;    // the result list's context menu: the selected line
-  const char* copyReport;  // the result list's context menu: the whole report
+  const char* sizes;        // heading of the result list
+  const char* docs;         // heading of the file list
+  const char* interface;    // the language button, always named in the other language
+  const char* Leave;        // the exit button
+  const char* url;          // the web address
+  const char* help;         // the help box, one line that the box wraps
+  const char* itshelp;      // heading of the help box
+  const char* DirCap;       // heading of the directory list
+  const char* DriveCap;     // heading of the drive list
+  const char* ExtCap;       // caption of the extension box
+  const char* caption;      // the window caption
+  const char* copyLine;     // the result list's context menu: the selected line
+  const char* copyReport;   // the result list's context menu: the whole report
+  const char* savePicture;  // the result list's context menu: the report as a page
   // Accessible names of the controls without a caption; the lists and boxes with one are
   // named by it.
   const char* urlName;

@@ -133,6 +133,11 @@ class Pagetally : public QWidget, private PagetallyControls<Changeable>, private
   // A mouse button released after a press on the language button: switches lang between
   // Russian and English and applies the texts.
   void interface_MouseUp(Qt::MouseButton Button);
+  // The result list's "Save as a picture": the HTML report of the document scanned last,
+  // to a file chosen in a save dialog, then opened in the desktop's browser.
+  void SavePicture();
+  // Writes that page to `hostPath`; false when there is no scan or the file cannot be written.
+  bool WritePicture(const std::string& hostPath) const;
   // Reads lang, extvalue, seekDir and tempDrive from the settings file, defaults for what
   // is missing.
   void LoadSettings();
@@ -203,6 +208,7 @@ class Pagetally : public QWidget, private PagetallyControls<Changeable>, private
   fs::FileSystem& fs_;
   settings::SettingsLocation places_;
   std::unique_ptr<refs::ConfiguredScan> scan_;  // by the classic rules, as the design reads
+  std::string scannedDir_;                      // seekDir of that scan; empty before one
   TwipsPlace windowPlace_;
   bool activated_ = false;
   bool unloaded_ = false;

@@ -32,6 +32,7 @@ void Pagetally::InitLang() {
   ExtCap->setText(QString::fromUtf8(texts->ExtCap));
   setWindowTitle(QString::fromUtf8(texts->caption));
   SizesL->SetCopyTexts(QString::fromUtf8(texts->copyLine), QString::fromUtf8(texts->copyReport));
+  SizesL->SetPictureText(QString::fromUtf8(texts->savePicture));
   ApplyAccessibleTexts(*texts);
 }
 

@@ -148,6 +148,7 @@ void Pagetally::ConnectEvents() {
   connect(Drive, &widgets::DriveListBox::Change, this, &Pagetally::Drive_Change);
   connect(Dirs, &widgets::DirListBox::Change, this, &Pagetally::Dirs_Change);
   connect(HTMLs, &widgets::FileListBox::Click, this, &Pagetally::HTMLs_Click);
+  connect(SizesL, &widgets::ResultListBox::PictureAsked, this, &Pagetally::SavePicture);
   connect(interface, &widgets::CommandButton::MouseUp, this, &Pagetally::interface_MouseUp);
 }
 

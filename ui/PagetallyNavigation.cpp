@@ -76,6 +76,7 @@ void Pagetally::PerformAllHTMLsScan() {
 void Pagetally::HTMLs_Click() {
   const widgets::BusyCursor busy(HTMLs->viewport());
   scan_->ScanSize(seekDir, lang, HTMLs->List(HTMLs->ListIndex()), *SizesL);
+  scannedDir_ = seekDir;
   ex->setFocus();
 }
 

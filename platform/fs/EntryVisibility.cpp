@@ -2,6 +2,7 @@
 #include "platform/fs/EntryVisibility.h"
 
 #include "platform/fs/DosAttributes.h"
+#include "platform/fs/HiddenVerdicts.h"
 #include "platform/fs/HostDirectory.h"
 
 namespace pagetally::fs {
@@ -14,7 +15,12 @@ bool IsShownEntry(const std::string& hostDirectory, std::string_view name, Entry
   // stat follows links; a dangling link or a loop of links fails here and is not shown.
   if (stat(path.c_str(), &info) != 0) return false;
   const bool kindMatches = kind == EntryKind::File ? S_ISREG(info.st_mode) : S_ISDIR(info.st_mode);
-  if (!kindMatches || IsHiddenOrSystem(path)) return false;
+  if (!kindMatches) return false;
+  const FileIdentity identity{
+      static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+      static_cast<std::uint64_t>(info.st_size), static_cast<std::int64_t>(info.st_ctim.tv_sec),
+      static_cast<std::int64_t>(info.st_ctim.tv_nsec)};
+  if (IsHiddenOrSystemSeen(path, identity)) return false;
   if (followed != nullptr) *followed = info;
   return true;
 }

@@ -54,14 +54,6 @@ struct FileLocation {
   std::string hostPath;
 };
 
-// Bytes of a file lent in place: data[0] is the byte at file offset `begin`, and the bytes up
-// to `end` are readable.
-struct FileWindow {
-  const char* data = nullptr;
-  std::uint64_t begin = 0;
-  std::uint64_t end = 0;
-};
-
 // What tells a file's bytes apart while nobody changes the file: two open files with equal
 // identities hold the same bytes.
 struct FileIdentity {
@@ -73,6 +65,12 @@ struct FileIdentity {
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
+// What a lookup session saw of an ordinary file when it first looked at it.
+struct SeenFile {
+  FileIdentity identity;
+  std::string hostPath;
+};
+
 // What tells directories apart however they are reached: two paths, through links or
 // not, lead to the same directory exactly when their identities are equal.
 struct DirectoryIdentity {
@@ -81,8 +79,8 @@ struct DirectoryIdentity {
   auto operator<=>(const DirectoryIdentity&) const = default;
 };
 
-// A file opened for sequential reading, either through Read or, where CanLend says so,
-// through Lend; one file is read one way only.
+// A file opened for reading from its start to its end through Read, or, where CanReadAt
+// says so, at any offsets through ReadAt, by several threads at once.
 class InputFile {
  public:
   virtual ~InputFile() = default;
@@ -99,16 +97,16 @@ class InputFile {
   // The host path that the file was opened by, empty when it has none.
   virtual std::string_view HostPath() const { return {}; }
 
-  // Whether Lend can give this file's bytes without copying them (a mapping of a large file).
-  virtual bool CanLend() const { return false; }
-  // Lends the bytes from offset `from` on, as far as the window reaches; the window lent
-  // before becomes invalid. `window.begin` is at most `from`; at the end of the file
-  // `window.end` is at most `from` and is the file's length, which is less than what was
-  // lent before when the file shrank meanwhile. False when the bytes cannot be had.
-  virtual bool Lend(std::uint64_t from, FileWindow& window) {
-    (void)from;
-    (void)window;
-    return false;
+  // Whether ReadAt works: the file's bytes may be read at any offset, from several threads
+  // at once, without moving the position that Read goes on from.
+  virtual bool CanReadAt() const { return false; }
+  // Reads up to `size` bytes at `offset` into `buffer`. Returns the count read, 0 at or past
+  // the end of the file, or -1 when the read failed.
+  virtual std::int64_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) {
+    (void)offset;
+    (void)buffer;
+    (void)size;
+    return -1;
   }
 
   // When the next bytes that Read would give lie in a hole of the file (bytes that were
@@ -155,6 +153,15 @@ class FileSystem {
   // Opens the ordinary file that `name` denotes (no wildcards) for reading. Never blocks
   // on a FIFO or device: those are refused. The file is never null when the result is ok.
   virtual FsResult<std::unique_ptr<InputFile>> OpenForReading(std::string_view name) const = 0;
+  // What this lookup session's own look at the file that OpenForReading would open for
+  // `name` saw, without asking the host again: none outside a session, and none where the
+  // session has not looked at that file itself. Equal identities mean equal bytes and
+  // attributes, so a caller that read a file of this identity before may use what it read
+  // instead of opening the file again.
+  virtual std::optional<SeenFile> SeenInSession(std::string_view name) const {
+    static_cast<void>(name);
+    return std::nullopt;
+  }
   // The drive path, spelt as on disk, of the file that OpenForReading opens for `name`:
   // where a name that matched without regard to case (or by another rule of the search)
   // really leads.
@@ -170,6 +177,19 @@ class FileSystem {
 
   // Names of the visible subdirectories of `directory`, sorted without regard to case.
   virtual FsResult<std::vector<std::string>> ListDirectories(std::string_view directory) const = 0;
+  // The entries of `directory` that neither listing shows nor passes over by rule because
+  // the host cannot reach them: a path longer than the host takes, a look that it refuses
+  // or fails. Names that begin with "." are passed over, as the listings pass them.
+  struct UnreachableEntry {
+    std::string name;
+    FsError error = FsError::None;
+    std::string hostReason;  // the host's own words, for messages
+    bool file = false;       // the folder's listing says it is an ordinary file
+  };
+  virtual FsResult<std::vector<UnreachableEntry>> ListUnreachable(
+      std::string_view /*directory*/) const {
+    return std::vector<UnreachableEntry>{};
+  }
   // Names of the files in `directory` that the search would find for `pattern`, sorted
   // without regard to case.
   virtual FsResult<std::vector<std::string>> ListFiles(std::string_view directory,
@@ -193,6 +213,28 @@ class FileSystem {
     (void)directory;
     return std::nullopt;
   }
+  // What a walk of a folder tree needs to know of a directory before it goes in.
+  struct DirectoryFacts {
+    DirectoryIdentity identity;
+    bool link = false;     // the path's last component is itself a symbolic link
+    std::string realPath;  // for a link: the host path with every link resolved
+    bool pseudo = false;   // on a pseudo file system (proc, sysfs, ...): views of the kernel
+  };
+  // The facts of `directory`, none when it cannot be asked. Its file system is asked only
+  // where its device is not that of `parent` (a mount point), since that costs a call per
+  // directory otherwise; a walk's top passes no parent.
+  virtual std::optional<DirectoryFacts> DescribeDirectory(std::string_view directory,
+                                                          const DirectoryIdentity* parent) const {
+    (void)parent;
+    const std::optional<DirectoryIdentity> identity = IdentifyDirectory(directory);
+    if (!identity) return std::nullopt;
+    return DirectoryFacts{*identity, false, std::string(), false};
+  }
+  // The host path of `directory` with every link resolved; empty when it cannot be had.
+  virtual std::string RealHostPath(std::string_view directory) const {
+    const FsResult<std::string> host = ToHostPath(directory);
+    return host ? host.value : std::string();
+  }
 
   // Whether a new file could be created in `directory`.
   virtual bool IsWritableDirectory(std::string_view directory) const = 0;
@@ -200,6 +242,9 @@ class FileSystem {
   // directory and renamed over the old one, so a failure leaves the old file as it was.
   // A read-only old file is refused (AccessDenied); its mode passes to the new contents.
   virtual FsError ReplaceFile(std::string_view path, std::string_view bytes) = 0;
+  // Removes the ordinary file at `path` (no wildcards). A file system that cannot remove
+  // files refuses (AccessDenied).
+  virtual FsError RemoveFile(std::string_view /*path*/) { return FsError::AccessDenied; }
   // Makes `directory` and whichever of its parents are missing. None when it is there
   // already as a directory.
   virtual FsError CreateDirectories(std::string_view directory) = 0;
@@ -212,6 +257,10 @@ class FileSystem {
   // The file that `hostPath` names, a host path as a command line gives it (a relative one
   // against the process's working directory), whether or not it lies on a drive.
   virtual HostFileLookup LookUpHostFile(std::string_view hostPath) const = 0;
+  // The host's own words for why the ordinary file `name` cannot be opened for reading now
+  // ("Permission denied"), for messages; empty when it can, when `name` is no ordinary
+  // file, or when the host has no words of its own.
+  virtual std::string WhyNotReadable(std::string_view /*name*/) const { return std::string(); }
   // `hostPath` as a command line gives it, absolute (a relative one against the process's
   // working directory), with "." and ".." taken away by their text alone. A file system
   // whose host paths do not depend on a working directory takes them as they are.

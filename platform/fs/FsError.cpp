@@ -27,6 +27,8 @@ std::string_view Describe(FsError error) {
       return "no space left on the device";
     case FsError::ReadOnly:
       return "read-only file system";
+    case FsError::LinkLoop:
+      return "a loop of symbolic links";
   }
   return "unknown error";
 }

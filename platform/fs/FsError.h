@@ -20,6 +20,7 @@ enum class [[nodiscard]] FsError{
     PseudoFile,  // a file of proc, sysfs or another view of the kernel, never opened
     NoSpace,     // the disk or the user's quota is full
     ReadOnly,    // a file system mounted read-only
+    LinkLoop,    // a loop of symbolic links, where a command line names the file
 };
 
 std::string_view Describe(FsError error);

@@ -4,8 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <utility>
 
 #include "platform/fs/AtomicFile.h"
@@ -17,6 +21,7 @@
 #include "platform/fs/NameFolding.h"
 #include "platform/fs/PathSearch.h"
 #include "platform/fs/PosixInputFile.h"
+#include "platform/fs/PseudoFileSystem.h"
 #include "platform/fs/Wildcard.h"
 
 namespace pagetally::fs {
@@ -38,8 +43,12 @@ bool WildcardIn(const ParsedPath& parsed, std::size_t count) {
 }
 
 StatedFile StatedOf(const struct stat& info) {
-  return StatedFile{static_cast<std::uint64_t>(info.st_dev),
-                    static_cast<std::uint64_t>(info.st_size)};
+  const auto device = static_cast<std::uint64_t>(info.st_dev);
+  const auto length = static_cast<std::uint64_t>(info.st_size);
+  return StatedFile{device, length,
+                    FileIdentity{device, static_cast<std::uint64_t>(info.st_ino), length,
+                                 static_cast<std::int64_t>(info.st_ctim.tv_sec),
+                                 static_cast<std::int64_t>(info.st_ctim.tv_nsec)}};
 }
 
 bool IsMiss(FsError error) {
@@ -334,6 +343,15 @@ FsResult<std::unique_ptr<InputFile>> LinuxFileSystem::OpenForReading(std::string
                               indexes.StatedFileAt(host.value));
 }
 
+std::optional<SeenFile> LinuxFileSystem::SeenInSession(std::string_view name) const {
+  if (!session_) return std::nullopt;
+  FsResult<std::string> host = ResolveSingleFile(name);
+  if (!host) return std::nullopt;
+  const StatedFile* stated = session_->StatedFileAt(host.value);
+  if (stated == nullptr) return std::nullopt;
+  return SeenFile{stated->identity, std::move(host.value)};
+}
+
 FsResult<std::string> LinuxFileSystem::ResolveFilePath(std::string_view name) const {
   FsResult<std::string> host = ResolveSingleFile(name);
   if (!host) return host.error;
@@ -369,6 +387,33 @@ FsResult<std::vector<std::string>> LinuxFileSystem::ListDirectories(
   }
   SortIgnoringCase(shown);
   return shown;
+}
+
+FsResult<std::vector<FileSystem::UnreachableEntry>> LinuxFileSystem::ListUnreachable(
+    std::string_view directory) const {
+  FsResult<HostLocation> location = ResolveDirectory(directory);
+  if (!location) return location.error;
+  const FolderIndex* known = session_ ? session_->Find(location.value.hostPath) : nullptr;
+  FsResult<DirectoryNames> read = known != nullptr ? FsResult<DirectoryNames>(known->Entries())
+                                                   : ReadDirectoryNames(location.value.hostPath);
+  if (!read) return read.error;
+  std::vector<UnreachableEntry> unreachable;
+  for (std::size_t i = 0; i < read.value.names.size(); ++i) {
+    std::string& name = read.value.names[i];
+    if (name.empty() || name.front() == '.') continue;
+    const std::string path = JoinHost(location.value.hostPath, name);
+    int error = path.size() >= PATH_MAX ? ENAMETOOLONG : 0;
+    // As in ListDirectories, a name that the directory calls a regular file needs no look.
+    struct stat info;
+    if (error == 0 && !read.value.regular[i] && stat(path.c_str(), &info) != 0) error = errno;
+    // A dangling link or a loop of links leads nowhere: no file to miss.
+    if (error == 0 || error == ENOENT || error == ELOOP) continue;
+    unreachable.push_back(
+        {std::move(name), ErrorFromErrno(error), std::strerror(error), read.value.regular[i]});
+  }
+  std::sort(unreachable.begin(), unreachable.end(),
+            [](const UnreachableEntry& a, const UnreachableEntry& b) { return a.name < b.name; });
+  return unreachable;
 }
 
 FsResult<HostLocation> LinuxFileSystem::ResolveListedFolder(std::string_view directory,
@@ -438,6 +483,29 @@ std::optional<DirectoryIdentity> LinuxFileSystem::IdentifyDirectory(
   return DirectoryIdentity{info.st_dev, info.st_ino};
 }
 
+std::optional<FileSystem::DirectoryFacts> LinuxFileSystem::DescribeDirectory(
+    std::string_view directory, const DirectoryIdentity* parent) const {
+  const FsResult<std::string> host = ToHostPath(directory);
+  struct stat followed;
+  if (!host || stat(host.value.c_str(), &followed) != 0) return std::nullopt;
+  DirectoryFacts facts{{followed.st_dev, followed.st_ino}, false, std::string(), false};
+  struct stat own;
+  facts.link = lstat(host.value.c_str(), &own) == 0 && S_ISLNK(own.st_mode);
+  if (facts.link) facts.realPath = RealHostPath(directory);
+  if (parent == nullptr || parent->device != facts.identity.device) {
+    facts.pseudo = IsOnPseudoFileSystem(host.value);
+  }
+  return facts;
+}
+
+std::string LinuxFileSystem::RealHostPath(std::string_view directory) const {
+  const FsResult<std::string> host = ToHostPath(directory);
+  if (!host) return std::string();
+  const std::unique_ptr<char, decltype(&std::free)> real(realpath(host.value.c_str(), nullptr),
+                                                         &std::free);
+  return real ? std::string(real.get()) : std::string();
+}
+
 bool LinuxFileSystem::IsWritableDirectory(std::string_view directory) const {
   FsResult<HostLocation> location = ResolveDirectory(directory);
   return location && access(location.value.hostPath.c_str(), W_OK | X_OK) == 0;
@@ -471,9 +539,15 @@ FsError LinuxFileSystem::ReplaceFile(std::string_view path, std::string_view byt
 }
 
 FsResult<std::string> LinuxFileSystem::ToDrivePath(std::string_view hostPath) const {
+  std::string key(hostPath);
+  if (const auto known = drivePaths_.find(key); known != drivePaths_.end()) return known->second;
   FsResult<ParsedPath> located = LocateHostPath(hostPath);
   if (!located) return located.error;
-  return FormatDrivePath(located.value.drive, located.value.components);
+  std::string drivePath = FormatDrivePath(located.value.drive, located.value.components);
+  constexpr std::size_t kMostKept = 4096;
+  if (drivePaths_.size() >= kMostKept) drivePaths_.clear();
+  drivePaths_.emplace(std::move(key), drivePath);
+  return drivePath;
 }
 
 FsResult<std::string> LinuxFileSystem::ToHostPath(std::string_view drivePath) const {

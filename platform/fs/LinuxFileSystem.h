@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/fs/DrivePath.h"
@@ -51,10 +52,13 @@ class LinuxFileSystem final : public FileSystem {
   FsResult<bool> FindFile(std::string_view nameOrPattern) const override;
   FsResult<std::uint64_t> FileLength(std::string_view name) const override;
   FsResult<std::unique_ptr<InputFile>> OpenForReading(std::string_view name) const override;
+  std::optional<SeenFile> SeenInSession(std::string_view name) const override;
   FsResult<std::string> ResolveFilePath(std::string_view name) const override;
   FsResult<FileLocation> LocateFile(std::string_view name) const override;
 
   FsResult<std::vector<std::string>> ListDirectories(std::string_view directory) const override;
+  FsResult<std::vector<UnreachableEntry>> ListUnreachable(
+      std::string_view directory) const override;
   FsResult<std::vector<std::string>> ListFiles(std::string_view directory,
                                                std::string_view pattern) const override;
   FsResult<std::vector<std::string>> ListFileCandidates(std::string_view directory,
@@ -62,13 +66,18 @@ class LinuxFileSystem final : public FileSystem {
   bool IsListedFileShown(std::string_view directory, std::string_view name) const override;
 
   std::optional<DirectoryIdentity> IdentifyDirectory(std::string_view directory) const override;
+  std::optional<DirectoryFacts> DescribeDirectory(std::string_view directory,
+                                                  const DirectoryIdentity* parent) const override;
+  std::string RealHostPath(std::string_view directory) const override;
   bool IsWritableDirectory(std::string_view directory) const override;
   FsError ReplaceFile(std::string_view path, std::string_view bytes) override;
+  FsError RemoveFile(std::string_view path) override;
   FsError CreateDirectories(std::string_view directory) override;
 
   FsResult<std::string> ToDrivePath(std::string_view hostPath) const override;
   FsResult<std::string> ToHostPath(std::string_view drivePath) const override;
   HostFileLookup LookUpHostFile(std::string_view hostPath) const override;
+  std::string WhyNotReadable(std::string_view name) const override;
   FsResult<std::string> AbsoluteHostPath(std::string_view hostPath) const override;
 
   void BeginLookupSession() override;
@@ -116,6 +125,10 @@ class LinuxFileSystem final : public FileSystem {
   // threads.
   std::unique_ptr<FolderIndexCache> session_;
   int sessionDepth_ = 0;
+  // ToDrivePath's answers: the drives never change, and a site run asks for the same few
+  // shared files from every page. Filled by a const call, so one file system serves one
+  // thread.
+  mutable std::unordered_map<std::string, std::string> drivePaths_;
 };
 
 }  // namespace pagetally::fs

@@ -2,6 +2,12 @@
 // The LinuxFileSystem calls that go to the host beside the drives' own lookups: making
 // directories, and the files and folders that a command line names by host paths.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -31,6 +37,10 @@ HostFileLookup LinuxFileSystem::LookUpHostFile(std::string_view hostPath) const 
   const stdfs::path given(hostPath);
   std::error_code error;
   const stdfs::file_status status = stdfs::status(given, error);
+  // A loop of links is named as such, not as a missing file, where a person named it.
+  if (error == std::errc::too_many_symbolic_link_levels) {
+    return fail(FsError::LinkLoop, error.message());
+  }
   if (error && error != std::errc::no_such_file_or_directory) {
     return fail(ErrorFromErrno(error.value()), error.message());
   }
@@ -47,6 +57,25 @@ HostFileLookup LinuxFileSystem::LookUpHostFile(std::string_view hostPath) const 
   lookup.hostDirectory = directory.string();
   lookup.name = given.filename().string();
   return lookup;
+}
+
+FsError LinuxFileSystem::RemoveFile(std::string_view path) {
+  const FsResult<std::string> host = ResolveSingleFile(path);
+  if (!host) return host.error;
+  return unlink(host.value.c_str()) == 0 ? FsError::None : ErrorFromErrno(errno);
+}
+
+std::string LinuxFileSystem::WhyNotReadable(std::string_view name) const {
+  const FsResult<std::string> host = ResolveSingleFile(name);
+  struct stat info;
+  // Only an ordinary file is opened: opening a device can have effects of its own.
+  if (!host || stat(host.value.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+  const int fd = open(host.value.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd >= 0) {
+    close(fd);
+    return {};
+  }
+  return std::strerror(errno);
 }
 
 FsResult<std::string> LinuxFileSystem::AbsoluteHostPath(std::string_view hostPath) const {

@@ -8,7 +8,6 @@
 #include <cerrno>
 
 #include "platform/fs/HostDirectory.h"
-#include "platform/fs/MappedInputFile.h"
 #include "platform/fs/PseudoFileSystem.h"
 
 namespace pagetally::fs {
@@ -20,6 +19,14 @@ PosixInputFile::~PosixInputFile() {
 std::int64_t PosixInputFile::Read(char* buffer, std::size_t size) {
   for (;;) {
     const ssize_t got = read(fd_, buffer, size);
+    if (got >= 0) return got;
+    if (errno != EINTR) return -1;
+  }
+}
+
+std::int64_t PosixInputFile::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) {
+  for (;;) {
+    const ssize_t got = pread(fd_, buffer, size, static_cast<off_t>(offset));
     if (got >= 0) return got;
     if (errno != EINTR) return -1;
   }
@@ -102,12 +109,7 @@ FsResult<std::unique_ptr<InputFile>> PosixInputFile::Open(const std::string& hos
   }
   // Fewer blocks than the length hold: some of the file is holes, which reads skip.
   const bool sparse = info.st_blocks * 512 < info.st_size;
-  std::unique_ptr<PosixInputFile> file;
-  if (!sparse && static_cast<std::uint64_t>(info.st_size) >= MappedInputFile::kLendFrom) {
-    file = std::make_unique<MappedInputFile>(fd);
-  } else {
-    file = std::make_unique<PosixInputFile>(fd, sparse);
-  }
+  auto file = std::make_unique<PosixInputFile>(fd, sparse);
   file->identityAtOpen_ = IdentityOf(info);
   file->hostPath_ = hostPath;
   return FsResult<std::unique_ptr<InputFile>>(std::move(file));

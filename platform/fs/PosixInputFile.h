@@ -22,23 +22,25 @@ class PosixInputFile : public InputFile {
   PosixInputFile& operator=(const PosixInputFile&) = delete;
 
   std::int64_t Read(char* buffer, std::size_t size) override;
+  // A file with holes is read in order only, so that reads can skip them.
+  bool CanReadAt() const override { return !sparse_; }
+  std::int64_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override;
   std::uint64_t SkipHole() override;
   std::optional<FileIdentity> Identity() const override;
   std::optional<FileIdentity> IdentityAtOpen() const override;
   std::string_view HostPath() const override { return hostPath_; }
 
   // Opens an ordinary file for reading. The open never waits on a FIFO or a device (it
-  // is non-blocking) and anything but an ordinary file is refused before it is read. A
-  // large file without holes is read through a mapping (MappedInputFile).
+  // is non-blocking) and anything but an ordinary file is refused before it is read.
+  // Files are read into the reader's own memory, never mapped: mappings and unmappings
+  // take the lock of the process's address space, on which the scans of many threads
+  // would wait.
   static FsResult<std::unique_ptr<InputFile>> Open(const std::string& hostPath);
   // The same, with the pseudo-file-system verdicts that a scan has already come to, and,
   // when given, what a stat of the path saw a moment ago: an ordinary file on that device.
   static FsResult<std::unique_ptr<InputFile>> Open(const std::string& hostPath,
                                                    PseudoFileSystemVerdicts& verdicts,
                                                    const StatedFile* stated = nullptr);
-
- protected:
-  int fd() const { return fd_; }
 
  private:
   int fd_;

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "cli/ReportCommand.h"
 #include "tests/support/TempTree.h"
 
@@ -127,6 +129,43 @@ TEST_F(CompressedReportTest, TheDefaultReportHasNoColumns) {
             "Absent:  1 files\n"
             "Total:  4 files\n"
             "Total size:  786 bytes\n");
+}
+
+// Long files are marked with how they were counted: a first block that does not compress
+// (sent as it is), Brotli's lower quality past its limit, holes counted without being read.
+TEST_F(CompressedReportTest, LongFilesSayHowTheyWereCounted) {
+  std::string noise(transfer::kIncompressibleProbe + 1, '\0');
+  std::uint32_t state = 2463534242u;
+  for (char& byte : noise) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    byte = static_cast<char>(state >> 24);
+  }
+  tree.WriteFile("site/noise.bin", noise);
+  tree.WriteFile("site/sparse.txt", "text");
+  ASSERT_EQ(truncate(tree.HostPath("site/sparse.txt").c_str(), 8 << 20), 0);
+  tree.WriteFile("site/index.html", "<img src=noise.bin><img src=sparse.txt>");
+  struct Case {
+    std::string lang;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"English",
+       {"noise.bin :  1048577 bytes, gzip 1048577, br 1048577 (incompressible, sent as it is)",
+        "sparse.txt :  8388608 bytes, gzip 8180, br 29 (br at quality 5) (holes counted as "
+        "zeros, not read)"}},
+      {"Russian",
+       {"noise.bin :  1048577 байт, gzip 1048577, br 1048577 (не сжимается, отправлен как есть)",
+        "sparse.txt :  8388608 байт, gzip 8180, br 29 (br с качеством 5) (пустоты сочтены "
+        "нулями, не читались)"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run({.gzip = true, .br = true}, c.lang), kExitDone) << err.str();
+    for (const std::string& line : c.lines) {
+      EXPECT_NE(out.str().find(line + "\n"), std::string::npos) << out.str();
+    }
+  }
 }
 
 }  // namespace

@@ -60,6 +60,7 @@ TEST(ParseReportArguments, PipelineOptions) {
        false,
        {}},
       {{"a.html", "--format=markdown"}, ReportFormat::Markdown, std::nullopt, false, {}},
+      {{"a.html", "--format=html"}, ReportFormat::Html, std::nullopt, false, {}},
       {{"a.html", "--why", "img/a.gif"}, ReportFormat::Text, "img/a.gif", false, {}},
       {{"a.html", "--why=--audit"}, ReportFormat::Text, "--audit", false, {}},
       {{"--audit", "a.html"}, ReportFormat::Text, std::nullopt, true, {}},
@@ -113,6 +114,8 @@ TEST(ParseReportArguments, SiteFolderExtensionsAndJobs) {
     std::string site;
     std::vector<std::string> extensions;
     std::optional<unsigned> jobs;
+    bool followLinks = false;
+    FailOn failOn = {};
   };
   const Case cases[] = {
       {{"--site", "public"}, "public", {"html", "htm", "php"}, std::nullopt},
@@ -122,7 +125,15 @@ TEST(ParseReportArguments, SiteFolderExtensionsAndJobs) {
       {{"--site", "p", "--format", "csv", "--fail-on", "absent"},
        "p",
        {"html", "htm", "php"},
-       std::nullopt},
+       std::nullopt,
+       false,
+       {true}},
+      {{"--follow-links", "--site", "p", "--fail-on", "skipped"},
+       "p",
+       {"html", "htm", "php"},
+       std::nullopt,
+       true,
+       {.skipped = true}},
   };
   for (const auto& c : cases) {
     const ParsedArguments parsed = ParseReportArguments(c.args);
@@ -130,6 +141,8 @@ TEST(ParseReportArguments, SiteFolderExtensionsAndJobs) {
     EXPECT_EQ(parsed.arguments.site, c.site);
     EXPECT_EQ(parsed.arguments.extensions, c.extensions);
     EXPECT_EQ(parsed.arguments.jobs, c.jobs);
+    EXPECT_EQ(parsed.arguments.followLinks, c.followLinks);
+    EXPECT_EQ(parsed.arguments.failOn, c.failOn);
     EXPECT_EQ(parsed.arguments.document, "");
   }
 }
@@ -207,14 +220,17 @@ TEST(ParseReportArguments, Refused) {
       {{"a.html", "--budget-on", "gzip"}, "--budget-on gzip needs --compressed gzip"},
       {{"a.html", "--compressed", "gzip", "--budget-on", "br"},
        "--budget-on br needs --compressed br"},
-      {{"a.html", "--format", "JSON"}, "--format must be text, json, csv, markdown, sarif, junit or github, not 'JSON'"},
+      {{"a.html", "--format", "JSON"},
+       "--format must be text, json, csv, markdown, html, sarif, junit or github, not 'JSON'"},
       {{"a.html", "--format"}, "--format needs a value"},
       {{"a.html", "--why"}, "--why needs a value"},
       {{"a.html", "--audit=yes"}, "unknown option '--audit=yes'"},
       {{"a.html", "--fail-on", "absent,"},
-       "--fail-on takes absent, audit, budget and growth, separated by commas, not 'absent,'"},
+       "--fail-on takes absent, audit, budget, growth and skipped, separated by commas, not "
+       "'absent,'"},
       {{"a.html", "--fail-on", "size"},
-       "--fail-on takes absent, audit, budget and growth, separated by commas, not 'size'"},
+       "--fail-on takes absent, audit, budget, growth and skipped, separated by commas, not "
+       "'size'"},
       {{"a.html", "--fail-on", "budget"}, "--fail-on budget needs --budget BYTES"},
       {{"a.html", "--site", "public"}, "--site weighs a folder; give no document with it"},
       {{"a.html", "--refs", "modern"}, "--refs takes classic or extended, not 'modern'"},
@@ -228,6 +244,8 @@ TEST(ParseReportArguments, Refused) {
       {{"--site="}, "--site needs a folder"},
       {{"a.html", "--ext", "html"}, "--ext needs --site"},
       {{"a.html", "--jobs", "2"}, "--jobs needs --site"},
+      {{"a.html", "--follow-links"}, "--follow-links needs --site"},
+      {{"a.html", "--fail-on", "absent,skipped"}, "--fail-on skipped needs --site"},
       {{"a.html", "--root", "site"}, "--root needs --refs extended"},
       {{"--site", "p", "--root", "s", "--refs", "classic"}, "--root needs --refs extended"},
       {{"a.html", "--refs", "extended", "--root", ""}, "--root needs a folder"},

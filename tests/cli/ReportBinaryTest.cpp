@@ -195,7 +195,7 @@ TEST_F(ReportBinaryTest, DocumentAnotherUserCannotUse) {
   EXPECT_EQ(closed.out,
             "closed.html - absent\nProcessed:  0 files\nAbsent:  1 files\nTotal:  1 files\n"
             "Total size:  0 bytes\n");
-  EXPECT_EQ(closed.err, "pagetally-report: 'closed.html' cannot be used: access denied\n");
+  EXPECT_EQ(closed.err, "pagetally-report: 'closed.html' cannot be used: Permission denied\n");
 
   const ProcessResult locked = RunWith(nobody, {"locked/index.html"});
   EXPECT_EQ(locked.exitCode, 2);

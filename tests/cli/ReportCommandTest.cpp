@@ -3,6 +3,7 @@
 #include "cli/ReportCommand.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <sstream>
 #include <string>
@@ -141,11 +142,47 @@ TEST_F(ReportCommandTest, UnusableDocumentIsReportedAbsentThenAUsageError) {
   }
 }
 
+// Standard error gets a name's control bytes escaped, as a terminal shows the report.
+TEST_F(ReportCommandTest, MessagesShowControlsInNamesEscaped) {
+  tree.WriteFile(".\x1b]0;owned\a.html", "x");
+  struct Case {
+    std::string name;
+    std::string message;
+  };
+  const Case cases[] = {
+      {".\x1b]0;owned\a.html",
+       "' cannot be used: the file search passes over hidden and system files"},
+      {"gone\x1b[2J.html", "' does not exist"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(tree.HostPath(c.name)), kExitUsage) << c.message;
+    std::string shown = tree.HostPath(c.name);
+    for (const auto& [raw, escaped] :
+         {std::pair<std::string, std::string>{"\x1b", "\\x1b"}, {"\a", "\\x07"}}) {
+      for (std::size_t at = shown.find(raw); at != std::string::npos; at = shown.find(raw, at)) {
+        shown.replace(at, raw.size(), escaped);
+      }
+    }
+    EXPECT_EQ(err.str(), "pagetally-report: '" + shown + c.message + "\n");
+  }
+}
+
 TEST_F(ReportCommandTest, UnreachableDocumentNamesItsCause) {
-  const std::string longName(300, 'n');
-  const std::string path = tree.HostPath(longName + ".html");
-  EXPECT_EQ(Run(path), kExitUsage);
-  EXPECT_EQ(err.str(), "pagetally-report: cannot access '" + path + "': File name too long\n");
+  ASSERT_EQ(symlink("loop2.html", tree.HostPath("loop1.html").c_str()), 0);
+  ASSERT_EQ(symlink("loop1.html", tree.HostPath("loop2.html").c_str()), 0);
+  struct Case {
+    std::string name;
+    const char* cause;
+  };
+  const Case cases[] = {
+      {std::string(300, 'n') + ".html", "File name too long"},
+      {"loop1.html", "Too many levels of symbolic links"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = tree.HostPath(c.name);
+    EXPECT_EQ(Run(path), kExitUsage);
+    EXPECT_EQ(err.str(), "pagetally-report: cannot access '" + path + "': " + c.cause + "\n");
+  }
 }
 
 TEST_F(ReportCommandTest, DocumentInARefusedDirectoryCannotBeAccessed) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cli/ReportCommand.h"
+#include "cli/SiteCommand.h"
 #include "tests/support/TempTree.h"
 
 namespace pagetally::cli {
@@ -181,6 +182,53 @@ TEST_F(ReportFormatsTest, WhyPrintsTheChainOfReferences) {
 }
 
 // Names that Markdown would read as markup stay text inside a table cell.
+// A cell that a spreadsheet would run as a formula gains a leading "'", in the document's
+// CSV and the site's; the JSON keeps the exact text.
+TEST(ReportCsvTest, CellsThatStartAFormulaAreGuarded) {
+  testsupport::TempTree tree;
+  const std::string formula = "=A1,B1";  // a comma too: quoted and guarded
+  tree.WriteFile("site/=p5.html",
+                 "src=+1.gif src=-2.gif src=@3.gif src=\"\t4.gif\" src=" + formula + " src=5=.gif");
+  tree.WriteFile("site/+1.gif", "1");
+  const auto fileSystem = testsupport::MakeFileSystem(tree);
+  struct Case {
+    std::string written;  // as the page or the folder has it
+    std::string cell;     // as the CSV writes it
+  };
+  const Case cases[] = {
+      {"=p5.html", "'=p5.html"}, {"+1.gif", "'+1.gif"},   {"-2.gif", "'-2.gif"},
+      {"@3.gif", "'@3.gif"},     {"\t4.gif", "'\t4.gif"}, {formula, "\"'=A1,B1\""},
+      {"5=.gif", "5=.gif"},
+  };
+  ReportArguments arguments;
+  arguments.document = tree.HostPath("site/=p5.html");
+  std::ostringstream out;
+  std::ostringstream err;
+  arguments.format = ReportFormat::Csv;
+  EXPECT_EQ(RunReport(arguments, *fileSystem, out, err), kExitDone) << err.str();
+  const std::string csv = out.str();
+  out.str("");
+  arguments.format = ReportFormat::Json;
+  EXPECT_EQ(RunReport(arguments, *fileSystem, out, err), kExitDone) << err.str();
+  const std::string json = out.str();
+  for (const Case& c : cases) {
+    EXPECT_NE(csv.find("," + c.cell + ","), std::string::npos) << c.cell << "\n" << csv;
+    if (c.cell != c.written) {
+      EXPECT_EQ(csv.find("," + c.written), std::string::npos) << c.written << "\n" << csv;
+    }
+  }
+  EXPECT_NE(json.find("\"entry\": \"=p5.html\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"entry\": \"\\t4.gif\""), std::string::npos) << json;
+
+  out.str("");
+  arguments.document.clear();
+  arguments.site = tree.HostPath("site");
+  arguments.format = ReportFormat::Csv;
+  const site::FileSystemFactory perWorker = [&] { return testsupport::MakeFileSystem(tree); };
+  EXPECT_EQ(RunSiteReport(arguments, *fileSystem, perWorker, out, err), kExitDone) << err.str();
+  EXPECT_NE(out.str().find("\r\npage,'=p5.html,"), std::string::npos) << out.str();
+}
+
 TEST(ReportMarkdownTest, PipesAndBackticksStayInTheirCell) {
   testsupport::TempTree tree;
   tree.WriteFile("site/index.html", "src=a|b`c.gif src=`x");

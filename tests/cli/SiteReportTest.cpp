@@ -2,7 +2,9 @@
 // pagetally-report --site: the whole site report, in this process.
 #include "cli/SiteCommand.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -293,6 +295,69 @@ TEST_F(SiteReportTest, FormatsOfAFolderWithoutDocuments) {
 
 // --fail-on absent fails the run when a page has an absent entry, and changes nothing
 // that the report shows.
+// Folders a page that the run could not reach or would not go into are listed with their
+// reason in every format and on standard error, and fail the run with --fail-on skipped:
+// followed links back up and out of the site, a folder and a page whose paths pass what
+// the system takes.
+TEST_F(SiteReportTest, SkippedFoldersAndPagesAreSaidInEveryFormat) {
+  ASSERT_EQ(symlink(tree.HostPath("site").c_str(), tree.HostPath("site/news/up").c_str()), 0);
+  ASSERT_EQ(symlink(tree.root().c_str(), tree.HostPath("site/out").c_str()), 0);
+  // Folders whose names fill the path up to the system's limit, made a level at a time
+  // from the one above, as no whole path to them can be given.
+  const std::string name(250, 'd');
+  int folder = open(tree.HostPath("site").c_str(), O_RDONLY | O_DIRECTORY);
+  std::string shown;
+  for (std::size_t length = tree.HostPath("site").size(); length + 251 < 4096; length += 251) {
+    ASSERT_EQ(mkdirat(folder, name.c_str(), 0755), 0);
+    const int below = openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY);
+    close(folder);
+    folder = below;
+    shown += name + "/";
+  }
+  ASSERT_EQ(mkdirat(folder, name.c_str(), 0755), 0);  // its own path is too long
+  const int page =
+      openat(folder, (std::string(240, 'p') + ".html").c_str(), O_CREAT | O_WRONLY, 0644);
+  ASSERT_GE(page, 0);
+  close(page);
+  close(folder);
+  const std::string deepFolder = shown + name;
+  const std::string deepPage = shown + std::string(240, 'p') + ".html";
+  const std::string loop = "a link back to a folder above it (a loop), not followed";
+  const std::string outside = "a link to a folder outside the site, not followed";
+  const std::string tooLong = "cannot be reached: File name too long";
+  struct Case {
+    ReportFormat format;
+    std::string shows;
+  };
+  const Case cases[] = {
+      {ReportFormat::Text, "Skipped, not read:  4\n   " + deepFolder + " : " + tooLong + "\n   " +
+                               deepPage + " : " + tooLong + "\n   news/up : " + loop +
+                               "\n   out : " + outside + "\n"},
+      {ReportFormat::Json,
+       "{\"path\": \"news/up\", \"reason\": \"link-loop\", \"message\": \"" + loop + "\"}"},
+      {ReportFormat::Csv, "skipped,out,,,,,,,outside-site\r\n"},
+      {ReportFormat::Markdown, "| `news/up` | " + loop + " |\n"},
+  };
+  for (const Case& c : cases) {
+    for (const bool failOnSkipped : {false, true}) {
+      ReportArguments arguments;
+      arguments.format = c.format;
+      arguments.followLinks = true;
+      arguments.failOn.skipped = failOnSkipped;
+      EXPECT_EQ(Run(arguments), failOnSkipped ? kExitOverBudget : kExitDone);
+      EXPECT_NE(out.str().find(c.shows), std::string::npos) << out.str();
+      EXPECT_EQ(err.str(), "pagetally-report: skipped '" + deepFolder + "': " + tooLong +
+                               "\npagetally-report: skipped '" + deepPage + "': " + tooLong +
+                               "\npagetally-report: skipped 'news/up': " + loop +
+                               "\npagetally-report: skipped 'out': " + outside + "\n");
+    }
+  }
+  // Without --follow-links the links are passed over in silence; the long paths stay.
+  EXPECT_EQ(Run(ReportArguments{}), kExitDone);
+  EXPECT_EQ(out.str().find("news/up"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("Skipped, not read:  2\n"), std::string::npos) << out.str();
+}
+
 TEST_F(SiteReportTest, FailOnAbsentPerPage) {
   ReportArguments arguments;
   arguments.failOn.absent = true;

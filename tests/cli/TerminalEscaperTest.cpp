@@ -32,6 +32,12 @@ TEST(TerminalEscaper, ControlsAreEscapedAndEverythingElsePasses) {
       {"\x1b[2J", "\\x1b[2J"},
       {std::string("a\0b", 3), "a\\x00b"},
       {"\t\r\x7f\x1f", "\\x09\\x0d\\x7f\\x1f"},
+      // CR LF ends a line (CSV's rows); a CR alone moves the cursor and is escaped.
+      {"a,b\r\nc,d\r\n", "a,b\r\nc,d\r\n"},
+      {"\r\r\n", "\\x0d\r\n"},
+      {"x\r", "x\\x0d"},
+      {"\r\x1b[2J", "\\x0d\\x1b[2J"},
+      {"\xc2\r\n", "\xc2\r\n"},
       // C1 controls: as UTF-8, and as single bytes outside a UTF-8 sequence.
       {"\xc2\x9b"
        "2J",

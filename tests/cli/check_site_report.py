@@ -64,7 +64,8 @@ def check(report, site, args, validator, page_args=()):
     assert got == expected, (got, expected)
 
     failed = []
-    if "--fail-on" in args and any(p["absent"] > 0 for p in pages):
+    fail_on = args[args.index("--fail-on") + 1].split(",") if "--fail-on" in args else []
+    if "absent" in fail_on and any(p["absent"] > 0 for p in pages):
         failed.append("absent")
     if "budget" in doc:
         budget = doc["budget"]
@@ -74,11 +75,15 @@ def check(report, site, args, validator, page_args=()):
         assert budget["overPages"] == sum(1 for p in pages if p["overBudget"])
         if budget["overPages"] > 0:
             failed.append("budget")
+    if "skipped" in fail_on and doc.get("skipped"):
+        failed.append("skipped")
     assert doc["failed"] == failed, (doc["failed"], failed)
     assert status == (1 if failed else 0), status
     # The verdicts name what fails them: each absent entry of every page, each page over.
     checks = {c["check"]: c for c in doc.get("checks", [])}
-    assert sorted(k for k, c in checks.items() if c["failed"]) == sorted(failed), checks
+    # Skipped paths are no check of the scan's: they stand in "skipped", not among the verdicts.
+    verdicts = [f for f in failed if f != "skipped"]
+    assert sorted(k for k, c in checks.items() if c["failed"]) == sorted(verdicts), checks
     if "absent" in checks:
         assert len(checks["absent"]["failures"]) == sum(p["absent"] for p in pages), checks
         for f in checks["absent"]["failures"]:
@@ -153,6 +158,15 @@ def main():
         assert doc["baseline"]["count"] == {"before": 5, "after": 4, "change": -1}, doc["baseline"]
         doc = check(report, site, ["--ext", "htm", "--budget", "5000"], validator)
         assert doc["extensions"] == ["htm"] and doc["failed"] == [], doc
+
+        # Followed links back up and out of the site are skipped, said once each.
+        os.symlink(site, os.path.join(site, "news", "up"))
+        os.symlink(root, os.path.join(site, "out"))
+        doc = check(report, site, ["--follow-links", "--fail-on", "skipped"], validator)
+        assert [(s["path"], s["reason"]) for s in doc["skipped"]] == [
+            ("news/up", "link-loop"), ("out", "outside-site")], doc["skipped"]
+        doc = check(report, site, [], validator)
+        assert "skipped" not in doc and len(doc["pages"]) == 4, doc
 
         empty = os.path.join(root, "empty")
         os.makedirs(empty)

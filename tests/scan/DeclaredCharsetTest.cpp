@@ -57,33 +57,17 @@ TEST(DeclaredCharsetTest, RecordingKeepsOnlyTheHeadAndPassesEveryByte) {
   EXPECT_EQ(DeclaredCharset(recording.head()), "windows-1251");
 }
 
-// Lends a string's bytes a few hundred at a time, as a mapped file lends its windows.
-class LendingFile final : public fs::InputFile {
- public:
-  explicit LendingFile(std::string bytes) : bytes_(std::move(bytes)) {}
-  std::int64_t Read(char*, std::size_t) override { return -1; }
-  bool CanLend() const override { return true; }
-  bool Lend(std::uint64_t from, fs::FileWindow& window) override {
-    window.begin = std::min<std::uint64_t>(from - from % 300, bytes_.size());
-    window.end = std::min<std::uint64_t>(window.begin + 300, bytes_.size());
-    window.data = bytes_.data() + window.begin;
-    return true;
-  }
-
- private:
-  std::string bytes_;
-};
-
-TEST(DeclaredCharsetTest, RecordingSeesTheHeadOfALentFile) {
+TEST(DeclaredCharsetTest, RecordingSeesTheHeadOfAFileReadAtOffsets) {
+  // Threads that search stretches of a large file read it in any order, none of them
+  // necessarily from its start.
   std::string document(5000, 'y');
   document.replace(900, 25, "<meta charset=\"koi8-r\">");
-  LendingFile inner(document);
+  testsupport::MemoryInputFile inner(document, 300);
   HeadRecordingFile recording(inner);
-  ASSERT_TRUE(recording.CanLend());
-  fs::FileWindow window;
-  // The scanner asks again inside a window it has, and jumps on past the end.
-  for (std::uint64_t from : {0u, 150u, 300u, 600u, 900u, 1200u, 4800u}) {
-    ASSERT_TRUE(recording.Lend(from, window));
+  ASSERT_TRUE(recording.CanReadAt());
+  char buffer[300];
+  for (std::uint64_t from : {4800u, 600u, 900u, 150u}) {
+    ASSERT_GT(recording.ReadAt(from, buffer, sizeof buffer), 0);
   }
   EXPECT_EQ(recording.head(), document.substr(0, kCharsetHeadBytes));
   EXPECT_EQ(DeclaredCharset(recording.head()), "koi8-r");

@@ -187,15 +187,35 @@ TEST_F(SettingsStoreTest, FailuresNameTheirCauseAndTheHostPath) {
               "could not write the settings file " + userFile + ": read-only file system");
   }
   {
-    // One page, which a first file fills: the settings file gets no block.
+    // One page, which a first file fills: the settings file gets no block, and the per-user
+    // place cannot be made either.
     const ScopedTmpfs full(tree_.HostPath("app"), "size=4k", 0);
     ASSERT_TRUE(full.mounted());
     tree_.WriteFile("app/filler", std::string(4096, 'f'));
+    tree_.WriteFile("home/.config", "not a directory");
     result = StoreSettings(*fs_, location_, settings);
     const std::string appFile = tree_.HostPath("app/!DorivazuzOze.txt");
     EXPECT_EQ(StoreFailureMessage(result),
               "could not write the settings file " + appFile + ": no space left on the device");
   }
+}
+
+// A full disk beside the program sends the settings to the per-user place instead of
+// losing them, and the next start-up reads them there.
+TEST_F(SettingsStoreTest, AFullDiskBesideTheProgramSendsTheSettingsToThePerUserPlace) {
+  // Two pages: the old settings file takes one, a filler the other.
+  const ScopedTmpfs full(tree_.HostPath("app"), "size=8k", 0);
+  if (!full.mounted()) GTEST_SKIP() << "no right to mount a file system";
+  tree_.WriteFile("app/!DorivazuzOze.txt", "English\r\nhtml\r\nC:\\\r\nC:\\\r\n");
+  tree_.WriteFile("app/filler", std::string(4096, 'f'));
+  const Settings settings{"Russian", "htm", "C:\\work", "C:\\"};
+  const StoreResult result = StoreSettings(*fs_, location_, settings);
+  ASSERT_TRUE(result.ok()) << StoreFailureMessage(result);
+  EXPECT_EQ(result.path, "C:\\home\\.config\\pagetally\\!DorivazuzOze.txt");
+  EXPECT_EQ(ReadHostFile("home/.config/pagetally/!DorivazuzOze.txt"),
+            "Russian\r\nhtm\r\nC:\\work\r\nC:\\\r\n");
+  EXPECT_FALSE(HostFileExists("app/!DorivazuzOze.txt"));
+  EXPECT_EQ(LoadSettings(*fs_, location_, defaults_), settings);
 }
 
 TEST(UserConfigDirectory, FollowsXdgConfigHome) {

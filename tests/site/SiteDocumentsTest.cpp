@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/FaultyFileSystem.h"
 #include "tests/support/TempTree.h"
 
 namespace pagetally::site {
@@ -62,10 +63,69 @@ TEST_F(SiteDocumentsTest, EachDocumentNamesItsFolderAndItsBareName) {
   EXPECT_EQ(fromRoot[0].shown, "site/news/2026/one.php");
 }
 
-TEST_F(SiteDocumentsTest, AFolderReachedAgainThroughALinkIsReadOnce) {
-  ASSERT_EQ(symlink(tree.HostPath("site").c_str(), tree.HostPath("site/news/loop").c_str()), 0);
-  EXPECT_EQ(Shown(FindSiteDocuments(*fileSystem, "C:\\site", {"html"})),
-            (std::vector<std::string>{"index.html", "news/two.html"}));
+std::vector<std::string> Skipped(const SiteTree& tree) {
+  std::vector<std::string> skipped;
+  for (const SkippedPath& folder : tree.skipped) {
+    skipped.push_back(folder.shown + ": " + DescribeSkip(folder));
+  }
+  return skipped;
+}
+
+// Links to folders: passed over unless followed; when followed, never out of the site's
+// real path (here a link to / and one to a sibling of the site), and a loop back up is
+// said once, however many paths lead to it.
+TEST_F(SiteDocumentsTest, LinksToFoldersStayInsideTheSite) {
+  tree.WriteFile("outside/secret.html", "x");
+  tree.WriteFile("site/deep/er/p.html", "x");
+  const auto link = [this](const std::string& target, const std::string& at) {
+    ASSERT_EQ(symlink(target.c_str(), tree.HostPath(at).c_str()), 0) << at;
+  };
+  link("/", "site/root");
+  link(tree.HostPath("outside"), "site/out");
+  link(tree.HostPath("site"), "site/news/loop");
+  link("../..", "site/deep/er/up");  // relative, to the site folder
+  link(tree.HostPath("site/news"), "site/alias");
+  link(tree.HostPath("site/img/../news"), "site/deep/news2");
+  struct Case {
+    bool followLinks;
+    std::vector<std::string> shown;
+    std::vector<std::string> skipped;
+  };
+  const Case cases[] = {
+      {false, {"deep/er/p.html", "index.html", "news/two.html"}, {}},
+      {true,
+       {"alias/two.html", "deep/er/p.html", "index.html"},
+       {"alias/loop: a link back to a folder above it (a loop), not followed",
+        "deep/er/up: a link back to a folder above it (a loop), not followed",
+        "out: a link to a folder outside the site, not followed",
+        "root: a link to a folder outside the site, not followed"}},
+  };
+  for (const Case& c : cases) {
+    for (const unsigned workers : {1u, 3u}) {
+      const FileSystemFactory perWorker = [this] { return testsupport::MakeFileSystem(tree); };
+      const SiteTree found =
+          ListSiteTree(*fileSystem, "C:\\site", {"html"}, {perWorker, workers, c.followLinks});
+      EXPECT_EQ(Shown(found.documents), c.shown) << c.followLinks << workers;
+      EXPECT_EQ(Skipped(found), c.skipped) << c.followLinks << workers;
+    }
+  }
+}
+
+// Folders that cannot be read are said, with the file system's reason; a site on a view
+// of the kernel is not walked at all.
+TEST_F(SiteDocumentsTest, FoldersThatAreNotReadAreSaid) {
+  testsupport::FaultyFileSystem faulty(*fileSystem);
+  faulty.Refuse("C:\\site\\news");
+  EXPECT_EQ(Skipped(ListSiteTree(faulty, "C:\\site", {"html"})),
+            (std::vector<std::string>{"news: cannot be read: access denied"}));
+  const std::unique_ptr<fs::LinuxFileSystem> host = fs::LinuxFileSystem::ForThisHost();
+  for (const char* pseudo : {"C:\\proc", "C:\\sys\\kernel"}) {
+    const SiteTree found = ListSiteTree(*host, pseudo, {"html"});
+    EXPECT_TRUE(found.documents.empty()) << pseudo;
+    EXPECT_EQ(Skipped(found),
+              (std::vector<std::string>{".: a view of the kernel (pseudo file system), not read"}))
+        << pseudo;
+  }
 }
 
 TEST_F(SiteDocumentsTest, TheListingLeavesTheLookAtEachFileToTheCaller) {
@@ -80,7 +140,8 @@ TEST_F(SiteDocumentsTest, TheListingLeavesTheLookAtEachFileToTheCaller) {
 }
 
 // A wide tree is read by several workers; what they find, and under which paths, is what
-// one reader finds: links to folders read already, a loop back to the top, hidden folders.
+// one reader finds: followed links to folders read already, a loop back to the top,
+// hidden folders.
 TEST_F(SiteDocumentsTest, WorkersReadingAWideTreeFindWhatOneReaderFinds) {
   for (int i = 0; i < 40; ++i) {
     const std::string folder = "site/s" + std::to_string(100 + i);
@@ -95,7 +156,8 @@ TEST_F(SiteDocumentsTest, WorkersReadingAWideTreeFindWhatOneReaderFinds) {
   ASSERT_EQ(
       symlink(tree.HostPath("site/s139").c_str(), tree.HostPath("site/s110/deep/side").c_str()), 0);
   const FileSystemFactory perWorker = [this] { return testsupport::MakeFileSystem(tree); };
-  const std::vector<SiteDocument> alone = ListSiteDocuments(*fileSystem, "C:\\site", {"html"});
+  const std::vector<SiteDocument> alone =
+      ListSiteDocuments(*fileSystem, "C:\\site", {"html"}, {{}, 1, true});
   // Two of the fixture's own and two in each of the forty folders, s130's under a-alias and
   // s139's under the side link; none hidden, none through the loop.
   ASSERT_EQ(alone.size(), 2u + 2 * 40);
@@ -110,7 +172,7 @@ TEST_F(SiteDocumentsTest, WorkersReadingAWideTreeFindWhatOneReaderFinds) {
   EXPECT_EQ(throughSide, 2u);
   for (const unsigned workers : {2u, 7u}) {
     const std::vector<SiteDocument> shared =
-        ListSiteDocuments(*fileSystem, "C:\\site", {"html"}, {perWorker, workers});
+        ListSiteDocuments(*fileSystem, "C:\\site", {"html"}, {perWorker, workers, true});
     ASSERT_EQ(shared.size(), alone.size()) << workers;
     for (std::size_t i = 0; i < alone.size(); ++i) {
       EXPECT_EQ(shared[i].shown, alone[i].shown) << workers;

@@ -33,7 +33,7 @@ void FaultyFileSystem::RemoveDrive(char letter) {
 }
 
 FsError FaultyFileSystem::Fault(std::string_view operation, std::string_view path) const {
-  calls_.push_back(std::string(operation) + " " + std::string(path));
+  if (keepCalls_) calls_.push_back(std::string(operation) + " " + std::string(path));
   const char letter = fs::DriveLetterPrefix(path);
   if (removedDrives_.count(letter != 0 ? letter : inner_.CurrentDrive()) != 0) {
     return FsError::NoMedium;
@@ -57,7 +57,7 @@ bool FaultyFileSystem::IsVanished(std::string_view name) const {
 }
 
 FsError FaultyFileSystem::ChangeDrive(std::string_view text) {
-  calls_.push_back("ChangeDrive " + std::string(text));
+  if (keepCalls_) calls_.push_back("ChangeDrive " + std::string(text));
   if (!text.empty() && removedDrives_.count(fs::LowerDriveLetter(text.front())) != 0) {
     return FsError::NoMedium;
   }
@@ -130,7 +130,7 @@ FsError FaultyFileSystem::CreateDirectories(std::string_view directory) {
 
 fs::HostFileLookup FaultyFileSystem::LookUpHostFile(std::string_view hostPath) const {
   fs::HostFileLookup lookup = inner_.LookUpHostFile(hostPath);
-  calls_.push_back("LookUpHostFile " + std::string(hostPath));
+  if (keepCalls_) calls_.push_back("LookUpHostFile " + std::string(hostPath));
   if (!lookup.ok()) return lookup;
   // As on the host, a refused file is still seen, but nothing in a refused directory is.
   for (const std::string& target : refused_) {

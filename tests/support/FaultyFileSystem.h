@@ -36,6 +36,9 @@ class FaultyFileSystem final : public ForwardingFileSystem {
   // One line per forwarded or failed call that names a file or directory:
   // "<Operation> <argument>", in call order.
   const std::vector<std::string>& calls() const { return calls_; }
+  // Whether calls() is kept; a caller that never reads it (a fuzz target making thousands
+  // of calls with long names) spares the copies.
+  void KeepCalls(bool keep) { keepCalls_ = keep; }
 
   fs::FsError ChangeDrive(std::string_view text) override;
   fs::FsError ChangeDirectory(std::string_view path) override;
@@ -65,6 +68,7 @@ class FaultyFileSystem final : public ForwardingFileSystem {
   std::set<char> removedDrives_;
   bool failReplace_ = false;
   mutable std::vector<std::string> calls_;
+  bool keepCalls_ = true;
 };
 
 }  // namespace pagetally::testsupport

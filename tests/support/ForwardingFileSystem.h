@@ -43,6 +43,10 @@ class ForwardingFileSystem : public fs::FileSystem {
   fs::FsResult<std::string> ResolveFilePath(std::string_view name) const override {
     return inner_.ResolveFilePath(name);
   }
+  fs::FsResult<std::vector<UnreachableEntry>> ListUnreachable(
+      std::string_view directory) const override {
+    return inner_.ListUnreachable(directory);
+  }
   fs::FsResult<std::vector<std::string>> ListDirectories(
       std::string_view directory) const override {
     return inner_.ListDirectories(directory);
@@ -53,6 +57,14 @@ class ForwardingFileSystem : public fs::FileSystem {
   }
   bool IsWritableDirectory(std::string_view directory) const override {
     return inner_.IsWritableDirectory(directory);
+  }
+  fs::FsError RemoveFile(std::string_view path) override { return inner_.RemoveFile(path); }
+  std::optional<DirectoryFacts> DescribeDirectory(
+      std::string_view directory, const fs::DirectoryIdentity* parent) const override {
+    return inner_.DescribeDirectory(directory, parent);
+  }
+  std::string RealHostPath(std::string_view directory) const override {
+    return inner_.RealHostPath(directory);
   }
   fs::FsError ReplaceFile(std::string_view path, std::string_view bytes) override {
     return inner_.ReplaceFile(path, bytes);
@@ -65,6 +77,9 @@ class ForwardingFileSystem : public fs::FileSystem {
   }
   fs::FsResult<std::string> ToHostPath(std::string_view drivePath) const override {
     return inner_.ToHostPath(drivePath);
+  }
+  std::string WhyNotReadable(std::string_view name) const override {
+    return inner_.WhyNotReadable(name);
   }
   fs::HostFileLookup LookUpHostFile(std::string_view hostPath) const override {
     return inner_.LookUpHostFile(hostPath);

@@ -38,6 +38,17 @@ class MemoryInputFile final : public fs::InputFile {
     return static_cast<std::int64_t>(count);
   }
 
+  // The same bytes at any offset, from any thread, failing at `failAfter` as Read does.
+  bool CanReadAt() const override { return true; }
+  std::int64_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override {
+    if (offset >= failAfter_) return -1;
+    if (offset >= bytes_.size()) return 0;
+    const auto at = static_cast<std::size_t>(offset);
+    const std::size_t count = std::min({size, chunk_, bytes_.size() - at, failAfter_ - at});
+    std::memcpy(buffer, bytes_.data() + at, count);
+    return static_cast<std::int64_t>(count);
+  }
+
   // How many bytes the reader has taken, and in how many reads.
   std::size_t consumed() const { return offset_; }
   int reads() const { return reads_; }

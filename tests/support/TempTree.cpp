@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "tests/support/TempTree.h"
 
+#include <dirent.h>
 #include <fcntl.h>
-#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,9 +27,25 @@ void MakeDirectories(const std::string& path) {
   }
 }
 
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
-  remove(path);  // keep going past a failure; a leftover is only a nuisance
-  return 0;
+// Removes everything in the open directory `fd`, which it closes, relative to it: a tree
+// deeper than any whole path the system takes goes as well. A failure is passed over; a
+// leftover is only a nuisance.
+void RemoveContents(int fd) {
+  DIR* dir = fdopendir(fd);
+  if (dir == nullptr) {
+    close(fd);
+    return;
+  }
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    if (unlinkat(fd, name.c_str(), 0) == 0) continue;
+    const int below = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    if (below < 0) continue;
+    RemoveContents(below);
+    unlinkat(fd, name.c_str(), AT_REMOVEDIR);
+  }
+  closedir(dir);
 }
 
 }  // namespace
@@ -43,7 +59,9 @@ TempTree::TempTree() {
 }
 
 TempTree::~TempTree() {
-  nftw(root_.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+  const int fd = open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+  if (fd >= 0) RemoveContents(fd);
+  rmdir(root_.c_str());
 }
 
 std::string TempTree::HostPath(std::string_view relative) const {

@@ -123,11 +123,11 @@ void LanguageTest::resultListMenuFollowsTheLanguage() {
   const auto window = site.OpenWindow();
   QWidget* list = User(window->controls().SizesL)->viewport();
   QCOMPARE(widgetstest::UseContextMenu(list, {5, 5}, {}),
-           (QStringList{"-Копировать строку", "-Копировать отчёт"}));
+           (QStringList{"-Копировать строку", "-Копировать отчёт", "-Сохранить как картинку…"}));
   QTest::mouseClick(User(window->controls().interface), Qt::LeftButton);
   ClickFile(*window, "index.html");
   QCOMPARE(widgetstest::UseContextMenu(list, {5, 5}, {}),
-           (QStringList{"-Copy line", "Copy report"}));
+           (QStringList{"-Copy line", "Copy report", "Save as a picture…"}));
 }
 
 // The button holds the mouse from the press, so the release over the result list is its own.

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QScrollBar>
 #include <QTest>
+#include <fstream>
+#include <iterator>
 
 #include "tests/ui/TestSite.h"
 
@@ -35,6 +37,7 @@ class ResultListTest : public QObject {
  private slots:
   void lastLineIsWhollyInView_data();
   void lastLineIsWhollyInView();
+  void savesTheScanAsAPicture();
 };
 
 void ResultListTest::lastLineIsWhollyInView_data() {
@@ -84,6 +87,28 @@ void ResultListTest::lastLineIsWhollyInView() {
   QVERIFY(!list.horizontalScrollBar()->isVisible());
   // Lines wider than the list keep their whole text.
   QVERIFY(list.item(1)->text().endsWith(lang == "English" ? " - absent" : " - отсутствует"));
+}
+
+// What "Save as a picture" writes: the HTML report of the document scanned last, in the
+// interface's language, from the scan's records.
+void ResultListTest::savesTheScanAsAPicture() {
+  TestSite site;
+  site.c.WriteFile("web/pic/index.html", "<img src=\"a.gif\">\r\n<img src=\"gone.gif\">\r\n");
+  site.c.WriteFile("web/pic/a.gif", "GIF89a" + std::string(994, 'x'));
+  site.WriteSettings("Russian\r\nhtml\r\nC:\\web\\pic\r\nC:\\\r\n");
+  const auto window = site.OpenWindow();
+  const std::string page = site.c.HostPath("page.html");
+  QVERIFY(!window->WritePicture(page));  // nothing scanned yet
+  ClickFile(*window, "index.html");
+  QVERIFY(window->WritePicture(page));
+  std::ifstream in(page, std::ios::binary);
+  const std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  QVERIFY(html.starts_with("<!DOCTYPE html>"));
+  QVERIFY(html.find("<html lang=\"ru\">") != std::string::npos);
+  QVERIFY(html.find("<rect class=\"tile image\"") != std::string::npos);
+  QVERIFY(html.find("data-entry=\"2\" data-bytes=\"1000\"") != std::string::npos);
+  QVERIFY(html.find("<td>gone.gif</td><td>absent</td>") != std::string::npos);
+  QVERIFY(!window->WritePicture(site.c.HostPath("no/such/folder/page.html")));
 }
 
 }  // namespace pagetally::uitest

@@ -70,6 +70,10 @@ void ResultListBox::ApplyTopIndex() {
   topPending_ = false;
 }
 
+void ResultListBox::SetPictureText(const QString& savePicture) {
+  pictureText_ = savePicture;
+}
+
 void ResultListBox::SetCopyTexts(const QString& copyLine, const QString& copyReport) {
   copyLineText_ = copyLine;
   copyReportText_ = copyReport;
@@ -109,6 +113,8 @@ void ResultListBox::contextMenuEvent(QContextMenuEvent* event) {
   QAction* report = menu.addAction(copyReportText_, this,
                                    [this] { QGuiApplication::clipboard()->setText(ReportText()); });
   report->setEnabled(count() > 0);
+  QAction* picture = menu.addAction(pictureText_, this, [this] { emit PictureAsked(); });
+  picture->setEnabled(count() > 0);
   menu.exec(event->globalPos());
   event->accept();
 }

@@ -19,7 +19,8 @@ namespace pagetally::widgets {
 // whole rows, and there is no horizontal scroll bar: a line wider than the list is shown
 // with its middle elided, so that its size or its absent mark stays in view, and has the
 // whole line as its tool tip. Ctrl+C copies the selected line; the context menu copies
-// the selected line or the whole report, one line per text line.
+// the selected line or the whole report, one line per text line, and asks for the report
+// to be saved as a picture (PictureAsked), which the window does.
 class ResultListBox : public QListWidget, public scan::ResultList {
   Q_OBJECT
 
@@ -39,10 +40,16 @@ class ResultListBox : public QListWidget, public scan::ResultList {
 
   // The texts of the context menu's two commands, in the interface language.
   void SetCopyTexts(const QString& copyLine, const QString& copyReport);
+  // The text of the context menu's command that saves the report as a picture.
+  void SetPictureText(const QString& savePicture);
   // The selected line, or empty when none is selected.
   QString SelectedLine() const;
   // Every line, each followed by a line feed.
   QString ReportText() const;
+
+ signals:
+  // The context menu's "Save as a picture" was chosen, with lines in the list.
+  void PictureAsked();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -59,6 +66,7 @@ class ResultListBox : public QListWidget, public scan::ResultList {
   bool topPending_ = false;
   QString copyLineText_ = QStringLiteral("Copy line");
   QString copyReportText_ = QStringLiteral("Copy report");
+  QString pictureText_ = QStringLiteral("Save as a picture…");
 };
 
 }  // namespace pagetally::widgets

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include "platform/fs/LinuxFileSystem.h"
 #include "tests/support/TempTree.h"
@@ -206,6 +208,22 @@ TEST_F(FileSearchTest, FifosLinksAndLoopsAreNotFiles) {
   EXPECT_FALSE(Found("dangling.gif"));
   EXPECT_FALSE(Found("loop1.gif"));
   EXPECT_EQ(fs->ListFiles("", "*.gif").value, (std::vector<std::string>{"a.gif", "link.gif"}));
+}
+
+TEST_F(FileSearchTest, AMarkGivenOrTakenAfterALookCountsAtTheNextLook) {
+  // Whether a file is hidden is remembered for the file as it was; marking it makes it
+  // another file to remember, a moment after a look or long after.
+  tree.WriteFile("site/marked.gif", "GIF");
+  for (const bool settled : {true, false}) {
+    if (settled) std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    EXPECT_TRUE(Found("marked.gif")) << settled;
+    if (!SetDosAttrib(tree.HostPath("site/marked.gif"), "0x2")) return;
+    EXPECT_FALSE(Found("marked.gif")) << settled;
+    if (settled) std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    EXPECT_FALSE(Found("marked.gif")) << settled;
+    ASSERT_TRUE(SetDosAttrib(tree.HostPath("site/marked.gif"), "0x20"));
+    EXPECT_TRUE(Found("marked.gif")) << settled;
+  }
 }
 
 }  // namespace

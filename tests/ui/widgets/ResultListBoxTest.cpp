@@ -195,19 +195,34 @@ class ResultListBoxTest : public QObject {
     Shown shown;
     ResultListBox& box = *shown.box;
     QGuiApplication::clipboard()->setText("before");
-    QCOMPARE(UseContextMenu(box, -1, "Copy report"), (QStringList{"-Copy line", "-Copy report"}));
+    QCOMPARE(UseContextMenu(box, -1, "Copy report"),
+             (QStringList{"-Copy line", "-Copy report", "-Save as a picture…"}));
     QCOMPARE(QGuiApplication::clipboard()->text(), QString("before"));
 
     Fill(box, 3);
     box.SetCopyTexts("Копировать строку", "Копировать отчёт");
+    box.SetPictureText("Сохранить как картинку…");
     QCOMPARE(UseContextMenu(box, -1, "Копировать отчёт"),
-             (QStringList{"-Копировать строку", "Копировать отчёт"}));
+             (QStringList{"-Копировать строку", "Копировать отчёт", "Сохранить как картинку…"}));
     QCOMPARE(QGuiApplication::clipboard()->text(), QString("line 0\nline 1\nline 2\n"));
 
     box.setCurrentRow(2);
     QCOMPARE(UseContextMenu(box, 2, "Копировать строку"),
-             (QStringList{"Копировать строку", "Копировать отчёт"}));
+             (QStringList{"Копировать строку", "Копировать отчёт", "Сохранить как картинку…"}));
     QCOMPARE(QGuiApplication::clipboard()->text(), QString("line 2"));
+  }
+
+  // The command only asks: the window, which has the scan, saves the picture.
+  void contextMenuAsksForThePicture() {
+    Shown shown;
+    ResultListBox& box = *shown.box;
+    int asked = 0;
+    QObject::connect(&box, &ResultListBox::PictureAsked, &box, [&asked] { ++asked; });
+    UseContextMenu(box, -1, "Save as a picture…");
+    QCOMPARE(asked, 0);  // disabled on an empty list
+    Fill(box, 2);
+    UseContextMenu(box, -1, "Save as a picture…");
+    QCOMPARE(asked, 1);
   }
 };
 

@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+#include "scan/KeptReferences.h"
+
+namespace pagetally::scan {
+
+// What the files read in one run of many scans told it (a site run: every page, every
+// worker), so that each distinct file is read once for all of them: the scans' ReadFiles
+// look here first, by the identity that their lookup session saw, and keep here what they
+// read. Safe to use from many threads at once.
+//
+// Memory is bounded: past `budget` bytes nothing more is kept, and a file that is not kept
+// is read by each scan that needs it, as without this table. What is kept stays until the
+// table goes, so a pointer that Find or Keep gives lasts as long as the table.
+class SharedReadFiles {
+ public:
+  static constexpr std::size_t kDefaultBudget = std::size_t{256} << 20;
+
+  explicit SharedReadFiles(std::size_t budget = kDefaultBudget) : budget_(budget) {}
+  SharedReadFiles(const SharedReadFiles&) = delete;
+  SharedReadFiles& operator=(const SharedReadFiles&) = delete;
+
+  const KeptReferences* Find(const ReadingOf& key) const;
+  // Keeps `kept`, which cost `cost` bytes, for `key`, unless that would pass the budget.
+  // Returns what is kept for the key then (an earlier reading of the same bytes stays), or
+  // null.
+  const KeptReferences* Keep(const ReadingOf& key, KeptReferences kept, std::size_t cost);
+
+  // The bytes that a reading may still cost and be kept.
+  std::size_t Room() const;
+  std::size_t Used() const { return used_.load(std::memory_order_relaxed); }
+
+ private:
+  static constexpr std::size_t kShards = 32;
+  struct Shard {
+    mutable std::mutex lock;
+    std::unordered_map<ReadingOf, std::unique_ptr<const KeptReferences>, ReadingHash> kept;
+  };
+  Shard& ShardOf(const ReadingOf& key) const { return shards_[ReadingHash{}(key) % kShards]; }
+
+  const std::size_t budget_;
+  std::atomic<std::size_t> used_{0};
+  mutable std::array<Shard, kShards> shards_;
+};
+
+}  // namespace pagetally::scan

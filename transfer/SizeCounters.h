@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <zlib.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace pagetally::transfer {
+
+// Counts the bytes of the gzip member that `gzip -9 -n` writes (at `level`, 9 unless a
+// probe asks for less). GNU gzip's deflate matches zlib's at level 9 with the largest
+// window and memory level 9; the header that zlib writes for a window of 15 + 16 carries
+// neither name nor time stamp, as -n asks.
+class GzipCounter {
+ public:
+  explicit GzipCounter(int level = 9);
+  ~GzipCounter();
+  GzipCounter(const GzipCounter&) = delete;
+  GzipCounter& operator=(const GzipCounter&) = delete;
+
+  bool Add(const char* bytes, std::size_t size) { return Run(bytes, size, Z_NO_FLUSH); }
+  std::optional<std::uint64_t> Finish();
+
+ private:
+  bool Run(const char* bytes, std::size_t size, int flush);
+
+  z_stream stream_{};
+  std::array<Bytef, std::size_t{1} << 16> scratch_{};
+  bool ok_ = false;
+};
+
+// The window that the brotli command picks for a file of `length` bytes when given none:
+// the smallest from 10 bits up whose reach (its size less 16) covers the file, at most 24.
+std::uint32_t BrotliWindowBits(std::uint64_t length);
+
+// Counts the bytes of the stream that `brotli -q QUALITY` writes for a file of `length`
+// bytes. A build without Brotli counts nothing: Add and Finish fail.
+class BrotliCounter {
+ public:
+  BrotliCounter(std::uint64_t length, int quality);
+  ~BrotliCounter();
+  BrotliCounter(const BrotliCounter&) = delete;
+  BrotliCounter& operator=(const BrotliCounter&) = delete;
+
+  bool Add(const char* bytes, std::size_t size) { return Run(bytes, size, false); }
+  std::optional<std::uint64_t> Finish();
+
+ private:
+  bool Run(const char* bytes, std::size_t size, bool finish);
+
+  struct State;  // the encoder's
+  State* state_ = nullptr;
+  std::uint64_t total_ = 0;
+};
+
+// About how much memory the encoders hold at their peak for a file of `length` bytes,
+// gzip's and Brotli's at `brQuality` (0: none), from measured peaks of the brotli command
+// with a margin: quality 10 and 11 keep a tree of the whole window, the lower qualities
+// little beyond the window itself.
+std::uint64_t EncoderMemory(std::uint64_t length, bool gzip, int brQuality);
+
+// What a run of `count` zero bytes adds to gzip's and Brotli's count in the middle of a
+// file, at the rate measured once per process on a long run of zeros: the holes of a
+// sparse file are counted so, not read.
+std::uint64_t GzipCostOfZeros(std::uint64_t count);
+std::uint64_t BrotliCostOfZeros(std::uint64_t count, int quality);
+
+}  // namespace pagetally::transfer
