@@ -19,17 +19,21 @@ struct FailOn {
   bool absent = false;   // an entry absent or unusable
   bool audit = false;    // a portability finding
   bool budget = false;   // the total over --budget (which --budget alone fails as well)
+  bool growth = false;   // a total grown past --max-growth since --baseline
   bool skipped = false;  // with --site, a folder or page that could not be read or reached
   bool operator==(const FailOn&) const = default;
 };
 
 // The command line of pagetally-report:
-//   pagetally-report DOCUMENT [--lang English|Russian] [--budget BYTES]
+//   pagetally-report DOCUMENT [--lang English|Russian] [--budget BYTES] [--budgets FILE]
 //                    [--compressed gzip,br] [--budget-on raw|gzip|br]
 //                    [--refs classic|extended] [--root DIR]
-//                    [--format text|json|csv|markdown|html] [--why NAME] [--audit]
-//                    [--fail-on absent,audit,budget]
-//   pagetally-report --site DIR [--ext html,htm,php] [--jobs N] [the options above but
+//                    [--format text|json|csv|markdown|html|sarif|junit|github]
+//                    [--why NAME] [--audit]
+//                    [--fail-on absent,audit,budget,growth,skipped]
+//                    [--baseline OLD.json] [--max-growth BYTES|N%] [--config FILE]
+//   pagetally-report --site DIR [--ext html,htm,php] [--exclude GLOB]... [--jobs N]
+//                    [--follow-links] [the options above but
 //                    --why, --audit and --fail-on audit]
 //   pagetally-report --help
 struct ReportArguments {
@@ -43,8 +47,11 @@ struct ReportArguments {
   // --codepage: the code page that names which are not UTF-8 are read in; none: each
   // page's declared charset, else the one of the report's language.
   std::optional<std::string> codePage;
-  std::optional<std::uint64_t> budget;  // bytes the total may reach without exit code 1
-  transfer::Encodings compressed;       // the transfer-size columns to add
+  std::optional<std::uint64_t> budget;   // bytes the total may reach without exit code 1
+  std::optional<std::string> budgets;    // --budgets: a budget file by path and resource type
+  std::optional<std::string> baseline;   // --baseline: an earlier JSON report to compare with
+  std::optional<std::string> maxGrowth;  // --max-growth: BYTES or N%, read with the baseline
+  transfer::Encodings compressed;        // the transfer-size columns to add
   BudgetColumn budgetOn = BudgetColumn::Raw;
   Refs refs = Refs::Classic;
   // --root DIR: with --refs extended, the folder that root-relative addresses ("/x")
@@ -57,6 +64,8 @@ struct ReportArguments {
   // --site DIR: every document of `extensions` in DIR and below, in place of `document`.
   std::optional<std::string> site;
   std::vector<std::string> extensions{"html", "htm", "php"};
+  // --exclude GLOB, each time it is given: documents below the site folder left out.
+  std::vector<std::string> excludes;
   std::optional<unsigned> jobs;  // workers for --site; none: one per core
   bool followLinks = false;      // --follow-links: --site follows links to folders
   bool help = false;

@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "cli/ReportCommand.h"
 
+#include <cstdlib>
 #include <optional>
 #include <ostream>
 #include <string>
 
+#include "cli/BudgetsOption.h"
 #include "cli/DocumentProblem.h"
+#include "cli/GivenFolder.h"
 #include "cli/ProgressLine.h"
+#include "cli/ReasonOutput.h"
 #include "cli/SiteRoot.h"
+#include "cli/StepSummary.h"
 #include "cli/TerminalEscaper.h"
 #include "platform/locale/UserLanguage.h"
 #include "refs/ConfiguredScan.h"
@@ -24,25 +29,6 @@ int UsageError(std::ostream& err, const std::string& message) {
   // A message names what the user gave, whose bytes may be controls: shown escaped.
   err << kProgram << EscapedForTerminal(message) << '\n';
   return kExitUsage;
-}
-
-// Whether a check that the command line asks for failed.
-bool ChecksFail(const ReportArguments& arguments, const report::DocumentReport& report) {
-  if (arguments.budget) {
-    // The exact totals: the single-precision one stops counting small files past 2^24 bytes.
-    using Column = ReportArguments::BudgetColumn;
-    const std::uint64_t checked = arguments.budgetOn == Column::Gzip ? report.gzipBytes.value_or(0)
-                                  : arguments.budgetOn == Column::Br ? report.brBytes.value_or(0)
-                                                                     : report.totalBytes;
-    if (checked > *arguments.budget) return true;
-  }
-  if (arguments.failOn.absent && report.absent > 0) return true;
-  if (arguments.failOn.audit) {
-    for (const report::ReportEntry& e : report.entries) {
-      if (e.audit && !e.audit->empty()) return true;
-    }
-  }
-  return false;
 }
 
 }  // namespace
@@ -76,9 +62,10 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
   refs::ScanSetup setup;
   setup.extendedRules = arguments.refs == ReportArguments::Refs::Extended;
   setup.nameCodePage = arguments.codePage.value_or(std::string());
-  // Only the reports for machines, --why and the audit say where each reference stands and
-  // why an entry was not used.
-  setup.detail = arguments.format != ReportFormat::Text || arguments.why || audit;
+  // Only the reports for machines, --why, the audit and the reasons of a failed absent check
+  // say where each reference stands and why an entry was not used.
+  setup.detail =
+      arguments.format != ReportFormat::Text || arguments.why || audit || arguments.failOn.absent;
   if (arguments.root) {
     RootPlace place = PlaceBelowRoot(fileSystem, *arguments.root, seekDir);
     if (!place.error.empty()) return UsageError(err, place.error);
@@ -99,7 +86,13 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
   report::DocumentReportOptions options;
   options.compressed = arguments.compressed;
   options.audit = audit;
-  options.typeSignatures = arguments.format == ReportFormat::Html;
+  options.folder = directory;
+  options.givenFolder = GivenDocumentFolder(arguments.document);
+  if (const std::string error = CheckOptionsOf(arguments, options.checks, err); !error.empty()) {
+    return UsageError(err, error);
+  }
+  options.typeSignatures =
+      options.checks.budgets.has_value() || arguments.format == ReportFormat::Html;
   options.column = arguments.budgetOn;
   options.budget = arguments.budget;
   options.failOnAbsent = arguments.failOn.absent;
@@ -114,6 +107,13 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
     writer.WriteDocument(whole, out);
   }
   out.flush();
+  if (arguments.format == ReportFormat::Github) {
+    const std::string error =
+        AppendStepSummary(std::getenv("GITHUB_STEP_SUMMARY"), [&](std::ostream& summary) {
+          report::WriterFor(ReportFormat::Markdown).WriteDocument(whole, summary);
+        });
+    if (!error.empty()) return UsageError(err, error);
+  }
 
   // The report shows the document absent; the command says why, since its whole answer
   // is void. Nothing was measured, so the current directory is still seekDir.
@@ -121,7 +121,10 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
     return UsageError(err, "'" + arguments.document +
                                "' cannot be used: " + WhyDocumentIsUnusable(fileSystem, document));
   }
-  return ChecksFail(arguments, whole) ? kExitOverBudget : kExitDone;
+  // A report that did not reach its reader fails for that reason alone (ReportMain).
+  if (!whole.Failed() || !out.good()) return whole.Failed() ? kExitOverBudget : kExitDone;
+  WriteFailureReasons(whole.verdicts, lang, false, err);
+  return kExitOverBudget;
 }
 
 }  // namespace pagetally::cli

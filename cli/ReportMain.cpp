@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/BuildFeatures.h"
+#include "cli/ConfigFile.h"
 #include "cli/DescriptorOutput.h"
 #include "cli/ReportArguments.h"
 #include "cli/ReportCommand.h"
@@ -38,7 +39,10 @@ int FinishOutput(std::ostream& out, std::ostream& err, int status) {
 
 int ReportMain(const std::vector<std::string_view>& args, std::ostream& out, std::ostream& err,
                bool progressOnTerminal) {
-  const ParsedArguments parsed = ParseReportArguments(args);
+  const WithConfig withConfig = ArgumentsWithConfig(args);
+  if (!withConfig.error.empty()) return UsageError(err, withConfig.error);
+  const std::vector<std::string_view> all(withConfig.args.begin(), withConfig.args.end());
+  const ParsedArguments parsed = ParseReportArguments(all);
   if (!parsed.ok()) return UsageError(err, parsed.error + " (see --help)");
   if (parsed.arguments.help) {
     out << ReportUsage() << MissingFeaturesHelp();

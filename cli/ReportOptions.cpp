@@ -75,6 +75,14 @@ const std::vector<ReportOption>& ReportOptions() {
        .refusal = "needs a whole number of bytes",
        .help = "exit with status 1 when the total size exceeds BYTES",
        .store = [](Args& a, const Value& v) { a.budget = v.number; }},
+      {.name = "--budgets",
+       .valueName = "FILE",
+       .kind = Kind::Folder,
+       .refusal = "needs a budget file",
+       .help = "check each page against the budget of FILE (budget.json)\n"
+               "that its path matches: sizes in KB of --budget-on's column\n"
+               "and counts, by resource type",
+       .store = [](Args& a, const Value& v) { a.budgets = std::string(v.text); }},
       {.name = "--compressed",
        .valueName = "LIST",
        .kind = Kind::WordList,
@@ -127,6 +135,14 @@ const std::vector<ReportOption>& ReportOptions() {
        .help = "the extensions of those documents (default html,htm,php)",
        .modes = Modes::Site,
        .store = [](Args& a, const Value& v) { a.extensions = v.list; }},
+      {.name = "--exclude",
+       .valueName = "GLOB",
+       .kind = Kind::Folder,
+       .refusal = "needs a pattern of paths, such as '**/_vti_cnf/**'",
+       .help = "leave out the documents whose path below DIR matches GLOB\n"
+               "(\"*\" and \"?\" in a name, \"**\" for any folders); repeatable",
+       .modes = Modes::Site,
+       .store = [](Args& a, const Value& v) { a.excludes.emplace_back(v.text); }},
       {.name = "--jobs",
        .valueName = "N",
        .kind = Kind::Count,
@@ -169,15 +185,37 @@ const std::vector<ReportOption>& ReportOptions() {
        .words = {{"absent"},
                  {"audit", Modes::Document},
                  {"budget", Modes::Both, "--budget"},
+                 {"growth", Modes::Both, "--baseline"},
                  {"skipped", Modes::Site}},
-       .refusal = "takes absent, audit, budget and skipped, separated by commas",
+       .refusal = "takes absent, audit, budget, growth and skipped, separated by commas",
        .help = "exit with status 1 on absent entries, audit findings,\n"
-               "the budget or folders and pages that --site skipped:\n"
-               "any of absent,audit,budget,skipped",
+               "the budget, growth or folders and pages that --site\n"
+               "skipped: any of absent,audit,budget,growth,skipped",
        .store =
            [](Args& a, const Value& v) {
-             a.failOn = {v.Has("absent"), v.Has("audit"), v.Has("budget"), v.Has("skipped")};
+             a.failOn = {v.Has("absent"), v.Has("audit"), v.Has("budget"), v.Has("growth"),
+                         v.Has("skipped")};
            }},
+      {.name = "--baseline",
+       .valueName = "OLD.json",
+       .kind = Kind::Folder,
+       .refusal = "needs an earlier JSON report",
+       .help = "compare with an earlier --format json report of the same\n"
+               "document or site: changes per entry or page and of each total",
+       .store = [](Args& a, const Value& v) { a.baseline = std::string(v.text); }},
+      {.name = "--max-growth",
+       .valueName = "LIMIT",
+       .kind = Kind::Text,
+       .help = "with --fail-on growth: the growth allowed, BYTES or N%\n"
+               "of the baseline (default 0), on --budget-on's column",
+       .store = [](Args& a, const Value& v) { a.maxGrowth = std::string(v.text); }},
+      {.name = "--config",
+       .valueName = "FILE",
+       .kind = Kind::Folder,
+       .refusal = "needs a configuration file",
+       .help = "read options from FILE (default: pagetally.json in the\n"
+               "working folder, if it is there); the command line wins",
+       .store = [](Args&, const Value&) {}},
       {.name = "--help",
        .alias = "-h",
        .help = "show this text",

@@ -1,11 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "cli/SiteCommand.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 
+#include "cli/BudgetsOption.h"
 #include "cli/ExitStatus.h"
+#include "cli/GivenFolder.h"
+#include "cli/PathGlob.h"
+#include "cli/ReasonOutput.h"
 #include "cli/SiteRoot.h"
+#include "cli/StepSummary.h"
 #include "cli/TerminalEscaper.h"
 #include "platform/fs/LookupSession.h"
 #include "platform/locale/UserLanguage.h"
@@ -58,6 +65,12 @@ int RunSiteReport(const ReportArguments& arguments, fs::FileSystem& fileSystem,
     tree = site::ListSiteTree(fileSystem, folderPath.value, arguments.extensions,
                               {makeFileSystem, workers, arguments.followLinks});
   }
+  // --exclude: the documents are listed as ever, then those matched are left out.
+  std::erase_if(tree.documents, [&](const site::SiteDocument& document) {
+    return std::any_of(
+        arguments.excludes.begin(), arguments.excludes.end(),
+        [&](const std::string& glob) { return PathGlobMatches(glob, document.shown); });
+  });
   const std::string lang = arguments.lang.value_or(locale::UserLanguage());
   site::SiteScanOptions options;
   options.lang = lang;
@@ -65,6 +78,9 @@ int RunSiteReport(const ReportArguments& arguments, fs::FileSystem& fileSystem,
   options.encodings = arguments.compressed;
   options.setup.extendedRules = arguments.refs == ReportArguments::Refs::Extended;
   options.setup.nameCodePage = arguments.codePage.value_or(std::string());
+  // The reports for machines and the reasons of a failed absent check say where each
+  // absent reference stands.
+  options.setup.detail = arguments.format != ReportFormat::Text || arguments.failOn.absent;
   if (arguments.root) {
     RootPlace place = PlaceBelowRoot(fileSystem, *arguments.root, folderPath.value);
     if (!place.error.empty()) return UsageError(err, place.error);
@@ -75,9 +91,11 @@ int RunSiteReport(const ReportArguments& arguments, fs::FileSystem& fileSystem,
   checks.extensions = arguments.extensions;
   checks.encodings = arguments.compressed;
   checks.extendedRules = options.setup.extendedRules;
-  checks.budget = arguments.budget;
-  checks.budgetOn = arguments.budgetOn;
-  checks.failOnAbsent = arguments.failOn.absent;
+  checks.givenFolder = GivenSiteFolder(given);
+  if (const std::string error = CheckOptionsOf(arguments, checks.checks, err); !error.empty()) {
+    return UsageError(err, error);
+  }
+  options.fileFacts = checks.checks.budgets.has_value();
   checks.failOnSkipped = arguments.failOn.skipped;
   checks.skippedPaths = std::move(tree.skipped);
   const report::SiteReport site =
@@ -90,8 +108,16 @@ int RunSiteReport(const ReportArguments& arguments, fs::FileSystem& fileSystem,
     err << "pagetally-report: skipped '" << EscapedForTerminal(skipped.shown)
         << "': " << EscapedForTerminal(skipped.reason) << '\n';
   }
-  return site.BudgetFails() || site.AbsentFails() || site.SkippedFails() ? kExitOverBudget
-                                                                         : kExitDone;
+  if (arguments.format == ReportFormat::Github) {
+    const std::string error =
+        AppendStepSummary(std::getenv("GITHUB_STEP_SUMMARY"), [&](std::ostream& summary) {
+          report::WriterFor(ReportFormat::Markdown).WriteSite(site, summary);
+        });
+    if (!error.empty()) return UsageError(err, error);
+  }
+  if (!site.Failed()) return kExitDone;
+  WriteFailureReasons(site.verdicts, lang, true, err);
+  return kExitOverBudget;
 }
 
 }  // namespace pagetally::cli

@@ -38,6 +38,7 @@ install(FILES ${pagetally_packaging_bin}/copyright ${pagetally_packaging_bin}/ch
 # manual page points to.
 install(FILES ${PROJECT_SOURCE_DIR}/docs/report.schema.json
               ${PROJECT_SOURCE_DIR}/docs/site-report.schema.json
+              ${PROJECT_SOURCE_DIR}/docs/config.schema.json
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/pagetally)
 
 # The metadata is made in every build, so that its check runs even without the window;

@@ -2,10 +2,33 @@
 #include "report/CsvRow.h"
 
 namespace pagetally::report {
+namespace {
+
+// A signed whole or decimal number ("-50", "+4", "+12.5%"): a spreadsheet reads it as the
+// number it is, never as a formula, so it needs no guard.
+bool IsSignedNumber(std::string_view bytes) {
+  if (bytes.size() < 2 || (bytes.front() != '+' && bytes.front() != '-')) return false;
+  std::size_t at = 1;
+  const auto digits = [&] {
+    const std::size_t from = at;
+    while (at < bytes.size() && bytes[at] >= '0' && bytes[at] <= '9') ++at;
+    return at > from;
+  };
+  if (!digits()) return false;
+  if (at < bytes.size() && bytes[at] == '.') {
+    ++at;
+    if (!digits()) return false;
+  }
+  if (at < bytes.size() && bytes[at] == '%') ++at;
+  return at == bytes.size();
+}
+
+}  // namespace
 
 std::string CsvField(std::string_view bytes) {
-  const bool formula =
-      !bytes.empty() && std::string_view("=+-@\t\r").find(bytes.front()) != std::string_view::npos;
+  const bool formula = !bytes.empty() &&
+                       std::string_view("=+-@\t\r").find(bytes.front()) != std::string_view::npos &&
+                       !IsSignedNumber(bytes);
   const std::string guard = formula ? "'" : "";
   if (bytes.find_first_of(",\"\r\n") == std::string_view::npos) {
     return guard + std::string(bytes);

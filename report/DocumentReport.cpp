@@ -6,6 +6,8 @@
 
 #include "platform/fs/DrivePath.h"
 #include "refs/ReferenceRules.h"
+#include "report/BaselineChecks.h"
+#include "report/Checks.h"
 #include "report/CompressedColumns.h"
 #include "report/PortabilityAudit.h"
 #include "scan/NumberText.h"
@@ -90,6 +92,8 @@ DocumentReport BuildDocumentReport(const refs::ConfiguredScan& configured,
   const bool extended = configured.Setup().extendedRules;
   DocumentReport report;
   report.lang = std::string(lang);
+  report.folder = options.folder;
+  report.givenFolder = options.givenFolder;
   report.lines = std::move(lines);
   int slot = 0;
   for (const scan::EntryRecord& record : scan.Records()) {
@@ -137,6 +141,11 @@ DocumentReport BuildDocumentReport(const refs::ConfiguredScan& configured,
     AuditPortability(report, fileSystem, seekDir);
     AuditLinks(scan.Links(), report, fileSystem, seekDir);
   }
+  if (options.checks.baseline) {
+    report.baseline =
+        CompareDocument(report, *options.checks.baseline, options.checks.baselineFile);
+  }
+  report.verdicts = CheckDocument(report, options.checks);
   return report;
 }
 
@@ -152,6 +161,8 @@ std::optional<DocumentReport> ChainTo(const DocumentReport& model, std::string_v
   if (found == model.entries.end()) return std::nullopt;
   DocumentReport chain;
   chain.lang = model.lang;
+  chain.folder = model.folder;
+  chain.givenFolder = model.givenFolder;
   chain.audited = model.audited;
   chain.why = std::string(name);
   chain.column = model.column;

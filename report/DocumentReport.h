@@ -10,6 +10,7 @@
 #include "platform/fs/FileSystem.h"
 #include "refs/ConfiguredScan.h"
 #include "report/ResourceType.h"
+#include "report/Verdicts.h"
 #include "scan/EntryRecord.h"
 #include "transfer/TransferSizes.h"
 
@@ -88,7 +89,11 @@ struct LinkAudit {
 
 // Everything that the report of one document writes, in every format.
 struct DocumentReport {
-  std::string lang;                // the report's language: "English" or "Russian"
+  std::string lang;    // the report's language: "English" or "Russian"
+  std::string folder;  // host path of the document's folder; paths start there
+  // The same folder as the command line named it ("public/", "" for the working folder),
+  // for annotations that their reader places from the working folder.
+  std::string givenFolder;
   std::vector<std::string> lines;  // the scan's report lines, as the window's list shows them
   std::vector<ReportEntry> entries;
   int processed = 0;
@@ -110,6 +115,11 @@ struct DocumentReport {
   // Set for --why: `entries` are the chain of references from the document to the entry
   // of this name, and the counts are left out.
   std::optional<std::string> why;
+  // The checks that the run asked for, one verdict each (report/Checks.h).
+  std::vector<Verdict> verdicts;
+  bool Failed() const { return AnyFailed(verdicts); }
+  // With --baseline: what changed since that report, per entry and in the totals.
+  std::optional<BaselineComparison> baseline;
   // The column that --budget checks and the picture's areas measure, the budget and
   // whether absent entries fail the run: the checks that the command makes.
   transfer::SizeColumn column = transfer::SizeColumn::Raw;
@@ -126,7 +136,11 @@ struct DocumentReport {
 struct DocumentReportOptions {
   transfer::Encodings compressed;  // the transfer-size columns
   bool audit = false;              // the portability findings
+  CheckOptions checks;             // the checks whose verdicts the report carries
+  std::string folder;              // host path of the document's folder
+  std::string givenFolder;         // as the command line named it
   bool typeSignatures = false;     // read each found file's first bytes for its type
+  // For the picture: the column that its areas measure, and the budget it shows.
   transfer::SizeColumn column = transfer::SizeColumn::Raw;
   std::optional<std::uint64_t> budget;
   bool failOnAbsent = false;

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
+#include <algorithm>
 #include <ostream>
 #include <string>
 
 #include "report/JsonMembers.h"
 #include "report/ReportWriters.h"
+#include "report/Verdicts.h"
 
 namespace pagetally::report {
 namespace {
@@ -123,6 +125,120 @@ void WriteList(const Items& items, std::ostream& out, WriteItem write) {
   out << (items.empty() ? "]" : "\n  ]");
 }
 
+void WriteFailure(const CheckFailure& failure, CheckKind kind, bool counts, std::ostream& out) {
+  out << '{';
+  JsonMembers members(out);
+  if (!failure.page.empty()) members.Text("page", failure.page);
+  if (!failure.entry.empty()) members.Text("entry", failure.entry);
+  members.Text("file", failure.file);
+  if (failure.line > 0) {
+    members.Number("line", failure.line);
+  } else {
+    members.Null("line");
+  }
+  if (failure.column > 0) {
+    members.Number("column", failure.column);
+  } else {
+    members.Null("column");
+  }
+  if ((kind == CheckKind::Budget && !counts) || kind == CheckKind::Growth) {
+    members.Number("bytes", failure.figure);
+  }
+  if (kind == CheckKind::Budget && counts) members.Number("files", failure.figure);
+  if (failure.limit > 0) members.Number("limit", failure.limit);
+  if (!failure.detail.empty()) members.Text("detail", failure.detail);
+  out << '}';
+}
+
+// Each check asked for, passed or failed, with its figure, its limit and every failure.
+void WriteVerdicts(const std::vector<Verdict>& verdicts, std::ostream& out) {
+  out << ",\n  \"checks\": [";
+  for (std::size_t i = 0; i < verdicts.size(); ++i) {
+    const Verdict& verdict = verdicts[i];
+    out << (i ? ",\n    " : "\n    ") << '{';
+    JsonMembers members(out);
+    members.Text("check", CheckKey(verdict.kind));
+    members.Bool("failed", verdict.failed);
+    members.Number("figure", verdict.figure);
+    members.Number("limit", verdict.limit);
+    if (verdict.kind == CheckKind::Budget) {
+      members.Text("on", transfer::SizeColumnKey(verdict.column));
+    }
+    if (!verdict.resource.empty()) {
+      members.Text("resource", verdict.resource);
+      members.Text("measure", verdict.counts ? "count" : "size");
+    }
+    members.Key("failures");
+    out << '[';
+    for (std::size_t f = 0; f < verdict.failures.size(); ++f) {
+      out << (f ? ",\n      " : "\n      ");
+      WriteFailure(verdict.failures[f], verdict.kind, verdict.counts, out);
+    }
+    out << (verdict.failures.empty() ? "]}" : "\n    ]}");
+  }
+  out << (verdicts.empty() ? "]" : "\n  ]");
+}
+
+// {"before": 300, "after": 420, "change": 120}; null for a side that had none.
+void WriteColumnChange(const std::optional<std::uint64_t>& before,
+                       const std::optional<std::uint64_t>& after, std::ostream& out) {
+  const auto number = [&out](const auto& value) {
+    if (value) {
+      out << *value;
+    } else {
+      out << "null";
+    }
+  };
+  out << "{\"before\": ";
+  number(before);
+  out << ", \"after\": ";
+  number(after);
+  out << ", \"change\": ";
+  number(Change(before, after));
+  out << '}';
+}
+
+void WriteSizes(const ColumnSizes& before, const ColumnSizes& after, const char* raw,
+                const char* gzip, const char* br, std::ostream& out) {
+  out << '"' << raw << "\": ";
+  WriteColumnChange(before.raw, after.raw, out);
+  if (before.gzip || after.gzip) {
+    out << ", \"" << gzip << "\": ";
+    WriteColumnChange(before.gzip, after.gzip, out);
+  }
+  if (before.br || after.br) {
+    out << ", \"" << br << "\": ";
+    WriteColumnChange(before.br, after.br, out);
+  }
+}
+
+// What changed since the baseline: the totals, the count and each new, gone or changed
+// entry (page).
+void WriteBaseline(const BaselineComparison& comparison, bool site, std::ostream& out) {
+  out << ",\n  \"baseline\": {";
+  JsonMembers(out).Text("file", comparison.file);
+  out << ", ";
+  WriteSizes(comparison.totalBefore, comparison.totalAfter, "totalBytes", "gzipBytes", "brBytes",
+             out);
+  out << ", \"count\": ";
+  WriteColumnChange(comparison.countBefore, comparison.countAfter, out);
+  out << ", \"changes\": [";
+  for (std::size_t i = 0; i < comparison.changes.size(); ++i) {
+    const SizeChange& change = comparison.changes[i];
+    out << (i ? ",\n    " : "\n    ") << '{';
+    JsonMembers members(out);
+    members.Text(site ? "path" : "entry", change.name);
+    members.Text("state", change.kind == SizeChange::Kind::New    ? "new"
+                          : change.kind == SizeChange::Kind::Gone ? "gone"
+                                                                  : "changed");
+    out << ", ";
+    WriteSizes(change.before, change.after, site ? "totalBytes" : "size",
+               site ? "gzipBytes" : "gzip", site ? "brBytes" : "br", out);
+    out << '}';
+  }
+  out << (comparison.changes.empty() ? "]}" : "\n  ]}");
+}
+
 class Json final : public ReportWriter {
  public:
   void WriteDocument(const DocumentReport& model, std::ostream& out) const override;
@@ -155,6 +271,8 @@ void Json::WriteDocument(const DocumentReport& model, std::ostream& out) const {
       out << ",\n  \"classicTotalBytes\": " << *model.classicTotalBytes
           << ",\n  \"external\": " << model.external;
     }
+    if (!model.verdicts.empty()) WriteVerdicts(model.verdicts, out);
+    if (model.baseline) WriteBaseline(*model.baseline, false, out);
   }
   out << "\n}\n";
 }
@@ -180,6 +298,8 @@ void Json::WriteSite(const SiteReport& model, std::ostream& out) const {
     members.Number("overPages", model.budget->over);
     out << '}';
   }
+  if (!model.verdicts.empty()) WriteVerdicts(model.verdicts, out);
+  if (model.baseline) WriteBaseline(*model.baseline, true, out);
   if (!model.skipped.empty()) {
     out << ",\n  \"skipped\": ";
     WriteList(model.skipped, out, [&](const SiteSkipped& skipped) {
@@ -191,11 +311,19 @@ void Json::WriteSite(const SiteReport& model, std::ostream& out) const {
       out << '}';
     });
   }
-  std::vector<std::string_view> failed;
-  if (model.AbsentFails()) failed.push_back("absent");
-  if (model.BudgetFails()) failed.push_back("budget");
-  if (model.SkippedFails()) failed.push_back("skipped");
   out << ",\n  \"failed\": [";
+  // As before the verdicts: a failed absent check stands before a failed budget, whether
+  // --budget's or a budget file's.
+  const Verdict* absent = VerdictOf(model.verdicts, CheckKind::Absent);
+  const bool budgetFails =
+      std::any_of(model.verdicts.begin(), model.verdicts.end(),
+                  [](const Verdict& v) { return v.kind == CheckKind::Budget && v.failed; });
+  const Verdict* growth = VerdictOf(model.verdicts, CheckKind::Growth);
+  std::vector<std::string_view> failed;
+  if (absent && absent->failed) failed.push_back("absent");
+  if (budgetFails) failed.push_back("budget");
+  if (growth && growth->failed) failed.push_back("growth");
+  if (model.SkippedFails()) failed.push_back("skipped");
   for (std::size_t i = 0; i < failed.size(); ++i) out << (i ? ", " : "") << '"' << failed[i] << '"';
   out << "]\n}\n";
 }

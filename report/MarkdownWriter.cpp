@@ -2,6 +2,9 @@
 #include <ostream>
 #include <string>
 
+#include "report/BaselineText.h"
+#include "report/ByteText.h"
+#include "report/FailureReasons.h"
 #include "report/MarkdownCode.h"
 #include "report/ReportWriters.h"
 
@@ -21,6 +24,76 @@ std::string AuditCell(const EntryAudit& audit) {
     }
   }
   return cell;
+}
+
+// Each check asked for: its verdict, figure and limit, then what fails it, the first
+// kListedFailures of them.
+void WriteChecks(const std::vector<Verdict>& verdicts, bool site, std::ostream& out) {
+  if (verdicts.empty()) return;
+  out << '\n';
+  for (const Verdict& verdict : verdicts) {
+    out << "**" << VerdictName(verdict) << ": " << (verdict.failed ? "failed" : "passed") << "** · "
+        << VerdictSummary(verdict, "English", site);
+    if (verdict.kind == CheckKind::Budget && verdict.column != transfer::SizeColumn::Raw) {
+      out << " (" << transfer::SizeColumnKey(verdict.column) << ')';
+    }
+    out << '\n';
+    if ((verdict.kind == CheckKind::Budget || verdict.kind == CheckKind::Growth) && !site) {
+      continue;
+    }
+    for (std::size_t i = 0; i < verdict.failures.size() && i < kListedFailures; ++i) {
+      const CheckFailure& f = verdict.failures[i];
+      out << "- ";
+      if (verdict.kind == CheckKind::Growth) {
+        out << MarkdownCode(f.page) << ": +" << f.figure << " bytes, limit " << f.limit
+            << " bytes\n";
+        continue;
+      }
+      if (verdict.kind == CheckKind::Budget) {
+        out << MarkdownCode(f.page) << ": " << f.figure << (verdict.counts ? " files" : " bytes");
+        if (!verdict.resource.empty()) {
+          out << ", limit " << f.limit << (verdict.counts ? "" : " bytes");
+        }
+        out << '\n';
+        continue;
+      }
+      if (!f.page.empty() && f.page != f.file) out << MarkdownCode(f.page) << ": ";
+      out << MarkdownCode(f.file) << (f.line > 0 ? " line " + std::to_string(f.line) : "") << ": "
+          << MarkdownCode(f.entry) << " (" << VisibleText(f.detail) << ")\n";
+    }
+    if (verdict.failures.size() > kListedFailures) {
+      out << "- … and " << verdict.failures.size() - kListedFailures << " more\n";
+    }
+  }
+}
+
+// The comparison with the baseline: the totals, then a table of what changed.
+void WriteBaseline(const BaselineComparison& comparison, bool site, std::ostream& out) {
+  out << "\n**Compared with " << MarkdownCode(comparison.file) << "** · Total size: "
+      << ColumnChange(comparison.totalBefore.raw, comparison.totalAfter.raw, " → ") << " bytes";
+  if (comparison.totalBefore.gzip || comparison.totalAfter.gzip) {
+    out << " · gzip: "
+        << ColumnChange(comparison.totalBefore.gzip, comparison.totalAfter.gzip, " → ");
+  }
+  if (comparison.totalBefore.br || comparison.totalAfter.br) {
+    out << " · br: " << ColumnChange(comparison.totalBefore.br, comparison.totalAfter.br, " → ");
+  }
+  out << " · " << (site ? "Pages" : "Entries") << ": " << comparison.countBefore << " → "
+      << comparison.countAfter << '\n';
+  if (comparison.changes.empty()) return;
+  out << "\n| " << (site ? "Page" : "Entry") << " | Change | Before | After |\n|:--|:--|--:|--:|\n";
+  for (const SizeChange& change : comparison.changes) {
+    const auto number = [](const std::optional<std::uint64_t>& size) {
+      return size ? std::to_string(*size) : std::string();
+    };
+    const std::optional<std::int64_t> delta = Change(change.before.raw, change.after.raw);
+    out << "| " << MarkdownCode(change.name) << " | "
+        << (change.kind == SizeChange::Kind::New    ? "new"
+            : change.kind == SizeChange::Kind::Gone ? "gone"
+            : delta                                 ? SignedText(*delta)
+                                                    : "changed")
+        << " | " << number(change.before.raw) << " | " << number(change.after.raw) << " |\n";
+  }
 }
 
 class Markdown final : public ReportWriter {
@@ -71,6 +144,8 @@ void Markdown::WriteDocument(const DocumentReport& model, std::ostream& out) con
         << " · External: " << model.external;
   }
   out << '\n';
+  WriteChecks(model.verdicts, false, out);
+  if (model.baseline) WriteBaseline(*model.baseline, false, out);
 }
 
 void Markdown::WriteSite(const SiteReport& model, std::ostream& out) const {
@@ -102,6 +177,8 @@ void Markdown::WriteSite(const SiteReport& model, std::ostream& out) const {
         << ": " << model.budget->over;
   }
   out << '\n';
+  WriteChecks(model.verdicts, true, out);
+  if (model.baseline) WriteBaseline(*model.baseline, true, out);
   if (!model.shared.empty()) {
     out << "\n| Shared file | Pages | Size |\n|:--|--:|--:|\n";
     for (const SiteSharedFile& file : model.shared) {

@@ -9,9 +9,10 @@ namespace pagetally::report {
 
 // The forms a report is written in: the report lines as the window shows them, or the
 // same facts for machines (JSON, CSV) and for people reading a pipeline's comments
-// (Markdown), or one page to look at in a browser (HTML). Keys, states and column names
-// are the same in every language.
-enum class ReportFormat { Text, Json, Csv, Markdown, Html };
+// (Markdown), one page to look at in a browser (HTML), and the findings for CI systems:
+// SARIF for code scanning, JUnit XML for test reports, workflow commands for annotations.
+// Keys, states and column names are the same in every language.
+enum class ReportFormat { Text, Json, Csv, Markdown, Html, Sarif, Junit, Github };
 
 // The name of each format as --format takes it, and the format of a name.
 std::string_view FormatName(ReportFormat format);

@@ -15,12 +15,15 @@ struct Registered {
 };
 
 // Every format: a new one is a writer file and a row here.
-constexpr std::array<Registered, 5> kFormats{{
+constexpr std::array<Registered, 8> kFormats{{
     {ReportFormat::Text, "text", TextWriter},
     {ReportFormat::Json, "json", JsonWriter},
     {ReportFormat::Csv, "csv", CsvWriter},
     {ReportFormat::Markdown, "markdown", MarkdownWriter},
     {ReportFormat::Html, "html", HtmlWriter},
+    {ReportFormat::Sarif, "sarif", SarifWriter},
+    {ReportFormat::Junit, "junit", JunitWriter},
+    {ReportFormat::Github, "github", GithubWriter},
 }};
 
 const Registered& Row(ReportFormat format) {

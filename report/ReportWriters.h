@@ -24,5 +24,16 @@ const ReportWriter& MarkdownWriter();
 // shared files) drawn as inline SVG, coloured by type, and the report as tables, in the
 // report's language. Every name is escaped; nothing is fetched.
 const ReportWriter& HtmlWriter();
+// SARIF 2.1.0: one run, one rule per kind of finding (report/Findings.h), each finding a
+// result at its referring file relative to the site folder ("SITEROOT"), with its line
+// and column; the verdicts in the run's properties.
+const ReportWriter& SarifWriter();
+// JUnit XML: a test suite per page (the document alone for one document), a test case
+// per check asked for, its failure with the reasons.
+const ReportWriter& JunitWriter();
+// Workflow commands: "::error file=F,line=L,col=C,title=T::message" per finding (a
+// warning where no check asked for counts it), then a line per verdict. F is the path
+// from the folder as the command line named it, as the runner places annotations.
+const ReportWriter& GithubWriter();
 
 }  // namespace pagetally::report

@@ -3,6 +3,11 @@
 
 #include <utility>
 
+#include "report/BaselineChecks.h"
+#include "report/BudgetChecks.h"
+#include "report/Checks.h"
+#include "report/ResourceType.h"
+
 namespace pagetally::report {
 
 std::string ShownFromFolder(const std::string& hostPath, const std::string& folder) {
@@ -10,14 +15,44 @@ std::string ShownFromFolder(const std::string& hostPath, const std::string& fold
   return hostPath.starts_with(prefix) ? hostPath.substr(prefix.size()) : hostPath;
 }
 
+namespace {
+
+// Each page's files by type, in the column that the budgets are checked on.
+std::vector<BudgetedPage> BudgetedPages(const site::SiteScanResult& site,
+                                        transfer::SizeColumn column) {
+  std::vector<BudgetedPage> pages;
+  for (const site::SitePage& page : site.pages) {
+    BudgetedPage& budgeted = pages.emplace_back();
+    budgeted.shown = page.document->shown;
+    budgeted.path = "/" + budgeted.shown;
+    for (const site::PageFile& file : page.files) {
+      const site::PulledFile& pulled = site.files[file.place];
+      const site::FileFacts& facts = site.facts[file.place];
+      const std::uint64_t bytes =
+          column == transfer::SizeColumn::Gzip ? facts.gzip.value_or(pulled.length)
+          : column == transfer::SizeColumn::Br ? facts.br.value_or(pulled.length)
+                                               : pulled.length;
+      budgeted.tally.AddFile(TypeOfResource(file.rule, facts.head, pulled.hostPath), bytes);
+    }
+    for (std::size_t i = 0; i < page.externals; ++i) budgeted.tally.AddExternal();
+  }
+  return pages;
+}
+
+}  // namespace
+
 SiteReport BuildSiteReport(site::SiteScanResult site, std::string folder, std::string lang,
                            const SiteReportOptions& options) {
+  // Budgets by type read the scan's file table, which the report does not keep.
+  std::vector<BudgetedPage> budgeted;
+  if (options.checks.budgets) budgeted = BudgetedPages(site, options.checks.budgetOn);
   std::vector<site::SitePage>& pages = site.pages;
   SiteReport report;
   report.lang = std::move(lang);
   report.extensions = options.extensions;
   report.encodings = options.encodings;
   report.extendedRules = options.extendedRules;
+  report.givenFolder = options.givenFolder;
   for (site::SharedFile& file : site::MostSharedFiles(site, kSiteListedFiles)) {
     report.shared.push_back({ShownFromFolder(file.hostPath, folder), file.pages, file.length});
   }
@@ -27,17 +62,29 @@ SiteReport BuildSiteReport(site::SiteScanResult site, std::string folder, std::s
     report.pages.push_back(std::move(pages[static_cast<std::size_t>(page - pages.data())]));
   }
 
-  if (options.budget) {
+  if (options.checks.budget) {
     SiteBudget& budget = report.budget.emplace();
-    budget.bytes = *options.budget;
-    budget.column = options.budgetOn;
+    budget.bytes = *options.checks.budget;
+    budget.column = options.checks.budgetOn;
     for (const site::SitePage& page : report.pages) budget.over += budget.Fails(page) ? 1 : 0;
   }
   for (const site::SitePage& page : report.pages) report.absentPages += page.absent > 0 ? 1 : 0;
-  report.failOnAbsent = options.failOnAbsent;
+  if (options.checks.baseline) {
+    report.baseline = CompareSite(report, *options.checks.baseline, options.checks.baselineFile);
+  }
+  report.verdicts = CheckSite(report, options.checks);
+  if (options.checks.budgets) {
+    // After --budget's verdict, before the absent one: the order of every format.
+    std::vector<Verdict> byType =
+        SiteBudgetVerdicts(*options.checks.budgets, budgeted, options.checks.budgetOn);
+    const auto at =
+        report.verdicts.begin() + (VerdictOf(report.verdicts, CheckKind::Budget) ? 1 : 0);
+    report.verdicts.insert(at, byType.begin(), byType.end());
+  }
+  report.failOnAbsent = options.checks.failOnAbsent;
   report.skipped = SkippedOfSite(options.skippedPaths, site.skipped, report.lang);
   report.failOnSkipped = options.failOnSkipped;
-  report.column = options.budgetOn;
+  report.column = options.checks.budgetOn;
   return report;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "report/SiteSkips.h"
+#include "report/Verdicts.h"
 #include "site/SiteScan.h"
 #include "site/SiteSummary.h"
 #include "transfer/TransferSizes.h"
@@ -34,9 +35,8 @@ struct SiteReportOptions {
   std::vector<std::string> extensions;
   transfer::Encodings encodings;
   bool extendedRules = false;
-  std::optional<std::uint64_t> budget;  // per page
-  transfer::SizeColumn budgetOn = transfer::SizeColumn::Raw;
-  bool failOnAbsent = false;
+  CheckOptions checks;      // a budget applies to each page
+  std::string givenFolder;  // the site folder as the command line named it
   bool failOnSkipped = false;
   // The folders that the walk of the site skipped (site::ListSiteTree).
   std::vector<site::SkippedPath> skippedPaths;
@@ -46,6 +46,9 @@ struct SiteReportOptions {
 struct SiteReport {
   std::string lang;    // the report's language: "English" or "Russian"
   std::string folder;  // host path of the site folder
+  // The same folder as the command line named it ("public/", "" for the working folder),
+  // for annotations that their reader places from the working folder.
+  std::string givenFolder;
   std::vector<std::string> extensions;
   transfer::Encodings encodings;
   bool extendedRules = false;
@@ -59,10 +62,16 @@ struct SiteReport {
   // Folders and pages that the run could not read or reach, by shown path.
   std::vector<SiteSkipped> skipped;
   bool failOnSkipped = false;
+  // The checks that the run asked for, one verdict each (report/Checks.h).
+  std::vector<Verdict> verdicts;
+  // With --baseline: what changed since that report, per page and in the sum of pages.
+  std::optional<BaselineComparison> baseline;
 
   bool BudgetFails() const { return budget && budget->over > 0; }
   bool AbsentFails() const { return failOnAbsent && absentPages > 0; }
   bool SkippedFails() const { return failOnSkipped && !skipped.empty(); }
+  // Whether the run fails: a verdict that failed, or a skipped path that --fail-on names.
+  bool Failed() const { return AnyFailed(verdicts) || SkippedFails(); }
 };
 
 // How many of the heaviest pages and of the most shared files the report names.

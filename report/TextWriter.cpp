@@ -2,6 +2,7 @@
 #include <ostream>
 #include <string>
 
+#include "report/BaselineText.h"
 #include "report/ReportWriters.h"
 #include "report/TextWords.h"
 #include "scan/NumberText.h"
@@ -159,6 +160,7 @@ class Text final : public ReportWriter {
     if (report.classicTotalBytes) AddRuleLabels(report, lines);
     for (const std::string& line : lines) out << line << '\n';
     WriteFindings(report, out);
+    if (report.baseline) out << BaselineLines(*report.baseline, report.lang, false);
   }
 
   void WriteSite(const SiteReport& report, std::ostream& out) const override {
@@ -197,6 +199,7 @@ class Text final : public ReportWriter {
         out << "   " << skipped.shown << words.separator << skipped.reason << '\n';
       }
     }
+    if (report.baseline) out << BaselineLines(*report.baseline, report.lang, true);
   }
 };
 

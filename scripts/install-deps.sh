@@ -12,7 +12,7 @@ packages=(
   xvfb xauth xdotool scrot openbox libxcb1-dev x11-utils
   clang libfuzzer-14-dev libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev groff-base lintian x11-xserver-utils
-  python3 python3-jsonschema python3-html5lib git chromium
+  python3 python3-jsonschema python3-html5lib git nlohmann-json3-dev chromium
   ntfs-3g
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 zip
 )

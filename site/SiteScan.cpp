@@ -3,6 +3,7 @@
 
 #include <mutex>
 #include <optional>
+#include <span>
 #include <unordered_map>
 
 #include "platform/fs/LookupSession.h"
@@ -19,11 +20,25 @@ namespace {
 // file and worker, not once per page.
 class PulledFileTable {
  public:
-  std::uint32_t PlaceOf(const std::string& hostPath, std::uint64_t length) {
+  std::uint32_t PlaceOf(const std::string& hostPath, std::uint64_t length, bool* added = nullptr) {
     const std::lock_guard<std::mutex> hold(lock_);
-    const auto [slot, added] = places_.try_emplace(hostPath, files_.size());
-    if (added) files_.push_back(PulledFile{hostPath, length});
+    const auto [slot, isNew] = places_.try_emplace(hostPath, files_.size());
+    if (isNew) files_.push_back(PulledFile{hostPath, length});
+    if (added != nullptr) *added = isNew;
     return slot->second;
+  }
+  void SetHead(std::uint32_t place, std::string head) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    if (place >= heads_.size()) heads_.resize(place + 1);
+    heads_[place] = std::move(head);
+  }
+  // Once the workers are done: the first bytes kept of each file, by place.
+  std::vector<FileFacts> TakeFacts(std::size_t files) {
+    std::vector<FileFacts> facts(files);
+    for (std::size_t place = 0; place < heads_.size() && place < files; ++place) {
+      facts[place].head = std::move(heads_[place]);
+    }
+    return facts;
   }
   std::vector<PulledFile> Take() { return std::move(files_); }
 
@@ -31,6 +46,7 @@ class PulledFileTable {
   std::mutex lock_;
   std::unordered_map<std::string, std::uint32_t> places_;
   std::vector<PulledFile> files_;
+  std::vector<std::string> heads_;
 };
 
 // Transfer sizes by a file's place, shared by the workers, so that a worker finds a file
@@ -52,6 +68,15 @@ class TransferCache {
  private:
   std::mutex lock_;
   std::unordered_map<std::uint32_t, transfer::TransferSizes> sizes_;
+
+ public:
+  // Once the workers are done: each measured file's sizes into its entry of `files`.
+  void CopyTo(std::vector<FileFacts>& facts) const {
+    for (const auto& [place, sizes] : sizes_) {
+      facts[place].gzip = sizes.gzip;
+      facts[place].br = sizes.br;
+    }
+  }
 };
 
 // What the encoders of all workers may hold at once: two Brotli measurements at quality
@@ -88,6 +113,7 @@ class Worker {
       if (fs_->ChangeDrive(document.directory) != fs::FsError::None ||
           fs_->ChangeDirectory(document.directory) != fs::FsError::None) {
         page.entries = page.absent = 1;  // the folder went away since it was listed
+        page.absentEntries.push_back({document.name, {}, 0, 0, scan::EntryState::Absent, {}});
         return page;
       }
       seekDir = fs_->CurrentDirectory();
@@ -122,10 +148,21 @@ class Worker {
 
     ++pageSerial_;
     int slot = 0;
-    for (const scan::EntryRecord& record : scan_.Scan().Records()) {
+    const std::span<const scan::EntryRecord> records = scan_.Scan().Records();
+    for (const scan::EntryRecord& record : records) {
       ++slot;
+      if (record.state == scan::EntryState::Absent || record.state == scan::EntryState::Unusable) {
+        AddAbsent(page, records, record);
+        continue;
+      }
+      if (record.state == scan::EntryState::External) page.externals += 1;
       if (record.state != scan::EntryState::Found) continue;
-      const std::uint32_t place = shared_.files.PlaceOf(record.hostPath, record.length);
+      bool added = false;
+      const std::uint32_t place = shared_.files.PlaceOf(record.hostPath, record.length, &added);
+      if (options_.fileFacts) {
+        page.files.push_back({place, slot == 1 ? std::string_view("document") : record.rule});
+        if (added) shared_.files.SetHead(place, FirstBytes(record));
+      }
       if (options_.encodings.any()) AddTransfer(page, record, place);
       if (slot > 1 && FirstOnThisPage(place)) page.pulledIn.push_back(place);
     }
@@ -139,6 +176,30 @@ class Worker {
     if (lastPageOf_[place] == pageSerial_) return false;
     lastPageOf_[place] = pageSerial_;
     return true;
+  }
+
+  // The file's first bytes, as many as its type needs; none when it cannot be read.
+  std::string FirstBytes(const scan::EntryRecord& record) const {
+    std::string bytes(kFileHeadBytes, '\0');
+    const auto file = fs_->OpenForReading(record.drivePath);
+    if (!file) return {};
+    std::size_t have = 0;
+    while (have < bytes.size()) {
+      const std::int64_t got = file.value->Read(bytes.data() + have, bytes.size() - have);
+      if (got <= 0) break;
+      have += static_cast<std::size_t>(got);
+    }
+    bytes.resize(have);
+    return bytes;
+  }
+
+  static void AddAbsent(SitePage& page, std::span<const scan::EntryRecord> records,
+                        const scan::EntryRecord& record) {
+    const std::size_t referrer = static_cast<std::size_t>(record.referrer);
+    page.absentEntries.push_back(
+        {std::string(record.entry),
+         referrer > 0 && referrer <= records.size() ? records[referrer - 1].hostPath : "",
+         record.line, record.column, record.state, record.reason});
   }
 
   void AddTransfer(SitePage& page, const scan::EntryRecord& record, std::uint32_t place) {
@@ -192,6 +253,10 @@ SiteScanResult ScanSite(const std::vector<SiteDocument>& documents,
     }
   }
   site.files = shared.files.Take();
+  if (options.fileFacts) {
+    site.facts = shared.files.TakeFacts(site.files.size());
+    shared.transfers.CopyTo(site.facts);
+  }
   return site;
 }
 

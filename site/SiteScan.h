@@ -10,6 +10,7 @@
 
 #include "platform/fs/FileSystem.h"
 #include "refs/ConfiguredScan.h"
+#include "scan/EntryRecord.h"
 #include "site/SiteDocuments.h"
 #include "transfer/TransferSizes.h"
 
@@ -20,6 +21,34 @@ namespace pagetally::site {
 struct PulledFile {
   std::string hostPath;
   std::uint64_t length = 0;
+};
+
+// With SiteScanOptions::fileFacts, what a budget by type needs of a pulled file: its
+// first bytes (at most kFileHeadBytes), and its transfer sizes where they were measured.
+struct FileFacts {
+  std::string head;
+  std::optional<std::uint64_t> gzip;
+  std::optional<std::uint64_t> br;
+};
+
+// How many first bytes of each file fileFacts keeps: enough to tell its type.
+inline constexpr std::size_t kFileHeadBytes = 32;
+
+// A found entry of a page with fileFacts: the file and the rule that found it (a view of
+// refs/ReferenceRules.h's names; empty for the classic rules, "document" for the page).
+struct PageFile {
+  std::uint32_t place = 0;  // in SiteScanResult::files
+  std::string_view rule;
+};
+
+// An entry of a page that is absent or unusable, and where its reference stands.
+struct SiteAbsentEntry {
+  std::string entry;         // as the page's report shows it
+  std::string referrerHost;  // host path of the file that refers to it; empty for the page
+  std::uint64_t line = 0;    // of the reference, 1-based; 0 when not counted
+  std::uint64_t column = 0;
+  scan::EntryState state = scan::EntryState::Absent;
+  scan::UnusableReason reason = scan::UnusableReason::None;
 };
 
 // The outcome of one page's scan.
@@ -37,6 +66,12 @@ struct SitePage {
   std::optional<std::uint64_t> brTotal;
   // With the extended rules: the exact total of the same page by the classic rules alone.
   std::optional<std::uint64_t> classicTotal;
+  // Its absent and unusable entries, in work-list order.
+  std::vector<SiteAbsentEntry> absentEntries;
+  // With fileFacts: each found entry, the page's own file first, and the references to
+  // other hosts.
+  std::vector<PageFile> files;
+  std::size_t externals = 0;
   // Not None when the page could not be looked at: it is then no page of the site.
   fs::FsError skippedFor = fs::FsError::None;
 };
@@ -53,6 +88,7 @@ struct SkippedPage {
 struct SiteScanResult {
   std::vector<SitePage> pages;
   std::vector<PulledFile> files;
+  std::vector<FileFacts> facts;  // with fileFacts: by the same places as `files`
   std::vector<SkippedPage> skipped;
 };
 
@@ -63,6 +99,9 @@ struct SiteScanOptions {
   // The rules and the code page of every page's scan; with the extended rules, its
   // documentFolder is the site folder's place from the site root (--root).
   refs::ScanSetup setup;
+  // Each page's files with their rules, and each file's first bytes and transfer sizes,
+  // for budgets by resource type.
+  bool fileFacts = false;
 };
 
 // Scans every document on its own, exactly as the single-document report does: the

@@ -19,6 +19,7 @@ using Files = std::vector<std::pair<std::string, std::string>>;
 struct Outcome {
   int exitCode;
   std::string out;
+  std::string err;
 };
 
 Outcome Report(const Files& files, ReportArguments arguments = {}) {
@@ -31,8 +32,9 @@ Outcome Report(const Files& files, ReportArguments arguments = {}) {
   std::ostringstream out;
   std::ostringstream err;
   const int exitCode = RunReport(arguments, *fileSystem, out, err);
-  EXPECT_EQ(err.str(), "");
-  return {exitCode, out.str()};
+  // Only a failed check writes to standard error, and it says why.
+  EXPECT_EQ(err.str().empty(), exitCode == kExitDone) << err.str();
+  return {exitCode, out.str(), err.str()};
 }
 
 TEST(ExtendedReportTest, OneSitePerConstruct) {
@@ -223,6 +225,7 @@ TEST(ExtendedReportTest, RussianWithCompressedColumnsAndABudget) {
             "Внешние:  0 адресов\n");
   // The budget checks the report's total, the extended one.
   EXPECT_EQ(run.exitCode, kExitOverBudget);
+  EXPECT_EQ(run.err, "pagetally-report: budget: общий размер 64 байт, предел 60 байт\n");
 }
 
 }  // namespace

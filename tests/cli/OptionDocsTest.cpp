@@ -31,10 +31,11 @@ std::string Section(const std::string& text, const std::string& from, const std:
   return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
-// Roff's escapes for the hyphen and the fonts taken out: "\-\-lang English\fR|\fPRussian"
-// reads "--lang English|Russian".
+// Roff's escapes for the hyphen, the fonts and the places a long value may break taken
+// out: "\-\-lang English\fR|\:\fPRussian" reads "--lang English|Russian".
 std::string PlainRoff(std::string text) {
   text = std::regex_replace(text, std::regex(R"(\\-)"), "-");
+  text = std::regex_replace(text, std::regex(R"(\\:)"), "");
   return std::regex_replace(text, std::regex(R"(\\f[RPBI])"), "");
 }
 

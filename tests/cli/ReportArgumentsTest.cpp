@@ -133,7 +133,7 @@ TEST(ParseReportArguments, SiteFolderExtensionsAndJobs) {
        {"html", "htm", "php"},
        std::nullopt,
        true,
-       {false, false, false, true}},
+       {.skipped = true}},
   };
   for (const auto& c : cases) {
     const ParsedArguments parsed = ParseReportArguments(c.args);
@@ -221,14 +221,16 @@ TEST(ParseReportArguments, Refused) {
       {{"a.html", "--compressed", "gzip", "--budget-on", "br"},
        "--budget-on br needs --compressed br"},
       {{"a.html", "--format", "JSON"},
-       "--format must be text, json, csv, markdown or html, not 'JSON'"},
+       "--format must be text, json, csv, markdown, html, sarif, junit or github, not 'JSON'"},
       {{"a.html", "--format"}, "--format needs a value"},
       {{"a.html", "--why"}, "--why needs a value"},
       {{"a.html", "--audit=yes"}, "unknown option '--audit=yes'"},
       {{"a.html", "--fail-on", "absent,"},
-       "--fail-on takes absent, audit, budget and skipped, separated by commas, not 'absent,'"},
+       "--fail-on takes absent, audit, budget, growth and skipped, separated by commas, not "
+       "'absent,'"},
       {{"a.html", "--fail-on", "size"},
-       "--fail-on takes absent, audit, budget and skipped, separated by commas, not 'size'"},
+       "--fail-on takes absent, audit, budget, growth and skipped, separated by commas, not "
+       "'size'"},
       {{"a.html", "--fail-on", "budget"}, "--fail-on budget needs --budget BYTES"},
       {{"a.html", "--site", "public"}, "--site weighs a folder; give no document with it"},
       {{"a.html", "--refs", "modern"}, "--refs takes classic or extended, not 'modern'"},

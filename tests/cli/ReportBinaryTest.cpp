@@ -82,13 +82,41 @@ TEST_F(ReportBinaryTest, BudgetDecidesTheExitCode) {
   struct Case {
     const char* budget;
     int exitCode;
+    const char* reason;
   };
-  for (const Case c : {Case{"900", 0}, Case{"899", 1}, Case{"0", 1}, Case{"1000000", 0}}) {
+  for (const Case c :
+       {Case{"900", 0, ""},
+        Case{"899", 1, "pagetally-report: budget: total size 900 bytes, limit 899 bytes\n"},
+        Case{"0", 1, "pagetally-report: budget: total size 900 bytes, limit 0 bytes\n"},
+        Case{"1000000", 0, ""}}) {
     const ProcessResult result = Run({"index.html", "--budget", c.budget});
     EXPECT_EQ(result.exitCode, c.exitCode) << c.budget;
     EXPECT_EQ(result.out, kEnglishReport) << c.budget;  // the report is printed either way
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, c.reason);
   }
+}
+
+// pagetally.json in the working folder gives options; the command line wins; --config
+// names another file; a file that is not usable is status 2.
+TEST_F(ReportBinaryTest, ConfigurationFile) {
+  tree.WriteFile("site/pagetally.json", R"({"budget": 899, "format": "csv"})");
+  ProcessResult result = Run({"index.html"}, kEnglishLocale, "site");
+  EXPECT_EQ(result.exitCode, 1) << result.err;
+  EXPECT_EQ(result.out.rfind("index,entry,", 0), 0u) << result.out;
+  result = Run({"index.html", "--budget", "900", "--format", "text"}, kEnglishLocale, "site");
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, kEnglishReport);
+  tree.WriteFile("other.json", R"({"budget": 0})");
+  result = Run({"index.html", "--config", tree.HostPath("other.json")}, kEnglishLocale, "site");
+  EXPECT_EQ(result.exitCode, 1) << result.err;
+  EXPECT_EQ(result.out, kEnglishReport);
+  tree.WriteFile("site/pagetally.json", R"({"budgte": 1})");
+  result = Run({"index.html"}, kEnglishLocale, "site");
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.err, "pagetally-report: 'pagetally.json' has the unknown key 'budgte'\n");
+  result = Run({"index.html", "--config", "none.json"}, kEnglishLocale, "site");
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.err, "pagetally-report: --config: cannot read 'none.json'\n");
 }
 
 TEST_F(ReportBinaryTest, BadUsageIsExitTwoWithOneLine) {

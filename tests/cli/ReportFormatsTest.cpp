@@ -287,21 +287,38 @@ TEST(ReportAuditTest, FindingsAfterTheReportLines) {
   EXPECT_EQ(failed.str(), report);
 }
 
-TEST_F(ReportFormatsTest, ExitStatusIsTheSameInEveryFormat) {
+TEST_F(ReportFormatsTest, ExitStatusAndReasonsAreTheSameInEveryFormat) {
   tree.WriteFile("site/Img/other.gif", "o");  // a case twin of img/
   struct Case {
     std::optional<std::uint64_t> budget;
     FailOn failOn;
     int status;
+    std::string reasons;  // standard error
   };
+  const std::string absent =
+      "pagetally-report: absent: absent or unusable entries: 2\n"
+      "   index.html:3: missing.gif (absent)\n"
+      "   index.html:3: img (unusable: directory)\n";
   const Case cases[] = {
-      {std::nullopt, {}, kExitDone},
-      {721, {}, kExitDone},
-      {720, {}, kExitOverBudget},
-      {720, {false, false, true}, kExitOverBudget},
-      {std::nullopt, {true, false, false}, kExitOverBudget},  // two entries absent
-      {std::nullopt, {false, true, false}, kExitOverBudget},  // img/ has a twin
-      {1000, {false, false, true}, kExitDone},
+      {std::nullopt, {}, kExitDone, ""},
+      {721, {}, kExitDone, ""},
+      {720,
+       {},
+       kExitOverBudget,
+       "pagetally-report: budget: total size 721 bytes, limit 720 bytes\n"},
+      {0,
+       {false, false, true},
+       kExitOverBudget,
+       "pagetally-report: budget: total size 721 bytes, limit 0 bytes\n"},
+      {std::nullopt, {true, false, false}, kExitOverBudget, absent},
+      {std::nullopt,
+       {false, true, false},
+       kExitOverBudget,
+       "pagetally-report: audit: entries that work only where names are forgiven: 2\n"
+       "   index.html:1: img/logo.gif (case twins: Img, img)\n"
+       "   pages/a.html:3: pages/../img/logo.gif (case twins: Img, img)\n"},
+      {1000, {true, false, true}, kExitOverBudget, absent},
+      {1000, {false, false, true}, kExitDone, ""},
   };
   for (const Case& c : cases) {
     for (const ReportFormat format :
@@ -311,7 +328,7 @@ TEST_F(ReportFormatsTest, ExitStatusIsTheSameInEveryFormat) {
       arguments.budget = c.budget;
       arguments.failOn = c.failOn;
       EXPECT_EQ(Run(arguments), c.status) << static_cast<int>(format);
-      EXPECT_EQ(err.str(), "");
+      EXPECT_EQ(err.str(), c.reasons) << static_cast<int>(format);
     }
   }
 }

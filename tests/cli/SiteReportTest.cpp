@@ -142,6 +142,24 @@ TEST_F(SiteReportTest, CompressedTotalsPerPageAndABudgetOnOne) {
             "   news/b.HTM :  63 bytes\n");
 }
 
+// --exclude, repeatable: FrontPage's metadata folders and one page left out of the site.
+TEST_F(SiteReportTest, ExcludedDocumentsAreNoPages) {
+  tree.WriteFile("site/_vti_cnf/index.html", "vti");
+  tree.WriteFile("site/news/_vti_cnf/a.html", "vti");
+  ReportArguments arguments;
+  arguments.excludes = {"**/_vti_cnf/**", "news/b.*"};
+  EXPECT_EQ(Run(arguments), kExitDone) << err.str();
+  EXPECT_EQ(out.str(),
+            "index.html :  3 files, 0 absent, 395 bytes\n"
+            "news/a.html :  3 files, 1 absent, 347 bytes\n"
+            "Pages:  2\n"
+            "Heaviest pages:\n"
+            "   index.html :  395 bytes\n"
+            "   news/a.html :  347 bytes\n"
+            "Files most pages pull in:\n"
+            "   img/logo.gif :  2 pages, 300 bytes\n");
+}
+
 TEST_F(SiteReportTest, ExtendedRulesPerPage) {
   tree.WriteFile("site/news/a.html",
                  "<link rel=stylesheet href=\"../css/news.css\"><img src=\"../img/logo.gif\">");
@@ -185,17 +203,23 @@ TEST_F(SiteReportTest, EachFormatCarriesTheWholeReport) {
     {"path": "img/a.gif", "pages": 3, "size": 50}
   ],
   "budget": {"bytes": 60, "on": "br", "overPages": 2},
+  "checks": [
+    {"check": "budget", "failed": true, "figure": 2, "limit": 60, "on": "br", "failures": [
+      {"page": "index.html", "file": "index.html", "line": null, "column": null, "bytes": 63},
+      {"page": "news/b.HTM", "file": "news/b.HTM", "line": null, "column": null, "bytes": 63}
+    ]}
+  ],
   "failed": ["budget"]
 }
 )";
   const std::string csv =
-      "kind,path,processed,absent,total,size,gzip,br,listFull,overBudget,pages\r\n"
-      "page,index.html,3,0,3,395,97,63,false,true,\r\n"
-      "page,news/b.HTM,3,0,3,386,101,63,false,true,\r\n"
-      "page,news/a.html,2,1,3,347,79,51,false,false,\r\n"
-      "page,\"a|b,\xe9.html\",2,0,2,63,57,29,false,false,\r\n"
-      "shared,img/logo.gif,,,,300,,,,,3\r\n"
-      "shared,img/a.gif,,,,50,,,,,3\r\n";
+      "kind,path,processed,absent,total,size,gzip,br,listFull,overBudget,pages,failed\r\n"
+      "page,index.html,3,0,3,395,97,63,false,true,,budget\r\n"
+      "page,news/b.HTM,3,0,3,386,101,63,false,true,,budget\r\n"
+      "page,news/a.html,2,1,3,347,79,51,false,false,,\r\n"
+      "page,\"a|b,\xe9.html\",2,0,2,63,57,29,false,false,,\r\n"
+      "shared,img/logo.gif,,,,300,,,,,3,\r\n"
+      "shared,img/a.gif,,,,50,,,,,3,\r\n";
   const std::string markdown =
       "| Page | Files | Absent | Size | gzip | br | Budget |\n"
       "|:--|--:|--:|--:|--:|--:|:--|\n"
@@ -205,6 +229,10 @@ TEST_F(SiteReportTest, EachFormatCarriesTheWholeReport) {
       "| `a\\|b,\\xe9.html` | 2 | 0 | 63 | 57 | 29 |  |\n"
       "\n"
       "Pages: 4 · With absent files: 1 · Over the budget of 60 bytes (br): 2\n"
+      "\n"
+      "**budget: failed** · pages over the limit of 60 bytes: 2 (br)\n"
+      "- `index.html`: 63 bytes\n"
+      "- `news/b.HTM`: 63 bytes\n"
       "\n"
       "| Shared file | Pages | Size |\n"
       "|:--|--:|--:|\n"
@@ -221,7 +249,11 @@ TEST_F(SiteReportTest, EachFormatCarriesTheWholeReport) {
     arguments.budgetOn = ReportArguments::BudgetColumn::Br;
     EXPECT_EQ(Run(arguments), kExitOverBudget) << err.str();
     EXPECT_EQ(out.str(), expected);
-    EXPECT_EQ(err.str(), "");
+    // The reasons are in the report's language, whatever the format.
+    EXPECT_EQ(err.str(),
+              "pagetally-report: budget (br): страниц сверх предела в 60 байт: 2\n"
+              "   index.html: 63 байт\n"
+              "   news/b.HTM: 63 байт\n");
   }
 }
 

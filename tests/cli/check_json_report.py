@@ -93,6 +93,15 @@ def main():
         assert states["pipe"] == ("unusable", "device"), states
         assert states[".hidden"] == ("unusable", "hidden"), states
         assert states["*.gif"] == ("unusable", "wildcard"), states
+        checked = check(report, site, ["index.html", "--fail-on", "absent,audit", "--budget", "1"],
+                        validator)
+        checks = {c["check"]: c for c in checked["checks"]}
+        assert all(c["failed"] for c in checks.values()) and len(checks) == 3, checks
+        assert checks["budget"]["figure"] == checked["totalBytes"], checks["budget"]
+        assert len(checks["absent"]["failures"]) == checked["absent"], checks["absent"]
+        audited_entries = [e for e in checked["entries"]
+                           if e["audit"]["findings"] or e["audit"]["twins"]]
+        assert len(checks["audit"]["failures"]) == len(audited_entries), checks["audit"]
         audited = check(report, site, ["index.html", "--audit"], validator)
         assert any(e["audit"]["findings"] for e in audited["entries"])
         assert any(e["audit"]["twins"] for e in audited["entries"])

@@ -79,6 +79,18 @@ def check(report, site, args, validator, page_args=()):
         failed.append("skipped")
     assert doc["failed"] == failed, (doc["failed"], failed)
     assert status == (1 if failed else 0), status
+    # The verdicts name what fails them: each absent entry of every page, each page over.
+    checks = {c["check"]: c for c in doc.get("checks", [])}
+    # Skipped paths are no check of the scan's: they stand in "skipped", not among the verdicts.
+    verdicts = [f for f in failed if f != "skipped"]
+    assert sorted(k for k, c in checks.items() if c["failed"]) == sorted(verdicts), checks
+    if "absent" in checks:
+        assert len(checks["absent"]["failures"]) == sum(p["absent"] for p in pages), checks
+        for f in checks["absent"]["failures"]:
+            assert f["line"] is None or f["line"] >= 1, f
+    if "budget" in checks:
+        over = [exact(p, "path") for p in pages if p["overBudget"]]
+        assert [exact(f, "page") for f in checks["budget"]["failures"]] == over, checks
     return doc
 
 
@@ -114,6 +126,36 @@ def main():
                     scan + ["--budget", "120", "--budget-on", "gzip", "--fail-on", "absent"],
                     validator, scan)
         assert doc["failed"] == ["absent", "budget"] and doc["refs"] == "extended", doc
+        # A budget file: its verdicts fail the run as --budget's do.
+        budgets = os.path.join(root, "budget.json")
+        write(budgets, b'[{"resourceSizes": [{"resourceType": "image", "budget": 0.2}]},'
+                       b' {"path": "/news/", "resourceCounts": [{"resourceType": "total", "budget": 9}]}]')
+        status, doc = run(report, ["--site", site, "--budgets", budgets], os.getcwd())
+        validator.validate(doc)
+        checks = [(c["check"], c.get("resource"), c.get("measure"), c["failed"]) for c in doc["checks"]]
+        assert checks == [("budget", "image", "size", True), ("budget", "total", "count", False)], checks
+        assert status == 1 and doc["failed"] == ["budget"], (status, doc["failed"])
+        # A baseline: the last run's report, then a page that grows and one that goes.
+        old = os.path.join(root, "old.json")
+        _, before = run(report, ["--site", site], os.getcwd())
+        with open(old, "w", encoding="utf-8") as f:
+            json.dump(before, f)
+        write(os.path.join(site, "news", "b.HTM"), b"src=../img/logo.gif src=../IMG/A.GIF src=../style.css")
+        os.rename(os.path.join(site, "full", "many.html"), os.path.join(root, "many.html"))
+        status, doc = run(report, ["--site", site, "--baseline", old, "--fail-on", "growth",
+                                   "--max-growth", "10%"], os.getcwd())
+        validator.validate(doc)
+        changes = {exact(c, "path"): c for c in doc["baseline"]["changes"]}
+        assert changes[b"news/b.HTM"]["state"] == "changed", changes
+        assert changes[b"full/many.html"]["state"] == "gone", changes
+        was = {exact(p, "path"): p["totalBytes"] for p in before["pages"]}
+        now = {exact(p, "path"): p["totalBytes"] for p in doc["pages"]}
+        assert changes[b"news/b.HTM"]["totalBytes"] == {
+            "before": was[b"news/b.HTM"], "after": now[b"news/b.HTM"],
+            "change": now[b"news/b.HTM"] - was[b"news/b.HTM"]}, changes
+        assert set(changes) == {b"news/b.HTM", b"full/many.html"}, changes
+        assert status == 1 and doc["failed"] == ["growth"], (status, doc["failed"])
+        assert doc["baseline"]["count"] == {"before": 5, "after": 4, "change": -1}, doc["baseline"]
         doc = check(report, site, ["--ext", "htm", "--budget", "5000"], validator)
         assert doc["extensions"] == ["htm"] and doc["failed"] == [], doc
 
@@ -124,7 +166,7 @@ def main():
         assert [(s["path"], s["reason"]) for s in doc["skipped"]] == [
             ("news/up", "link-loop"), ("out", "outside-site")], doc["skipped"]
         doc = check(report, site, [], validator)
-        assert "skipped" not in doc and len(doc["pages"]) == 5, doc
+        assert "skipped" not in doc and len(doc["pages"]) == 4, doc
 
         empty = os.path.join(root, "empty")
         os.makedirs(empty)

@@ -14,6 +14,7 @@ cd "$PREFIX"
 
 expected=(bin/pagetally-report share/man/man1/pagetally-report.1.gz
   share/doc/pagetally/report.schema.json share/doc/pagetally/site-report.schema.json
+  share/doc/pagetally/config.schema.json
   share/doc/pagetally/copyright share/doc/pagetally/changelog.gz)
 pages=(pagetally-report)
 if [ "$with_window" = 1 ]; then

@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: MIT
+#include <ostream>
+#include <string>
+
+#include "report/Findings.h"
+#include "report/JsonMembers.h"
+#include "report/ReportWriters.h"
+
+namespace pagetally::report {
+namespace {
+
+// A path as a URI reference: unreserved characters and "/" as they are, every other byte
+// (8-bit ones included, so the exact name survives) as %XX.
+std::string UriPath(std::string_view path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri;
+  for (const char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                       (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
+                       byte == '~' || byte == '/';
+    if (plain) {
+      uri += c;
+    } else {
+      uri += '%';
+      uri += kHex[byte >> 4];
+      uri += kHex[byte & 0xF];
+    }
+  }
+  return uri;
+}
+
+std::size_t RuleIndex(CheckKind kind) {
+  const std::vector<FindingRule>& rules = FindingRules();
+  for (std::size_t i = 0; i < rules.size(); ++i) {
+    if (rules[i].kind == kind) return i;
+  }
+  return 0;
+}
+
+void WriteRules(std::ostream& out) {
+  out << "\"rules\": [";
+  const std::vector<FindingRule>& rules = FindingRules();
+  for (std::size_t i = 0; i < rules.size(); ++i) {
+    const FindingRule& rule = rules[i];
+    out << (i ? ",\n" : "\n") << "        {\"id\": \"" << CheckKey(rule.kind) << "\", \"name\": \""
+        << rule.name << "\", \"shortDescription\": {\"text\": " << JsonQuoted(rule.summary)
+        << "}, \"help\": {\"text\": " << JsonQuoted(rule.help)
+        << "}, \"defaultConfiguration\": {\"level\": \"error\"}}";
+  }
+  out << "\n      ]";
+}
+
+void WriteResult(const Finding& finding, std::ostream& out) {
+  out << "{\"ruleId\": \"" << CheckKey(finding.kind)
+      << "\", \"ruleIndex\": " << RuleIndex(finding.kind) << ", \"level\": \""
+      << (finding.failsRun ? "error" : "warning")
+      << "\", \"message\": {\"text\": " << JsonQuoted(finding.message)
+      << "}, \"locations\": [{\"physicalLocation\": {\"artifactLocation\": {\"uri\": "
+      << JsonQuoted(UriPath(finding.where.file)) << ", \"uriBaseId\": \"SITEROOT\"}";
+  if (finding.where.line > 0) {
+    out << ", \"region\": {\"startLine\": " << finding.where.line;
+    if (finding.where.column > 0) out << ", \"startColumn\": " << finding.where.column;
+    out << '}';
+  }
+  out << "}}]}";
+}
+
+void WriteLog(const std::vector<Finding>& findings, const std::vector<Verdict>& verdicts,
+              const std::string& folder, std::ostream& out) {
+  out << "{\n  \"$schema\": \"https://json.schemastore.org/sarif-2.1.0.json\",\n"
+         "  \"version\": \"2.1.0\",\n  \"runs\": [{\n"
+         "    \"tool\": {\"driver\": {\"name\": \"pagetally-report\", ";
+  WriteRules(out);
+  out << "}},\n";
+  if (folder.starts_with('/')) {
+    out << "    \"originalUriBaseIds\": {\"SITEROOT\": {\"uri\": "
+        << JsonQuoted("file://" + UriPath(folder.ends_with('/') ? folder : folder + "/"))
+        << "}},\n";
+  }
+  out << "    \"results\": [";
+  for (std::size_t i = 0; i < findings.size(); ++i) {
+    out << (i ? ",\n      " : "\n      ");
+    WriteResult(findings[i], out);
+  }
+  out << (findings.empty() ? "]" : "\n    ]");
+  // The verdicts of the checks asked for, as the other formats carry them.
+  out << ",\n    \"properties\": {\"checks\": [";
+  for (std::size_t i = 0; i < verdicts.size(); ++i) {
+    const Verdict& v = verdicts[i];
+    out << (i ? ", " : "") << '{';
+    JsonMembers members(out);
+    members.Text("check", CheckKey(v.kind));
+    members.Bool("failed", v.failed);
+    members.Number("figure", v.figure);
+    members.Number("limit", v.limit);
+    if (v.kind == CheckKind::Budget) members.Text("on", transfer::SizeColumnKey(v.column));
+    out << '}';
+  }
+  out << "]}\n  }]\n}\n";
+}
+
+class Sarif final : public ReportWriter {
+ public:
+  void WriteDocument(const DocumentReport& model, std::ostream& out) const override {
+    WriteLog(DocumentFindings(model), model.verdicts, model.folder, out);
+  }
+  void WriteSite(const SiteReport& model, std::ostream& out) const override {
+    WriteLog(SiteFindings(model), model.verdicts, model.folder, out);
+  }
+};
+
+}  // namespace
+
+const ReportWriter& SarifWriter() {
+  static const Sarif writer;
+  return writer;
+}
+
+}  // namespace pagetally::report
