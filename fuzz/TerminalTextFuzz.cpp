@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The terminal escaping of pagetally-report's output, checked against properties of its
 // own rather than a second copy of its rules:
-//   - no C0 control but the line feed, no DEL, and no C1 control in UTF-8 (C2 80..C2 9F)
+//   - no C0 control but the line feed (and a carriage return right before one: a CR LF line
+//     end), no DEL, and no C1 control in UTF-8 (C2 80..C2 9F)
 //     reaches the terminal; a byte 80..9F passes only inside a UTF-8 sequence whose lead
 //     byte announced it;
 //   - text without any control passes unchanged;
@@ -52,7 +53,8 @@ void CheckSafe(std::string_view shown) {
   unsigned char lead = 0;
   for (std::size_t i = 0; i < shown.size(); ++i) {
     const auto byte = static_cast<unsigned char>(shown[i]);
-    if (IsControl(byte)) Fail("a control character reached the terminal");
+    const bool lineEnd = byte == '\r' && i + 1 < shown.size() && shown[i + 1] == '\n';
+    if (IsControl(byte) && !lineEnd) Fail("a control character reached the terminal");
     const bool continuation = byte >= 0x80 && byte <= 0xBF;
     if (continuation && pending > 0) {
       if (lead == 0xC2 && byte <= 0x9F) Fail("a C1 control in UTF-8 reached the terminal");
@@ -79,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool hasControl = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
-    if (IsControl(byte) || (byte >= 0x80 && byte <= 0x9F)) hasControl = true;
+    const bool lineEnd = byte == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+    if ((IsControl(byte) && !lineEnd) || (byte >= 0x80 && byte <= 0x9F)) hasControl = true;
   }
   if (!hasControl && whole != text) Fail("text without controls was changed");
   if (whole.size() < text.size()) Fail("bytes were lost");
