@@ -14,8 +14,7 @@ namespace pagetally::report {
 // Keys, states and column names are the same in every language.
 enum class ReportFormat { Text, Json, Csv, Markdown, Html, Sarif, Junit, Github };
 
-// The name of each format as --format takes it, and the format of a name.
-std::string_view FormatName(ReportFormat format);
+// The format of a name as --format takes it, and every name in the order registered.
 std::optional<ReportFormat> FormatNamed(std::string_view name);
 std::vector<std::string_view> FormatNames();
 

@@ -39,10 +39,6 @@ const ReportWriter& WriterFor(ReportFormat format) {
   return Row(format).writer();
 }
 
-std::string_view FormatName(ReportFormat format) {
-  return Row(format).name;
-}
-
 std::optional<ReportFormat> FormatNamed(std::string_view name) {
   for (const Registered& row : kFormats) {
     if (row.name == name) return row.format;
