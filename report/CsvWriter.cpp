@@ -133,6 +133,12 @@ void Csv::WriteDocument(const DocumentReport& model, std::ostream& out) const {
     table.Column(n::kClassicTotalBytes);
     table.Column(n::kExternal);
   }
+  // The links' own columns, there when the audit checked links.
+  const bool links = !model.links.empty() && !model.why && !model.view.onlyFailures;
+  if (links) {
+    table.Column(n::kTarget);
+    table.Column(n::kExists);
+  }
   if (checked) table.Column(n::kFailed);
   if (model.baseline) table.Column(n::kChange);
   table.WriteHeader();
@@ -173,16 +179,16 @@ void Csv::WriteDocument(const DocumentReport& model, std::ostream& out) const {
   if (model.why) return;  // a chain has no links, no baseline and no totals
   // Links are checked, never weighed; a link fails no check, so --only-failures leaves them
   // out.
-  if (!model.view.onlyFailures) {
+  if (links) {
     for (const LinkAudit& link : model.links) {
       std::map<std::string_view, std::string> cells = {
           {n::kKind.key, "link"},
-          {n::kEntry.key, link.target},
+          {n::kTarget.key, link.target},
           {n::kReference.key, link.reference},
           {n::kReferrer.key, std::to_string(link.referrer)},
           {n::kLine.key, std::to_string(link.line)},
           {n::kColumn.key, std::to_string(link.column)},
-          {n::kState.key, link.exists ? "found" : "absent"},
+          {n::kExists.key, link.exists ? "true" : "false"},
           {n::kRule.key, std::string(link.rule)},
       };
       if (link.exists) AddAudit(link.audit, cells);

@@ -131,7 +131,7 @@ void WriteLinks(const DocumentReport& model, std::ostream& out) {
   head.Add(n::kReferrer, 'l');
   head.Add(n::kLine, 'r');
   head.Add(n::kColumn, 'r');
-  head.Add(n::kState, 'l');
+  head.Add(n::kExists, 'l');
   head.Add(n::kAudit, 'l');
   head.Add(n::kRule, 'l');
   out << '\n';
@@ -140,7 +140,7 @@ void WriteLinks(const DocumentReport& model, std::ostream& out) {
     const ReportEntry* from = EntryOfIndex(model, link->referrer);
     out << "| " << MarkdownCode(link->target) << " | " << (from ? MarkdownCode(from->entry) : "")
         << " | " << link->line << " | " << link->column << " | "
-        << (link->exists ? "found" : "absent") << " | "
+        << (link->exists ? "yes" : "no") << " | "
         << (link->exists ? AuditCell(link->audit) : "") << " | " << link->rule << " |\n";
   }
 }

@@ -135,14 +135,16 @@ TEST_F(PipelineFormatsTest, Csv) {
   EXPECT_EQ(Run(ReportFormat::Csv), kExitOverBudget);
   EXPECT_EQ(err.str(), kReasons);
   EXPECT_EQ(out.str(),
-            "index,entry,reference,referrer,line,state,reason,size,path,findings,write,twins,"
-            "failed,change\r\n"
-            "1,index.html,index.html,,,found,,64,index.html,,,,budget;growth,+4\r\n"
-            "2,img/logo.gif,img/logo.gif,1,1,found,,300,img/logo.gif,,,,,-50\r\n"
-            "3,pages/a.html,pages/a.html,1,2,found,,29,pages/a.html,,,,,new\r\n"
-            "4,IMG/Logo.gif,IMG/Logo.gif,1,3,found,,300,img/logo.gif,case,img/logo.gif,,,new\r\n"
-            "5,pages/../img/gone.gif,../img/gone.gif,3,2,absent,,,,,,,absent,new\r\n"
-            ",old.gif,,,,gone,,40,,,,,,-40\r\n");
+            "kind,index,entry,reference,referrer,line,state,reason,size,path,audit.findings,"
+            "audit.write,audit.twins,failed,change\r\n"
+            "entry,1,index.html,index.html,,,found,,64,index.html,,,,budget;growth,+4\r\n"
+            "entry,2,img/logo.gif,img/logo.gif,1,1,found,,300,img/logo.gif,,,,,-50\r\n"
+            "entry,3,pages/a.html,pages/a.html,1,2,found,,29,pages/a.html,,,,,new\r\n"
+            "entry,4,IMG/Logo.gif,IMG/Logo.gif,1,3,found,,300,img/logo.gif,case,img/logo.gif,,,"
+            "new\r\n"
+            "entry,5,pages/../img/gone.gif,../img/gone.gif,3,2,absent,,,,,,,absent,new\r\n"
+            "gone,,old.gif,,,,gone,,40,,,,,,-40\r\n"
+            "total,,,,,,,,693,,,,,budget;absent;growth,+243\r\n");
 }
 
 TEST_F(PipelineFormatsTest, Markdown) {
@@ -184,7 +186,11 @@ TEST_F(PipelineFormatsTest, Sarif) {
       {"ruleId": "budget", "ruleIndex": 2, "level": "error", "message": {"text": "'index.html' weighs 693 bytes, over the budget of 300 bytes"}, "locations": [{"physicalLocation": {"artifactLocation": {"uri": "index.html", "uriBaseId": "SITEROOT"}}}]},
       {"ruleId": "growth", "ruleIndex": 3, "level": "error", "message": {"text": "'index.html' grew by 243 bytes since the baseline, past the limit of 225 bytes"}, "locations": [{"physicalLocation": {"artifactLocation": {"uri": "index.html", "uriBaseId": "SITEROOT"}}}]}
     ],
-    "properties": {"checks": [{"check": "budget", "failed": true, "figure": 693, "limit": 300, "on": "raw"}, {"check": "absent", "failed": true, "figure": 1, "limit": 0}, {"check": "growth", "failed": true, "figure": 243, "limit": 225}]}
+    "properties": {"checks": [
+      {"check": "budget", "failed": true, "figure": 693, "limit": 300, "on": "raw"},
+      {"check": "absent", "failed": true, "figure": 1, "limit": 0},
+      {"check": "growth", "failed": true, "figure": 243, "limit": 225}
+    ]}
   }]
 }
 )");

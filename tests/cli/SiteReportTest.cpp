@@ -27,6 +27,7 @@ constexpr const char* kSiteReport =
     "news/b.HTM :  3 files, 0 absent, 386 bytes\n"
     "news/a.html :  3 files, 1 absent, 347 bytes\n"
     "Pages:  3\n"
+    "Pages with absent files:  1\n"
     "Heaviest pages:\n"
     "   index.html :  395 bytes\n"
     "   news/b.HTM :  386 bytes\n"
@@ -106,6 +107,7 @@ TEST_F(SiteReportTest, BudgetPerPageListsThePagesOverIt) {
             "index.html :  3 файлов, 0 отсутствует, 395 байт\n"
             "news/a.html :  3 файлов, 1 отсутствует, 347 байт\n"
             "Страниц:  2\n"
+            "Страниц с отсутствующими файлами:  1\n"
             "Самые тяжёлые страницы:\n"
             "   index.html :  395 байт\n"
             "   news/a.html :  347 байт\n"
@@ -130,6 +132,7 @@ TEST_F(SiteReportTest, CompressedTotalsPerPageAndABudgetOnOne) {
             "news/b.HTM :  3 files, 0 absent, 386 bytes, gzip 101, br 63\n"
             "news/a.html :  3 files, 1 absent, 347 bytes, gzip 79, br 51\n"
             "Pages:  3\n"
+            "Pages with absent files:  1\n"
             "Heaviest pages:\n"
             "   index.html :  395 bytes\n"
             "   news/b.HTM :  386 bytes\n"
@@ -153,6 +156,7 @@ TEST_F(SiteReportTest, ExcludedDocumentsAreNoPages) {
             "index.html :  3 files, 0 absent, 395 bytes\n"
             "news/a.html :  3 files, 1 absent, 347 bytes\n"
             "Pages:  2\n"
+            "Pages with absent files:  1\n"
             "Heaviest pages:\n"
             "   index.html :  395 bytes\n"
             "   news/a.html :  347 bytes\n"
@@ -172,6 +176,7 @@ TEST_F(SiteReportTest, ExtendedRulesPerPage) {
             "news/a.html :  4 files, 0 absent, 452 bytes, classic rules 371, 0 external\n"
             "index.html :  3 files, 0 absent, 395 bytes, classic rules 395, 0 external\n"
             "Pages:  2\n"
+            "Pages with absent files:  0\n"
             "Heaviest pages:\n"
             "   news/a.html :  452 bytes\n"
             "   index.html :  395 bytes\n"
@@ -213,15 +218,17 @@ TEST_F(SiteReportTest, EachFormatCarriesTheWholeReport) {
 }
 )";
   const std::string csv =
-      "kind,path,processed,absent,total,size,gzip,br,listFull,overBudget,pages,failed\r\n"
-      "page,index.html,3,0,3,395,97,63,false,true,,budget\r\n"
-      "page,news/b.HTM,3,0,3,386,101,63,false,true,,budget\r\n"
-      "page,news/a.html,2,1,3,347,79,51,false,false,,\r\n"
-      "page,\"a|b,\xe9.html\",2,0,2,63,57,29,false,false,,\r\n"
-      "shared,img/logo.gif,,,,300,,,,,3,\r\n"
-      "shared,img/a.gif,,,,50,,,,,3,\r\n";
+      "kind,path,processed,absent,total,totalBytes,gzipBytes,brBytes,listFull,overBudget,pages,"
+      "size,failed\r\n"
+      "page,index.html,3,0,3,395,97,63,false,true,,,budget\r\n"
+      "page,news/b.HTM,3,0,3,386,101,63,false,true,,,budget\r\n"
+      "page,news/a.html,2,1,3,347,79,51,false,false,,,\r\n"
+      "page,\"a|b,\xe9.html\",2,0,2,63,57,29,false,false,,,\r\n"
+      "shared,img/logo.gif,,,,,,,,,3,300,\r\n"
+      "shared,img/a.gif,,,,,,,,,3,50,\r\n"
+      "total,,10,1,11,1191,334,206,,,4,,budget\r\n";
   const std::string markdown =
-      "| Page | Files | Absent | Size | gzip | br | Budget |\n"
+      "| Page | Total | Absent | Total size | gzip | br | Over budget |\n"
       "|:--|--:|--:|--:|--:|--:|:--|\n"
       "| `index.html` | 3 | 0 | 395 | 97 | 63 | over |\n"
       "| `news/b.HTM` | 3 | 0 | 386 | 101 | 63 | over |\n"
@@ -277,10 +284,11 @@ TEST_F(SiteReportTest, FormatsOfAFolderWithoutDocuments) {
   for (const auto& [format, expected] :
        {std::pair{ReportFormat::Json, json},
         std::pair{ReportFormat::Csv,
-                  std::string("kind,path,processed,absent,total,size,classic,external,listFull,"
-                              "pages\r\n")},
+                  std::string("kind,path,processed,absent,total,totalBytes,classicTotalBytes,"
+                              "external,listFull,pages\r\n"
+                              "total,,0,0,0,0,0,0,,0\r\n")},
         std::pair{ReportFormat::Markdown,
-                  std::string("| Page | Files | Absent | Size | Classic rules | External |\n"
+                  std::string("| Page | Total | Absent | Total size | Classic total | External |\n"
                               "|:--|--:|--:|--:|--:|--:|\n\n"
                               "Pages: 0 · With absent files: 0\n")}}) {
     ReportArguments arguments;
@@ -335,7 +343,7 @@ TEST_F(SiteReportTest, SkippedFoldersAndPagesAreSaidInEveryFormat) {
                                "\n   out : " + outside + "\n"},
       {ReportFormat::Json,
        "{\"path\": \"news/up\", \"reason\": \"link-loop\", \"message\": \"" + loop + "\"}"},
-      {ReportFormat::Csv, "skipped,out,,,,,,,outside-site\r\n"},
+      {ReportFormat::Csv, "skipped,out,,,,,,,,outside-site\r\n"},
       {ReportFormat::Markdown, "| `news/up` | " + loop + " |\n"},
   };
   for (const Case& c : cases) {
@@ -403,7 +411,7 @@ TEST_F(SiteReportTest, AFolderWithoutDocuments) {
   ReportArguments arguments;
   arguments.site = tree.HostPath("empty");
   EXPECT_EQ(Run(arguments), kExitDone);
-  EXPECT_EQ(out.str(), "Pages:  0\n");
+  EXPECT_EQ(out.str(), "Pages:  0\nPages with absent files:  0\n");
 }
 
 TEST_F(SiteReportTest, AMissingFolderOrAFileIsAUsageError) {
@@ -427,6 +435,7 @@ TEST_F(SiteReportTest, TheCommandRunsTheSiteReport) {
             "b.HTM :  3 files, 0 absent, 386 bytes\n"
             "a.html :  3 files, 1 absent, 347 bytes\n"
             "Pages:  2\n"
+            "Pages with absent files:  1\n"
             "Heaviest pages:\n"
             "   b.HTM :  386 bytes\n"
             "   a.html :  347 bytes\n"
