@@ -243,7 +243,8 @@ void Csv::WriteSite(const SiteReport& model, std::ostream& out) const {
   table.Column(n::kListFull);
   if (model.budget) table.Column(n::kOverBudget);
   table.Column(n::kPages);
-  if (!model.shared.empty()) table.Column(n::kSize);  // of the shared files
+  const bool shared = !model.shared.empty() && !model.view.onlyFailures;
+  if (shared) table.Column(n::kSize);  // of the shared files
   // Skipped folders and pages say why in a column of their own, there only when any are.
   if (!model.skipped.empty()) table.Column(n::kReason);
   if (checked) table.Column(n::kFailed);
@@ -304,7 +305,7 @@ void Csv::WriteSite(const SiteReport& model, std::ostream& out) const {
       table.Row(cells);
     }
   }
-  if (!model.view.onlyFailures) {
+  if (shared) {
     for (const SiteSharedFile& file : model.shared) {
       table.Row({{n::kKind.key, "shared"},
                  {n::kSharedFile.key, file.shown},

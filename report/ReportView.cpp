@@ -41,7 +41,14 @@ Shown ShownPages(const SiteReport& model) {
       shown.pages.push_back(&page);
     }
   }
-  if (model.view.top && shown.pages.size() > *model.view.top) shown.pages.resize(*model.view.top);
+  if (model.view.top) {
+    // The pages stand heaviest first by their total; the budget may check another column.
+    std::stable_sort(shown.pages.begin(), shown.pages.end(),
+                     [&model](const site::SitePage* a, const site::SitePage* b) {
+                       return site::PageTotal(*a, model.column) > site::PageTotal(*b, model.column);
+                     });
+    if (shown.pages.size() > *model.view.top) shown.pages.resize(*model.view.top);
+  }
   return shown;
 }
 

@@ -24,7 +24,7 @@ struct Shown {
 // of those in the column that the budget checks, heaviest first (equal ones in work-list
 // order); else every entry in work-list order.
 Shown ShownEntries(const DocumentReport& model);
-// The same for the pages of a site, which stand heaviest first already.
+// The same for the pages of a site, whose order stands unless --top asks for the heaviest.
 Shown ShownPages(const SiteReport& model);
 
 // The entry of work-list index `index` in `model` (whose entries may be a --why chain),

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -261,6 +262,58 @@ TEST_F(SiteReportTest, EachFormatCarriesTheWholeReport) {
               "pagetally-report: budget (br): страниц сверх предела в 60 байт: 2\n"
               "   index.html: 63 байт\n"
               "   news/b.HTM: 63 байт\n");
+  }
+}
+
+// --top and --only-failures cut the table of pages and leave the counts, the verdicts and
+// the totals row whole; --only-failures leaves the shared files out.
+TEST_F(SiteReportTest, TopAndOnlyFailuresCutTheTableOfPages) {
+  const std::string head =
+      "| Page | Total | Absent | Total size | Over budget |\n"
+      "|:--|--:|--:|--:|:--|\n";
+  const std::string index = "| `index.html` | 3 | 0 | 395 | over |\n";
+  const std::string b = "| `news/b.HTM` | 3 | 0 | 386 |  |\n";
+  const std::string a = "| `news/a.html` | 3 | 1 | 347 |  |\n";
+  const std::string counts =
+      "\nPages: 3 · With absent files: 1 · Over the budget of 390 bytes: 1\n"
+      "\n"
+      "**budget: failed** · pages over the limit of 390 bytes: 1\n"
+      "- `index.html`: 395 bytes\n"
+      "**absent: failed** · absent or unusable entries: 1\n"
+      "- `news/a.html` line 1: `gone.gif` (absent)\n";
+  const std::string shared =
+      "\n| Shared file | Pages | Size |\n"
+      "|:--|--:|--:|\n"
+      "| `img/logo.gif` | 3 | 300 |\n"
+      "| `img/a.gif` | 2 | 50 |\n";
+  struct Case {
+    ReportFormat format;
+    std::optional<std::size_t> top;
+    bool onlyFailures;
+    std::string report;
+  };
+  const Case cases[] = {
+      {ReportFormat::Markdown, std::nullopt, false, head + index + b + a + counts + shared},
+      {ReportFormat::Markdown, 2, false,
+       head + index + b + "\nShown: 2 of 3 pages\n" + counts + shared},
+      {ReportFormat::Markdown, std::nullopt, true,
+       head + index + a + "\nShown: 2 of 3 pages\n" + counts},
+      {ReportFormat::Markdown, 1, true, head + index + "\nShown: 1 of 3 pages\n" + counts},
+      {ReportFormat::Csv, std::nullopt, true,
+       "kind,path,processed,absent,total,totalBytes,listFull,overBudget,pages,failed\r\n"
+       "page,index.html,3,0,3,395,false,true,,budget\r\n"
+       "page,news/a.html,2,1,3,347,false,false,,absent\r\n"
+       "total,,8,1,9,1128,,,3,absent;budget\r\n"},
+  };
+  for (const Case& c : cases) {
+    ReportArguments arguments;
+    arguments.format = c.format;
+    arguments.budget = 390;
+    arguments.failOn.absent = true;
+    arguments.top = c.top;
+    arguments.onlyFailures = c.onlyFailures;
+    EXPECT_EQ(Run(arguments), kExitOverBudget);
+    EXPECT_EQ(out.str(), c.report);
   }
 }
 
