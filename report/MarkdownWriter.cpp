@@ -139,9 +139,8 @@ void WriteLinks(const DocumentReport& model, std::ostream& out) {
   for (const LinkAudit* link : wanting) {
     const ReportEntry* from = EntryOfIndex(model, link->referrer);
     out << "| " << MarkdownCode(link->target) << " | " << (from ? MarkdownCode(from->entry) : "")
-        << " | " << link->line << " | " << link->column << " | "
-        << (link->exists ? "yes" : "no") << " | "
-        << (link->exists ? AuditCell(link->audit) : "") << " | " << link->rule << " |\n";
+        << " | " << link->line << " | " << link->column << " | " << (link->exists ? "yes" : "no")
+        << " | " << (link->exists ? AuditCell(link->audit) : "") << " | " << link->rule << " |\n";
   }
 }
 
