@@ -9,8 +9,8 @@
 #include "platform/fs/LookupSession.h"
 #include "scan/DocumentScan.h"
 #include "scan/UnreadResultList.h"
+#include "site/SiteTransfers.h"
 #include "site/WorkerPool.h"
-#include "transfer/EntryTransfer.h"
 
 namespace pagetally::site {
 namespace {
@@ -20,11 +20,15 @@ namespace {
 // file and worker, not once per page.
 class PulledFileTable {
  public:
-  std::uint32_t PlaceOf(const std::string& hostPath, std::uint64_t length, bool* added = nullptr) {
+  // With `keepDrivePath`, a new file's drive path is kept too, for measuring it later.
+  std::uint32_t PlaceOf(const scan::EntryRecord& record, bool keepDrivePath, bool* added) {
     const std::lock_guard<std::mutex> hold(lock_);
-    const auto [slot, isNew] = places_.try_emplace(hostPath, files_.size());
-    if (isNew) files_.push_back(PulledFile{hostPath, length});
-    if (added != nullptr) *added = isNew;
+    const auto [slot, isNew] = places_.try_emplace(record.hostPath, files_.size());
+    if (isNew) {
+      files_.push_back(PulledFile{record.hostPath, record.length});
+      if (keepDrivePath) toMeasure_.push_back({record.drivePath, record.length});
+    }
+    *added = isNew;
     return slot->second;
   }
   void SetHead(std::uint32_t place, std::string head) {
@@ -41,42 +45,14 @@ class PulledFileTable {
     return facts;
   }
   std::vector<PulledFile> Take() { return std::move(files_); }
+  std::vector<FileToMeasure> TakeToMeasure() { return std::move(toMeasure_); }
 
  private:
   std::mutex lock_;
   std::unordered_map<std::string, std::uint32_t> places_;
   std::vector<PulledFile> files_;
   std::vector<std::string> heads_;
-};
-
-// Transfer sizes by a file's place, shared by the workers, so that a worker finds a file
-// that many pages pull in without opening it again. Behind it, the run's memo measures
-// each file once by its identity, also while two workers reach it at the same moment.
-class TransferCache {
- public:
-  std::optional<transfer::TransferSizes> Find(std::uint32_t place) {
-    const std::lock_guard<std::mutex> hold(lock_);
-    const auto it = sizes_.find(place);
-    if (it == sizes_.end()) return std::nullopt;
-    return it->second;
-  }
-  void Store(std::uint32_t place, const transfer::TransferSizes& sizes) {
-    const std::lock_guard<std::mutex> hold(lock_);
-    sizes_.emplace(place, sizes);
-  }
-
- private:
-  std::mutex lock_;
-  std::unordered_map<std::uint32_t, transfer::TransferSizes> sizes_;
-
- public:
-  // Once the workers are done: each measured file's sizes into its entry of `files`.
-  void CopyTo(std::vector<FileFacts>& facts) const {
-    for (const auto& [place, sizes] : sizes_) {
-      facts[place].gzip = sizes.gzip;
-      facts[place].br = sizes.br;
-    }
-  }
+  std::vector<FileToMeasure> toMeasure_;  // by place, when transfer sizes are asked for
 };
 
 // What the encoders of all workers may hold at once: two Brotli measurements at quality
@@ -86,8 +62,6 @@ constexpr std::uint64_t kEncoderMemory = std::uint64_t{160} << 20;
 // What the site's workers share.
 struct SharedTables {
   PulledFileTable files;
-  TransferCache transfers;
-  transfer::TransferMemo memo;
   scan::MemoryBudget encoderMemory{kEncoderMemory};
   refs::SharedReadings readings;  // each distinct file is read once for the whole site
 };
@@ -101,8 +75,11 @@ class Worker {
     scan_.ShareReadFiles(shared_.readings);
   }
 
-  // The page of `document`, none when the file is not one that the file list shows.
-  std::optional<SitePage> Scan(const SiteDocument& document) {
+  // The page of `document`, none when the file is not one that the file list shows. With
+  // transfer sizes asked for, `sent` gets the place of each found entry's file, whose
+  // sizes the page's totals add once all files are measured.
+  std::optional<SitePage> Scan(const SiteDocument& document, std::vector<std::uint32_t>& sent) {
+    sent.clear();  // a page scanned again after its first worker ran out of memory
     SitePage page;
     page.document = &document;
     std::string seekDir;
@@ -158,12 +135,12 @@ class Worker {
       if (record.state == scan::EntryState::External) page.externals += 1;
       if (record.state != scan::EntryState::Found) continue;
       bool added = false;
-      const std::uint32_t place = shared_.files.PlaceOf(record.hostPath, record.length, &added);
+      const std::uint32_t place = shared_.files.PlaceOf(record, options_.encodings.any(), &added);
       if (options_.fileFacts) {
         page.files.push_back({place, slot == 1 ? std::string_view("document") : record.rule});
         if (added) shared_.files.SetHead(place, FirstBytes(record));
       }
-      if (options_.encodings.any()) AddTransfer(page, record, place);
+      if (options_.encodings.any()) sent.push_back(place);
       if (slot > 1 && FirstOnThisPage(place)) page.pulledIn.push_back(place);
     }
     return page;
@@ -202,18 +179,6 @@ class Worker {
          record.line, record.column, record.state, record.reason});
   }
 
-  void AddTransfer(SitePage& page, const scan::EntryRecord& record, std::uint32_t place) {
-    std::optional<transfer::TransferSizes> sizes = shared_.transfers.Find(place);
-    if (!sizes) {
-      const transfer::EntryTransfer sent = transfer::MeasureEntryTransfer(
-          *fs_, record, options_.encodings, {&shared_.memo, &shared_.encoderMemory});
-      sizes = sent.sizes;
-      if (sent.readable) shared_.transfers.Store(place, sent.sizes);
-    }
-    if (page.gzipTotal) *page.gzipTotal += sizes->gzip.value_or(0);
-    if (page.brTotal) *page.brTotal += sizes->br.value_or(0);
-  }
-
   std::unique_ptr<fs::FileSystem> fs_;
   refs::ConfiguredScan scan_;
   scan::UnreadResultList results_;  // a page's lines: its records tell all that is needed
@@ -224,11 +189,23 @@ class Worker {
   std::uint64_t pageSerial_ = 0;
 };
 
+// Adds the sizes of the files of a page's found entries to its totals.
+void AddTransferTotals(SitePage& page, const std::vector<std::uint32_t>& sent,
+                       const std::vector<MeasuredFile>& measured) {
+  for (const std::uint32_t place : sent) {
+    const transfer::TransferSizes& sizes = measured[place].sizes;
+    if (page.gzipTotal) *page.gzipTotal += sizes.gzip.value_or(0);
+    if (page.brTotal) *page.brTotal += sizes.br.value_or(0);
+  }
+}
+
 }  // namespace
 
 SiteScanResult ScanSite(const std::vector<SiteDocument>& documents,
                         const FileSystemFactory& makeFileSystem, const SiteScanOptions& options) {
   std::vector<std::optional<SitePage>> scanned(documents.size());
+  std::vector<std::vector<std::uint32_t>> sent(options.encodings.any() ? documents.size() : 0);
+  std::vector<std::uint32_t> none;
   SharedTables shared;
   const unsigned workers = std::max(1u, options.workers);
   std::vector<std::unique_ptr<Worker>> pool(workers);
@@ -239,9 +216,20 @@ SiteScanResult ScanSite(const std::vector<SiteDocument>& documents,
         if (!pool[worker]) {
           pool[worker] = std::make_unique<Worker>(makeFileSystem(), options, shared);
         }
-        scanned[index] = pool[worker]->Scan(documents[index]);
+        scanned[index] = pool[worker]->Scan(documents[index], sent.empty() ? none : sent[index]);
       },
       [&](unsigned worker) { pool[worker].reset(); });
+  std::vector<MeasuredFile> measured;
+  if (options.encodings.any()) {
+    // Every file once, after the scans, so that no worker waits on another's measurement
+    // and the longest ones start first.
+    measured = MeasureSiteFiles(shared.files.TakeToMeasure(), options.encodings, workers,
+                                makeFileSystem, shared.encoderMemory);
+    for (std::size_t index = 0; index < scanned.size(); ++index) {
+      if (scanned[index]) AddTransferTotals(*scanned[index], sent[index], measured);
+    }
+    sent = {};
+  }
   SiteScanResult site;
   site.pages.reserve(scanned.size());
   for (std::optional<SitePage>& page : scanned) {
@@ -255,7 +243,11 @@ SiteScanResult ScanSite(const std::vector<SiteDocument>& documents,
   site.files = shared.files.Take();
   if (options.fileFacts) {
     site.facts = shared.files.TakeFacts(site.files.size());
-    shared.transfers.CopyTo(site.facts);
+    for (std::size_t place = 0; place < measured.size(); ++place) {
+      if (!measured[place].readable) continue;
+      site.facts[place].gzip = measured[place].sizes.gzip;
+      site.facts[place].br = measured[place].sizes.br;
+    }
   }
   return site;
 }
