@@ -49,7 +49,7 @@ std::vector<MeasureTask> TasksFor(const std::vector<FileToMeasure>& files,
 // A file's measurement from its tasks' answers: when it was measured in two, both must
 // have read it, and the Brotli task's answer adds its column to the gzip task's.
 MeasuredFile Combine(const transfer::EntryTransfer* gzip, const transfer::EntryTransfer* br,
-                     const transfer::EntryTransfer* both) {
+                     const transfer::EntryTransfer* both, std::uint64_t length) {
   MeasuredFile measured;
   if (both != nullptr) {
     measured.readable = both->readable;
@@ -57,10 +57,14 @@ MeasuredFile Combine(const transfer::EntryTransfer* gzip, const transfer::EntryT
     return measured;
   }
   measured.readable = gzip->readable && br->readable;
+  if (!measured.readable) {
+    measured.sizes.raw = length;
+    measured.sizes.gzip = measured.sizes.br = length;
+    return measured;
+  }
   measured.sizes = gzip->sizes;
-  measured.sizes.br = measured.readable ? br->sizes.br : std::optional(measured.sizes.raw);
+  measured.sizes.br = br->sizes.br;
   measured.sizes.brQuality = br->sizes.brQuality;
-  if (!measured.readable) measured.sizes.gzip = measured.sizes.raw;
   return measured;
 }
 
@@ -103,7 +107,10 @@ std::vector<MeasuredFile> MeasureSiteFiles(const std::vector<FileToMeasure>& fil
   }
   std::vector<MeasuredFile> measured;
   measured.reserve(files.size());
-  for (const Parts& of : parts) measured.push_back(Combine(of.gzip, of.br, of.both));
+  for (std::size_t file = 0; file < files.size(); ++file) {
+    const Parts& of = parts[file];
+    measured.push_back(Combine(of.gzip, of.br, of.both, files[file].length));
+  }
   return measured;
 }
 
