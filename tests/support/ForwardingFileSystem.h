@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// A file system that hands every call to another one. Test wrappers derive from it and
-// override only the calls they watch or break; a wrapper that breaks a call must also
+// A file system, and an open file, that hand every call to another one. Test wrappers derive from
+// it and override only the calls they watch or break; a wrapper that breaks a call must also
 // override the calls that answer for it (LocateFile beside ResolveFilePath, SeenInSession
 // beside OpenForReading, ListFileCandidates beside ListFiles), since those are forwarded
 // too. tests/platform/fs/ForwardingFileSystemTest.cpp checks that every call of
@@ -13,11 +13,33 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/fs/FileSystem.h"
 
 namespace pagetally::testsupport {
+
+// An open file that hands every call to another one, for test wrappers of open files.
+class ForwardingInputFile : public fs::InputFile {
+ public:
+  explicit ForwardingInputFile(std::unique_ptr<fs::InputFile> inner) : inner_(std::move(inner)) {}
+
+  std::int64_t Read(char* buffer, std::size_t size) override { return inner_->Read(buffer, size); }
+  std::optional<fs::FileIdentity> Identity() const override { return inner_->Identity(); }
+  std::optional<fs::FileIdentity> IdentityAtOpen() const override {
+    return inner_->IdentityAtOpen();
+  }
+  std::string_view HostPath() const override { return inner_->HostPath(); }
+  bool CanReadAt() const override { return inner_->CanReadAt(); }
+  std::int64_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override {
+    return inner_->ReadAt(offset, buffer, size);
+  }
+  std::uint64_t SkipHole() override { return inner_->SkipHole(); }
+
+ protected:
+  std::unique_ptr<fs::InputFile> inner_;
+};
 
 class ForwardingFileSystem : public fs::FileSystem {
  public:
