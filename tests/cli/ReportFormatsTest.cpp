@@ -229,6 +229,26 @@ TEST(ReportCsvTest, CellsThatStartAFormulaAreGuarded) {
   EXPECT_NE(out.str().find("\r\npage,'=p5.html,"), std::string::npos) << out.str();
 }
 
+// The page of a hostile author: a stylesheet address that is a live formula, read by the
+// extended rules, is guarded in both cells that show it.
+TEST(ReportCsvTest, AFormulaInAnAddressIsGuardedInEachCell) {
+  testsupport::TempTree tree;
+  tree.WriteFile("index.html",
+                 "<link rel=stylesheet href=\"=HYPERLINK(&quot;http://evil.invalid/a&quot;,"
+                 "&quot;Click&quot;)\">");
+  const auto fileSystem = testsupport::MakeFileSystem(tree);
+  ReportArguments arguments;
+  arguments.document = tree.HostPath("index.html");
+  arguments.refs = ReportArguments::Refs::Extended;
+  arguments.format = ReportFormat::Csv;
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(RunReport(arguments, *fileSystem, out, err), kExitDone) << err.str();
+  const std::string cell = R"cell("'=HYPERLINK(""http://evil.invalid/a"",""Click"")")cell";
+  EXPECT_NE(out.str().find("\r\n2," + cell + "," + cell + ",1,1,absent,"), std::string::npos)
+      << out.str();
+}
+
 TEST(ReportMarkdownTest, PipesAndBackticksStayInTheirCell) {
   testsupport::TempTree tree;
   tree.WriteFile("site/index.html", "src=a|b`c.gif src=`x");
