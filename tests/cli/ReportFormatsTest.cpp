@@ -221,12 +221,15 @@ TEST(ReportCsvTest, CellsThatStartAFormulaAreGuarded) {
   EXPECT_NE(json.find("\"entry\": \"\\t4.gif\""), std::string::npos) << json;
 
   out.str("");
+  // A page whose name starts with a CR, which only a folder can give.
+  tree.WriteFile("site/\rq.html", "");
   arguments.document.clear();
   arguments.site = tree.HostPath("site");
   arguments.format = ReportFormat::Csv;
   const site::FileSystemFactory perWorker = [&] { return testsupport::MakeFileSystem(tree); };
   EXPECT_EQ(RunSiteReport(arguments, *fileSystem, perWorker, out, err), kExitDone) << err.str();
   EXPECT_NE(out.str().find("\r\npage,'=p5.html,"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("\r\npage,\"'\rq.html\","), std::string::npos) << out.str();
 }
 
 // The page of a hostile author: a stylesheet address that is a live formula, read by the
