@@ -95,7 +95,8 @@ std::size_t DecodeNumeric(std::string_view text, std::size_t at, std::string& ou
 
 }  // namespace
 
-std::size_t DecodeCharacterReference(std::string_view text, std::size_t at, std::string& out) {
+std::size_t DecodeCharacterReference(std::string_view text, std::size_t at, std::string& out,
+                                     bool inAttribute) {
   if (at + 1 < text.size() && text[at + 1] == '#') return DecodeNumeric(text, at, out);
   // The longest name of the table that the text continues with.
   std::size_t longest = 0;
@@ -112,7 +113,8 @@ std::size_t DecodeCharacterReference(std::string_view text, std::size_t at, std:
   }
   const std::string_view name = text.substr(at + 1, longest);
   const std::size_t next = at + 1 + longest;
-  if (!name.ends_with(';') && next < text.size() && (text[next] == '=' || IsAlnum(text[next]))) {
+  if (inAttribute && !name.ends_with(';') && next < text.size() &&
+      (text[next] == '=' || IsAlnum(text[next]))) {
     out.append(text.substr(at, 1 + longest));
     return 1 + longest;
   }
