@@ -46,7 +46,8 @@ HtmlNamespace HtmlContext::StartTag(std::string_view name, bool selfClosing, boo
       LeaveForeignContent();
     } else {
       const bool math = open_.back().math;
-      const HtmlNamespace space = math && name != "svg" ? HtmlNamespace::MathMl : HtmlNamespace::Svg;
+      const HtmlNamespace space =
+          math && name != "svg" ? HtmlNamespace::MathMl : HtmlNamespace::Svg;
       if (selfClosing) return space;
       const bool integration = math ? OneOf(name, {"mi", "mo", "mn", "ms", "mtext"}) ||
                                           (name == "annotation-xml" && htmlAnnotation)

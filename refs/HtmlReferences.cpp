@@ -49,8 +49,8 @@ enum Slot {
   kSlotCount
 };
 constexpr std::array<std::string_view, kSlotCount> kSlotNames = {
-    "src",      "srcset",   "href",  "rel",  "poster", "data", "type",      "background",
-    "style",    "language", "nomodule", "encoding", "color", "face", "size", "xlink:href"};
+    "src",   "srcset",   "href",     "rel",      "poster", "data", "type", "background",
+    "style", "language", "nomodule", "encoding", "color",  "face", "size", "xlink:href"};
 
 int SlotOf(std::string_view name) {
   const auto* it = std::find(kSlotNames.begin(), kSlotNames.end(), name);
@@ -252,8 +252,8 @@ HtmlTextMode PageReader::OnStartTagEnd(bool selfClosing) {
         pending_.begin(), pending_.end(),
         [](const RuleReference& a, const RuleReference& b) { return a.offset < b.offset; });
     for (RuleReference& reference : pending_) found_(std::move(reference));
-    if (space == HtmlNamespace::Svg && name_ == "style" && !selfClosing &&
-        svgStyle_.depth == 0 && IsCssType(Get(kType))) {
+    if (space == HtmlNamespace::Svg && name_ == "style" && !selfClosing && svgStyle_.depth == 0 &&
+        IsCssType(Get(kType))) {
       svgStyle_.depth = context_.ForeignDepth();
     }
   }

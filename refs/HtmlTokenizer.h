@@ -80,7 +80,8 @@ class HtmlTokenizer {
   void Comment();                // after "<!--"
   void SkipPast(char c);         // bogus comments and DOCTYPE
   void Text(HtmlTextMode mode);  // after a start tag that asked for it
-  void DataText(std::size_t from, std::size_t to);  // text between tags, for a handler that wants it
+  void DataText(std::size_t from,
+                std::size_t to);  // text between tags, for a handler that wants it
   void ScriptText();
   // Whether an end tag of the element whose text is being read starts at `at` ("</name"
   // followed by a blank, "/" or ">").

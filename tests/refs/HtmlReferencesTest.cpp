@@ -145,7 +145,8 @@ TEST(HtmlReferencesTest, WhatSvgLoads) {
        "<script href=s.js></script><script xlink:href=t.js type=text/x-template></script>"
        "<a xlink:href=page.html><text>go</text></a></svg>",
        {"image href a.png", "image href b.png", "image href c.png", "use href #icon",
-        "use href sprite.svg#icon", "feImage href tex.jpg", "script href s.js", "a href page.html"}},
+        "use href sprite.svg#icon", "feImage href tex.jpg", "script href s.js",
+        "a href page.html"}},
       // Only SVG elements load so: not HTML's unknown <use>, not MathML's, not in an
       // integration point, where <image> is HTML's old name of <img>.
       {"<use href=no1.svg><math><image href=no2.png/></math>"
@@ -157,8 +158,8 @@ TEST(HtmlReferencesTest, WhatSvgLoads) {
        "<style><![CDATA[ .b{background:url(cd.png)} ]]></style>"
        "<style>.c{background:url(&quot;q.png&quot;)}<!-- .x{background:url(no.png)} -->"
        ".d{mask:url(d.svg)}<g></g>.e{background:url(e.png)}</style></svg>",
-       {"<style> p.svg#g", "css @import i.css", "<style> cd.png", "<style> q.png",
-        "<style> d.svg", "<style> e.png"}},
+       {"<style> p.svg#g", "css @import i.css", "<style> cd.png", "<style> q.png", "<style> d.svg",
+        "<style> e.png"}},
       {"<svg><style type=text/less>.a{background:url(no.png)}</style>"
        "<style>.b{background:url(b.png)}<p><img src=after.gif>",
        {"<style> b.png", "img src after.gif"}},
