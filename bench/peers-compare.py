@@ -9,9 +9,9 @@
 For each site it prints our absent embedded files, each checker's missing embedded files,
 how many of those we report absent or find only through a portability finding (letter
 case, "\\", the code page), the differences either way, and every absent of ours that a
-file on disk contradicts (a name that exists as written, byte for byte). Links (<a>,
-<area>) are compared apart, from --audit's link findings. Needs node and network-free
-peers; it is not part of the test command.
+file on disk contradicts (in any letter case); the exit status is 1 when there is one.
+Links (<a>, <area>) are compared apart, from --audit's link findings. The checkers need
+node and no network; this is not part of the test command.
 """
 import argparse
 import concurrent.futures
@@ -42,9 +42,21 @@ def site_path(page, entry):
     return posixpath.normpath(posixpath.join(posixpath.dirname(page), entry))
 
 
-def exists_as_written(site, path):
-    full = os.path.join(site, path)
-    return os.path.isfile(full)
+def exists_on_disk(site, path):
+    """Whether a file answers to `path` as written, or in other letter case (which the
+    lookups forgive, so that an absent entry there is a fault of ours too)."""
+    if os.path.isfile(os.path.join(site, path)):
+        return True
+    folder = site
+    for segment in path.split("/"):
+        try:
+            names = {n.lower(): n for n in os.listdir(folder)}
+        except OSError:
+            return False
+        if segment.lower() not in names:
+            return False
+        folder = os.path.join(folder, names[segment.lower()])
+    return os.path.isfile(folder)
 
 
 # --- ours -----------------------------------------------------------------------------
@@ -71,7 +83,8 @@ def our_findings(report, site, pages, jobs):
                     continue
                 path = site_path(page, e["entry"])
                 seen.setdefault(path, set()).add(e["rule"])
-                where = "%s:%s:%s" % (page, e.get("line"), e.get("column"))
+                referrer = site_path(page, entries[e["referrer"] - 1]["entry"])
+                where = "%s:%s:%s" % (referrer, e.get("line"), e.get("column"))
                 if e["state"] == "absent":
                     absent.setdefault(path, []).append((where, e["rule"], e["reference"]))
                 elif e["audit"]["findings"]:
@@ -175,7 +188,7 @@ def main():
         pages = pages_of(site)
         ours = our_findings(report, site, pages, args.jobs)
         absent, forgiven, links_absent, links_forgiven, seen = ours
-        contradicted = sorted(p for p in absent if exists_as_written(site, p))
+        contradicted = sorted(p for p in absent if exists_on_disk(site, p))
         print("%s: %d pages; we: %d absent embedded files (%d references), %d found only by a "
               "portability finding, %d absent link targets; absent yet on disk: %d"
               % (os.path.basename(site), len(pages), len(absent),
@@ -190,10 +203,9 @@ def main():
         lk_embedded = {p: v for p, v in lk_broken.items()
                        if not (seen.get(p) and seen[p] <= {"a href", "area href"})}
         lk_links = {p: v for p, v in lk_broken.items() if p not in lk_embedded}
-        if compare("hyperlink", ours, hl_embedded, args.show):
-            status = 1
-        if compare("linkinator", ours, lk_embedded, args.show):
-            status = 1
+        # What a checker misses and we do not is for judging by hand (--show).
+        compare("hyperlink", ours, hl_embedded, args.show)
+        compare("linkinator", ours, lk_embedded, args.show)
         for name, peer_links in (("hyperlink", hl_links), ("linkinator", lk_links)):
             missed = {p for p in peer_links if p not in links_absent and p not in links_forgiven}
             print("  %-10s links to nothing %4d: with us absent %4d, by a finding %3d, not %3d"
