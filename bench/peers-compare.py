@@ -102,30 +102,38 @@ def our_findings(report, site, pages, jobs):
 
 # --- hyperlink ------------------------------------------------------------------------
 
-def hyperlink_missing(peers, site, pages):
-    """{path: [(where, tag)]} of what hyperlink fails to load, embedded and links apart."""
+def hyperlink_missing(peers, site, pages, jobs):
+    """{path: [(where, tag)]} of what hyperlink fails to load, embedded and links apart.
+    One run a page: given many pages at once, it checks a different part of them each
+    time."""
     html = [p for p in pages if not p.lower().endswith(".php")]
-    result = subprocess.run([os.path.join(peers, "hyperlink"), "-i", "--root", ".", *html],
-                            cwd=site, capture_output=True)
+    run = lambda page: subprocess.run(
+        [os.path.join(peers, "hyperlink"), "-i", "--root", ".", page], cwd=site,
+        capture_output=True).stdout.decode("utf-8", "replace")
     embedded, links = {}, {}
-    block = None
-    for line in result.stdout.decode("utf-8", "replace").splitlines():
-        m = re.match(r"not ok \d+ load (.*)", line)
-        if m:
-            block = urllib.parse.unquote(m.group(1))
-            continue
-        if line.startswith(("ok ", "not ok ")):
-            block = None
-            continue
-        m = re.match(r"\s+at: (\S+?):(\d+):(\d+) (.*)", line)
-        if block is not None and m:
-            source = m.group(4)
-            tag = re.match(r"<([A-Za-z][\w:-]*)", source)
-            kind = tag.group(1).lower() if tag else source.split("(")[0]
-            into = links if kind in LINK_TAGS else embedded
-            into.setdefault(posixpath.normpath(block), []).append(
-                ("%s:%s:%s" % m.group(1, 2, 3), kind))
-            block = None
+    with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
+        outputs = list(pool.map(run, html))
+    for output in outputs:
+        block = None
+        for line in output.splitlines():
+            m = re.match(r"not ok \d+ load (.*)", line)
+            if m:
+                block = urllib.parse.unquote(m.group(1))
+                continue
+            if line.startswith(("ok ", "not ok ")):
+                block = None
+                continue
+            m = re.match(r"\s+at: (\S+?):(\d+):(\d+) (.*)", line)
+            if block is not None and m:
+                source = m.group(4)
+                tag = re.match(r"<([A-Za-z][\w:-]*)", source)
+                kind = tag.group(1).lower() if tag else source.split("(")[0]
+                into = links if kind in LINK_TAGS else embedded
+                found = into.setdefault(posixpath.normpath(block), [])
+                where = ("%s:%s:%s" % m.group(1, 2, 3), kind)
+                if where not in found:
+                    found.append(where)
+                block = None
     return embedded, links
 
 
@@ -197,7 +205,7 @@ def main():
         for p in contradicted:
             print("    ABSENT BUT ON DISK: %s %s" % (p, absent[p][:2]))
             status = 1
-        hl_embedded, hl_links = hyperlink_missing(args.peers, site, pages)
+        hl_embedded, hl_links = hyperlink_missing(args.peers, site, pages, args.jobs)
         lk_broken = linkinator_broken(args.peers, site, pages)
         # linkinator tells no element: what our readers read as a link is a link.
         lk_embedded = {p: v for p, v in lk_broken.items()
