@@ -71,7 +71,7 @@ FileKind KindOf(const scan::ScannedFile& scanned) {
     return kind == FileKind::Other ? FileKind::Page : kind;
   }
   if (by == rule::kScriptSrc || by == rule::kScriptImport) return FileKind::Script;
-  if (by == rule::kCssImport) return FileKind::Stylesheet;
+  if (by == rule::kCssImport || by == rule::kXmlStylesheet) return FileKind::Stylesheet;
   if (IsPhpInclude(by)) return FileKind::Php;
   if (by == rule::kLinkHref) {
     // A stylesheet, or a preloaded script; icons, fonts and manifests are measured only.

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "refs/CssReferences.h"
+#include "refs/HtmlCharacterReferences.h"
 #include "refs/HtmlContext.h"
 #include "refs/HtmlTokenizer.h"
 #include "refs/ReferenceRules.h"
@@ -123,10 +124,11 @@ class PageReader final : public HtmlTokenHandler {
  public:
   explicit PageReader(const RuleReferenceSink& found) : found_(found) {}
   PageReader(const RuleReferenceSink& found, HtmlContext::SvgDocument svg)
-      : found_(found), context_(svg) {}
+      : found_(found), context_(svg), svgDocument_(true) {}
 
   void OnStartTag(std::string_view name) override {
     name_ = name;
+    elementSeen_ = true;
     for (Value& value : values_) value.present = false;
     tagBytes_ = 0;
   }
@@ -152,6 +154,7 @@ class PageReader final : public HtmlTokenHandler {
     return svgStyle_.depth != 0 && context_.ForeignDepth() == svgStyle_.depth;
   }
   void OnText(std::string_view text, std::size_t offset, bool exact) override;
+  void OnProcessingInstruction(std::string_view text, std::size_t offset) override;
   bool InForeignContent() const override { return context_.InForeignContent(); }
   void Abandon() override {}
   // The page has ended: an SVG <style> still open applies what it holds.
@@ -220,7 +223,9 @@ class PageReader final : public HtmlTokenHandler {
   std::vector<RuleReference> pending_;  // the current tag's, put in order before they go
   RawText rawText_ = RawText::Ignored;
   bool baseSeen_ = false;
+  bool elementSeen_ = false;  // a document's stylesheets are linked before its root
   SvgStyle svgStyle_;
+  bool svgDocument_ = false;
 };
 
 // What an SVG <style> applies: a type other than CSS is none.
@@ -327,6 +332,48 @@ void PageReader::CollectSvg() {
     if (KindOfScript(Get(kType), nullptr) != ScriptKind::None) Add(href, rule::kSvgScriptHref);
   } else if (name == "a") {
     Add(href, rule::kAnchorHref, ReferenceUse::Link);
+  }
+}
+
+void PageReader::OnProcessingInstruction(std::string_view text, std::size_t offset) {
+  constexpr std::string_view kTarget = "xml-stylesheet";
+  if (!svgDocument_ || elementSeen_ || !text.starts_with(kTarget) ||
+      text.size() == kTarget.size() || !IsAsciiSpace(text[kTarget.size()])) {
+    return;
+  }
+  if (text.ends_with('?')) text.remove_suffix(1);
+  // Its pseudo-attributes: name="value" or name='value', blanks between.
+  std::string href, type;
+  std::size_t hrefAt = 0;
+  bool hasHref = false, hasType = false;
+  for (std::size_t at = kTarget.size(); at < text.size();) {
+    while (at < text.size() && IsAsciiSpace(text[at])) ++at;
+    const std::size_t equals = text.find('=', at);
+    if (equals == std::string_view::npos || equals + 1 >= text.size()) break;
+    const std::string name = LowerTrimmed(text.substr(at, equals - at));
+    const char quote = text[equals + 1];
+    const std::size_t close = text.find(quote, equals + 2);
+    if ((quote != '"' && quote != '\'') || close == std::string_view::npos) break;
+    std::string value;
+    for (std::size_t i = equals + 2; i < close;) {
+      if (text[i] == '&') {
+        i += DecodeCharacterReference(text.substr(0, close), i, value);
+      } else {
+        value += text[i++];
+      }
+    }
+    if (name == "href" && !hasHref) {
+      hasHref = true;
+      href = std::move(value);
+      hrefAt = offset + equals + 2;
+    } else if (name == "type" && !hasType) {
+      hasType = true;
+      type = std::move(value);
+    }
+    at = close + 1;
+  }
+  if (hasHref && (!hasType || LowerTrimmed(type) == "text/css")) {
+    found_({std::move(href), rule::kXmlStylesheet, hrefAt});
   }
 }
 

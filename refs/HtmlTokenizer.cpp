@@ -111,6 +111,10 @@ void HtmlTokenizer::Markup() {
   }
   if (c == '?') {
     at_ = next;
+    const std::size_t end = page_.find('>', next);
+    handler_.OnProcessingInstruction(
+        page_.substr(next + 1, (end == std::string_view::npos ? page_.size() : end) - next - 1),
+        next + 1);
     return SkipPast('>');  // "<?xml ...>", and any "<?" in a page a browser sees
   }
   if (handler_.WantsText()) handler_.OnText(page_.substr(at_, 1), at_, true);

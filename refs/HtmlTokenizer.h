@@ -44,6 +44,9 @@ class HtmlTokenHandler {
   // A piece of that text, or a CDATA section's, character references decoded; `exact` as
   // for attributes.
   virtual void OnText(std::string_view text, std::size_t offset, bool exact) = 0;
+  // What a "<?" holds up to its ">" (a bogus comment in HTML; in an SVG file, where XML
+  // reads it, it may link a stylesheet).
+  virtual void OnProcessingInstruction(std::string_view text, std::size_t offset) = 0;
   // Whether "<![CDATA[" opens a CDATA section here (inside <svg> or <math>).
   virtual bool InForeignContent() const = 0;
   // The page ended inside a start tag, which is thus none.

@@ -31,6 +31,7 @@ inline constexpr std::string_view kSvgImageHref = "image href";  // SVG's, as <i
 inline constexpr std::string_view kUseHref = "use href";
 inline constexpr std::string_view kFeImageHref = "feImage href";
 inline constexpr std::string_view kSvgScriptHref = "script href";
+inline constexpr std::string_view kXmlStylesheet = "xml-stylesheet";  // <?xml-stylesheet href=?>
 inline constexpr std::string_view kStyleBlock = "<style>";
 inline constexpr std::string_view kStyleAttribute = "style=";
 inline constexpr std::string_view kCssUrl = "css url()";

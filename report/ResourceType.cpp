@@ -19,7 +19,7 @@ std::optional<Type> FromRule(std::string_view rule) {
   if (rule == r::kScriptSrc || rule == r::kScriptImport || rule == r::kSvgScriptHref) {
     return Type::Script;
   }
-  if (rule == r::kCssImport) return Type::Stylesheet;
+  if (rule == r::kCssImport || rule == r::kXmlStylesheet) return Type::Stylesheet;
   if (rule == r::kSrcset || rule == r::kSourceSrcset || rule == r::kPoster ||
       rule == r::kCssImageSet) {
     return Type::Image;

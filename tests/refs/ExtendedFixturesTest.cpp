@@ -181,10 +181,12 @@ TEST(ExtendedFixturesTest, OneSitePerConstruct) {
          "<image href=\"img/house.png\"/></symbol></svg>\n"},
         {"site/logo.svg", "<svg><image href=\"never-loaded.png\"/></svg>"},
         {"site/chart.svg",
-         "<?xml version=\"1.0\"?>\n<svg xmlns:xlink=\"http://www.w3.org/1999/xlink\">\n"
+         "<?xml version=\"1.0\"?>\n<?xml-stylesheet type=\"text/css\" href=\"pi.css\"?>\n"
+         "<svg xmlns:xlink=\"http://www.w3.org/1999/xlink\">\n"
          "<style><![CDATA[@import url(chart.css);]]></style>\n"
          "<p><image xlink:href=\"bars.png\"/></p></svg>\n"},
         {"site/chart.css", "svg{}"},
+        {"site/pi.css", "svg{background:url(pi.png)}"},
         {"site/img/photo.jpg", "J"},
         {"site/img/house.png", "H"}},
        {{"img/photo.jpg", "found", "image href", 1, 25},
@@ -193,8 +195,10 @@ TEST(ExtendedFixturesTest, OneSitePerConstruct) {
         {"logo.svg", "found", "img src", 3, 11},
         {"chart.svg", "found", "object data", 3, 35},
         {"img/house.png", "found", "image href", 2, 32},
-        {"chart.css", "found", "css @import", 3, 29},
-        {"bars.png", "absent", "image href", 4, 23}}},
+        {"pi.css", "found", "xml-stylesheet", 2, 40},
+        {"chart.css", "found", "css @import", 4, 29},
+        {"bars.png", "absent", "image href", 5, 23},
+        {"pi.png", "absent", "css url()", 1, 20}}},
       {"columns count characters; a lone CR ends a line",
        {{"site/index.html", "<p>Картинка: <img src=\"к.gif\">\r<img src=\"b.gif\">"},
         {"site/к.gif", "k"},

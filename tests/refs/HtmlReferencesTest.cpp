@@ -126,6 +126,7 @@ TEST(HtmlReferencesTest, ForeignContent) {
       // In <svg> a CDATA section is text; in HTML "<![CDATA[" opens a bogus comment.
       {"<svg><![CDATA[ <img src=no.gif> ]]></svg><img src=a.gif>", {"img src a.gif"}},
       {"<![CDATA[ <img src=gone.gif> ]]><img src=c.gif>", {"img src c.gif"}},
+      {"<?xml-stylesheet href=\"page.css\"?><img src=d.gif>", {"img src d.gif"}},
       // <style> and <script> in <svg> are no raw text: the tags inside them are tags.
       {"<svg><style><img src=b.gif></style></svg>", {"img src b.gif"}},
       {"<math><mi><style>p{background:url(m.png)}</style></mi></math>", {"<style> m.png"}},
@@ -173,18 +174,22 @@ TEST(HtmlReferencesTest, WhatSvgLoads) {
 TEST(HtmlReferencesTest, AnSvgFileReadAsADocument) {
   std::vector<std::string> found;
   SvgDocumentReferences(
-      "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [ <!ENTITY ns \"http://www.w3.org/2000/svg\"> ]>\n"
+      "<?xml version=\"1.0\"?>\n<?xml-stylesheet type=\"text/css\" href='a&amp;b.css'?>\n"
+      "<?xml-stylesheet href=\"t.xsl\" type=\"text/xsl\"?><?xml-stylesheetx href=\"no.css\"?>\n"
+      "<!DOCTYPE svg [ <!ENTITY ns \"http://www.w3.org/2000/svg\"> ]>\n"
       "<svg xmlns=\"&ns;\"><style><![CDATA[ @import url(s.css); ]]></style>"
       "<image xlink:href=\"pic.png\"/><p><image href=\"in-p.png\"/></p></br>"
       "<use href=\"defs.svg#x\"/><foreignObject><img src=\"fo.gif\"/></foreignObject></svg>"
-      "<image href=\"after-root.png\"/>",
+      "<image href=\"after-root.png\"/><?xml-stylesheet href=\"late.css\"?>",
       [&found](RuleReference reference) {
         found.push_back(std::string(reference.rule) + " " + reference.address);
       });
   // No HTML tag leads out of an SVG document, and its root's end leaves it SVG.
-  EXPECT_EQ(found, (std::vector<std::string>{"css @import s.css", "image href pic.png",
-                                             "image href in-p.png", "use href defs.svg#x",
-                                             "img src fo.gif", "image href after-root.png"}));
+  // Stylesheets are linked before the root, and only CSS ones load.
+  EXPECT_EQ(found, (std::vector<std::string>{"xml-stylesheet a&b.css", "css @import s.css",
+                                             "image href pic.png", "image href in-p.png",
+                                             "use href defs.svg#x", "img src fo.gif",
+                                             "image href after-root.png"}));
 }
 
 TEST(HtmlReferencesTest, AttributesAsTheTokenizerReadsThem) {
