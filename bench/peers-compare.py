@@ -114,17 +114,19 @@ def hyperlink_missing(peers, site, pages, jobs):
     with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
         outputs = list(pool.map(run, html))
     for output in outputs:
-        block = None
+        block, missing = None, False
         for line in output.splitlines():
             m = re.match(r"not ok \d+ load (.*)", line)
             if m:
-                block = urllib.parse.unquote(m.group(1))
+                block, missing = urllib.parse.unquote(m.group(1)), False
                 continue
             if line.startswith(("ok ", "not ok ")):
                 block = None
                 continue
+            # A file that is there but that it fails to read is no missing file.
+            missing = missing or "ENOENT" in line
             m = re.match(r"\s+at: (\S+?):(\d+):(\d+) (.*)", line)
-            if block is not None and m:
+            if block is not None and missing and m:
                 source = m.group(4)
                 tag = re.match(r"<([A-Za-z][\w:-]*)", source)
                 kind = tag.group(1).lower() if tag else source.split("(")[0]
