@@ -55,14 +55,15 @@ class Parser:
 
 
 def css_references(css):
-    """url() and @import of a stylesheet by pattern, comments left out."""
-    css = re.sub(r"/\*.*?(\*/|$)", " ", css, flags=re.S)
+    """url() and @import of a stylesheet by pattern, comments left out; CSS's blanks
+    are ASCII ones."""
+    css = re.sub(r"/\*.*?(\*/|\Z)", " ", css, flags=re.S)
     found = []
     # A page cut short ends a url() or a string where it ends, as CSS Syntax has it; a
     # newline ends a string as a bad one; a url() in a string is none.
-    for m in re.finditer(r"@import\s+(?:url\(\s*)?(['\"])([^\n\r\f]*?)(?:\1|\Z)"
-                         r"|url\(\s*(['\"])([^\n\r\f]*?)(?:\3\s*\)|\3?\Z)"
-                         r"|url\(\s*([^'\"()\s]*)\s*(?:\)|\Z)"
+    for m in re.finditer(r"@import[ \t\n\r\f]+(?:url\([ \t\n\r\f]*)?(['\"])([^\n\r\f]*?)(?:\1|\Z)"
+                         r"|url\([ \t\n\r\f]*(['\"])([^\n\r\f]*?)(?:\3[ \t\n\r\f]*\)|\3?\Z)"
+                         r"|url\([ \t\n\r\f]*([^'\"() \t\n\r\f]*)[ \t\n\r\f]*(?:\)|\Z)"
                          r"|(['\"])[^\n\r\f]*?(?:\6|(?=[\n\r\f])|\Z)", css, flags=re.I | re.S):
         if m.group(2) is not None:
             found.append(("import", m.group(2)))
