@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 """Holds the extended reading of a real site against two link checkers from npm
-(linkinator and hyperlink, installed outside the repository) on the same tree:
+(linkinator and hyperlink, installed outside the repository, for instance with
+`mkdir -p /tmp/peers && cd /tmp/peers && npm install linkinator hyperlink`) on the same
+tree:
 
     bench/peers-compare.py --report build/dev/bin/pagetally-report \\
         --peers /tmp/peers/node_modules/.bin [--jobs 4] [--show] SITE...

@@ -178,7 +178,8 @@ TEST(HtmlReferencesTest, AnSvgFileReadAsADocument) {
       "<?xml-stylesheet href=\"t.xsl\" type=\"text/xsl\"?><?xml-stylesheetx href=\"no.css\"?>\n"
       "<!DOCTYPE svg [ <!ENTITY ns \"http://www.w3.org/2000/svg\"> ]>\n"
       "<svg xmlns=\"&ns;\"><style><![CDATA[ @import url(s.css); ]]></style>"
-      "<image xlink:href=\"pic.png\"/><p><image href=\"in-p.png\"/></p></br>"
+      "<image xlink:href=\"pic.png\"/><g style=\"cursor:url(hand.png),auto\"/>"
+      "<p><image href=\"in-p.png\"/></p></br>"
       "<use href=\"defs.svg#x\"/><foreignObject><img src=\"fo.gif\"/></foreignObject></svg>"
       "<image href=\"after-root.png\"/><?xml-stylesheet href=\"late.css\"?>",
       [&found](RuleReference reference) {
@@ -187,9 +188,9 @@ TEST(HtmlReferencesTest, AnSvgFileReadAsADocument) {
   // No HTML tag leads out of an SVG document, and its root's end leaves it SVG.
   // Stylesheets are linked before the root, and only CSS ones load.
   EXPECT_EQ(found, (std::vector<std::string>{"xml-stylesheet a&b.css", "css @import s.css",
-                                             "image href pic.png", "image href in-p.png",
-                                             "use href defs.svg#x", "img src fo.gif",
-                                             "image href after-root.png"}));
+                                             "image href pic.png", "style= hand.png",
+                                             "image href in-p.png", "use href defs.svg#x",
+                                             "img src fo.gif", "image href after-root.png"}));
 }
 
 TEST(HtmlReferencesTest, AttributesAsTheTokenizerReadsThem) {
