@@ -165,6 +165,7 @@ TEST(HtmlReferencesTest, WhatSvgLoads) {
        "<style>.b{background:url(b.png)}<p><img src=after.gif>",
        {"<style> b.png", "img src after.gif"}},
       {"<svg><style>.a{background:url(cut.png)}", {"<style> cut.png"}},
+      {"<svg><style>.a{background:url(a<1.png)}</style>", {"<style> a<1.png"}},  // "<" is text
       {"<template><svg><style>.t{background:url(t.png)}</style><image href=t.png /></svg>"
        "</template>",
        {}},
