@@ -249,7 +249,7 @@ TEST(ReportCsvTest, AFormulaInAnAddressIsGuardedInEachCell) {
   std::ostringstream err;
   EXPECT_EQ(RunReport(arguments, *fileSystem, out, err), kExitDone) << err.str();
   const std::string cell = R"cell("'=HYPERLINK(""http://evil.invalid/a"",""Click"")")cell";
-  EXPECT_NE(out.str().find("\r\n2," + cell + "," + cell + ",1,1,absent,"), std::string::npos)
+  EXPECT_NE(out.str().find(",2," + cell + "," + cell + ",1,1,absent,"), std::string::npos)
       << out.str();
 }
 
