@@ -2,6 +2,7 @@
 #pragma once
 
 #include <sys/vfs.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -14,7 +15,10 @@ namespace pagetally::fuzz {
 inline std::string FolderInMemory() {
   constexpr long kTmpfsMagic = 0x01021994;
   struct statfs info;
-  if (statfs("/dev/shm", &info) == 0 && info.f_type == kTmpfsMagic) return "/dev/shm";
+  if (statfs("/dev/shm", &info) == 0 && info.f_type == kTmpfsMagic &&
+      access("/dev/shm", W_OK | X_OK) == 0) {
+    return "/dev/shm";
+  }
   const char* tmp = std::getenv("TMPDIR");
   return tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
 }
