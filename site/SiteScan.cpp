@@ -76,10 +76,11 @@ class Worker {
   }
 
   // The page of `document`, none when the file is not one that the file list shows. With
-  // transfer sizes asked for, `sent` gets the place of each found entry's file, whose
-  // sizes the page's totals add once all files are measured.
-  std::optional<SitePage> Scan(const SiteDocument& document, std::vector<std::uint32_t>& sent) {
-    sent.clear();  // a page scanned again after its first worker ran out of memory
+  // transfer sizes asked for, `sent` (else null) gets the place of each found entry's
+  // file, whose sizes the page's totals add once all files are measured.
+  std::optional<SitePage> Scan(const SiteDocument& document, std::vector<std::uint32_t>* sent) {
+    // A page is scanned again when its first worker ran out of memory.
+    if (sent != nullptr) sent->clear();
     SitePage page;
     page.document = &document;
     std::string seekDir;
@@ -140,7 +141,7 @@ class Worker {
         page.files.push_back({place, slot == 1 ? std::string_view("document") : record.rule});
         if (added) shared_.files.SetHead(place, FirstBytes(record));
       }
-      if (options_.encodings.any()) sent.push_back(place);
+      if (sent != nullptr) sent->push_back(place);
       if (slot > 1 && FirstOnThisPage(place)) page.pulledIn.push_back(place);
     }
     return page;
@@ -205,7 +206,6 @@ SiteScanResult ScanSite(const std::vector<SiteDocument>& documents,
                         const FileSystemFactory& makeFileSystem, const SiteScanOptions& options) {
   std::vector<std::optional<SitePage>> scanned(documents.size());
   std::vector<std::vector<std::uint32_t>> sent(options.encodings.any() ? documents.size() : 0);
-  std::vector<std::uint32_t> none;
   SharedTables shared;
   const unsigned workers = std::max(1u, options.workers);
   std::vector<std::unique_ptr<Worker>> pool(workers);
@@ -216,7 +216,8 @@ SiteScanResult ScanSite(const std::vector<SiteDocument>& documents,
         if (!pool[worker]) {
           pool[worker] = std::make_unique<Worker>(makeFileSystem(), options, shared);
         }
-        scanned[index] = pool[worker]->Scan(documents[index], sent.empty() ? none : sent[index]);
+        scanned[index] =
+            pool[worker]->Scan(documents[index], sent.empty() ? nullptr : &sent[index]);
       },
       [&](unsigned worker) { pool[worker].reset(); });
   std::vector<MeasuredFile> measured;

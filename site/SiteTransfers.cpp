@@ -17,11 +17,11 @@ struct MeasureTask {
   std::uint64_t cost = 0;  // about how long it takes, in units that only compare
 };
 
-// Brotli at quality 11 takes about twenty times as long per byte as gzip -9 on markup
-// and scripts, at the quality of long files about as long (measured with the commands).
+// Per byte, as measured with the commands on scripts: Brotli at quality 11 takes about ten
+// times as long as gzip -9, at the quality of long files about a fifth as long.
 std::uint64_t CostOf(std::uint64_t length, transfer::Encodings encodings) {
-  std::uint64_t perByte = encodings.gzip ? 1 : 0;
-  if (encodings.br) perByte += transfer::BrotliQualityFor(length) >= 10 ? 20 : 1;
+  std::uint64_t perByte = encodings.gzip ? 5 : 0;
+  if (encodings.br) perByte += transfer::BrotliQualityFor(length) >= 10 ? 50 : 1;
   return length * perByte;
 }
 
