@@ -92,6 +92,11 @@ struct SharedTables {
   refs::SharedReadings readings;  // each distinct file is read once for the whole site
 };
 
+// What one worker's lookup session may hold before it starts afresh. Pages of one site
+// look into the same folders and pull in the same files, so the session lasts from page
+// to page: each folder and shared file is looked at once, not once per page.
+constexpr std::size_t kWorkerSessionBytes = std::size_t{8} << 20;
+
 // What one worker keeps from page to page.
 class Worker {
  public:
@@ -99,10 +104,15 @@ class Worker {
          SharedTables& shared)
       : fs_(std::move(fileSystem)), scan_(*fs_, options.setup), options_(options), shared_(shared) {
     scan_.ShareReadFiles(shared_.readings);
+    session_.emplace(*fs_);
   }
 
   // The page of `document`, none when the file is not one that the file list shows.
   std::optional<SitePage> Scan(const SiteDocument& document) {
+    if (fs_->LookupSessionBytes() > kWorkerSessionBytes) {
+      session_.reset();
+      session_.emplace(*fs_);
+    }
     SitePage page;
     page.document = &document;
     std::string seekDir;
@@ -215,6 +225,7 @@ class Worker {
   }
 
   std::unique_ptr<fs::FileSystem> fs_;
+  std::optional<fs::LookupSession> session_;  // ends before fs_ does
   refs::ConfiguredScan scan_;
   scan::UnreadResultList results_;  // a page's lines: its records tell all that is needed
   const SiteScanOptions& options_;

@@ -111,11 +111,42 @@ LinuxFileSystem::DriveState* LinuxFileSystem::FindDrive(char letter) {
 }
 
 void LinuxFileSystem::BeginLookupSession() {
-  if (sessionDepth_++ == 0) session_ = std::make_unique<FolderIndexCache>();
+  if (sessionDepth_++ == 0) {
+    session_ = std::make_unique<FolderIndexCache>();
+    answers_ = std::make_unique<SessionAnswers>();
+  }
 }
 
 void LinuxFileSystem::EndLookupSession() {
-  if (sessionDepth_ > 0 && --sessionDepth_ == 0) session_.reset();
+  if (sessionDepth_ > 0 && --sessionDepth_ == 0) {
+    session_.reset();
+    answers_.reset();
+  }
+}
+
+std::size_t LinuxFileSystem::LookupSessionBytes() const {
+  return session_ ? session_->ApproximateBytes() + answers_->bytes : 0;
+}
+
+const std::string* LinuxFileSystem::AnswerKey(char tag, std::string_view text) const {
+  if (!answers_) return nullptr;
+  if (NamesDrive(text) && (text.size() < 3 || !IsSeparator(text[2]))) return nullptr;
+  const DriveState* drive = FindDrive(current_);
+  if (drive == nullptr) return nullptr;
+  answerKey_.clear();
+  answerKey_ += tag;
+  answerKey_ += current_;
+  for (const std::string& component : drive->current) {
+    answerKey_ += '\\';
+    answerKey_ += component;
+  }
+  answerKey_ += '\0';  // no component holds one
+  answerKey_ += text;
+  return &answerKey_;
+}
+
+void LinuxFileSystem::NoteAnswerBytes(std::size_t key, std::size_t value) const {
+  answers_->bytes += key + value + 96;
 }
 
 FolderIndexCache& LinuxFileSystem::Indexes(FolderIndexCache& local) const {
@@ -160,9 +191,15 @@ FsResult<ParsedPath> LinuxFileSystem::Parse(std::string_view text) const {
 FsResult<std::string> LinuxFileSystem::DriveHostRoot(const ParsedPath& parsed) const {
   const DriveState* drive = FindDrive(parsed.drive);
   if (drive == nullptr) return FsError::NotFound;
+  // A session that has seen the root there takes it as there, as it does its folders.
+  if (answers_ && std::find(answers_->rootsSeen.begin(), answers_->rootsSeen.end(),
+                            drive->letter) != answers_->rootsSeen.end()) {
+    return drive->root.hostRoot;
+  }
   if (!IsDirectory(drive->root.hostRoot)) return FsError::NoMedium;
   // An unmounted volume often leaves its empty mount directory behind.
   if (drive->root.mustBeMounted && !IsMountPoint(drive->root.hostRoot)) return FsError::NoMedium;
+  if (answers_) answers_->rootsSeen.push_back(drive->letter);
   return drive->root.hostRoot;
 }
 
@@ -208,6 +245,29 @@ FsResult<HostLocation> LinuxFileSystem::ResolveDirectory(const ParsedPath& parse
 // Both parse the path once: an entry's directory part can be long, and a scan changes
 // into it twice per entry.
 FsError LinuxFileSystem::ChangeDirectory(std::string_view path) {
+  const std::string* key = AnswerKey('d', path);
+  if (key != nullptr) {
+    if (const auto known = answers_->directories.find(*key); known != answers_->directories.end()) {
+      FindDrive(known->second.drive)->current = known->second.components;
+      return FsError::None;
+    }
+  }
+  // The key is the text as asked from where it was asked; the change below moves both.
+  std::string keyKept = key != nullptr ? *key : std::string();
+  const char letter = DriveLetterPrefix(path) != 0 ? DriveLetterPrefix(path) : current_;
+  const FsError changed = ChangeDirectoryUncached(path);
+  if (changed == FsError::None && key != nullptr) {
+    const DriveState* drive = FindDrive(letter);
+    std::size_t bytes = 0;
+    for (const std::string& component : drive->current) bytes += component.size() + 32;
+    NoteAnswerBytes(keyKept.size(), bytes);
+    answers_->directories.emplace(std::move(keyKept),
+                                  SessionAnswers::Directory{drive->letter, drive->current});
+  }
+  return changed;
+}
+
+FsError LinuxFileSystem::ChangeDirectoryUncached(std::string_view path) {
   const FsResult<ParsedPath> parsed = Parse(path);
   if (!parsed) return parsed.error;
   // A scan changes into an entry's directory and back to seekDir for every entry: once a
@@ -240,6 +300,21 @@ FsResult<std::string> LinuxFileSystem::FullDirectoryPath(std::string_view path) 
 }
 
 FsResult<bool> LinuxFileSystem::FindFile(std::string_view nameOrPattern) const {
+  const std::string* key = AnswerKey('f', nameOrPattern);
+  if (key == nullptr) return FindFileUncached(nameOrPattern);
+  if (const auto known = answers_->found.find(*key); known != answers_->found.end()) {
+    return known->second;
+  }
+  std::string keyKept = *key;
+  const FsResult<bool> found = FindFileUncached(nameOrPattern);
+  if (found) {
+    NoteAnswerBytes(keyKept.size(), 0);
+    answers_->found.emplace(std::move(keyKept), found.value);
+  }
+  return found;
+}
+
+FsResult<bool> LinuxFileSystem::FindFileUncached(std::string_view nameOrPattern) const {
   FsResult<ParsedPath> parsed = Parse(nameOrPattern);
   if (!parsed) return parsed.error;
   const ParsedPath& path = parsed.value;
@@ -281,6 +356,21 @@ bool LinuxFileSystem::IsShownFileAsSpelt(const ParsedPath& path, FolderIndexCach
 }
 
 FsResult<std::string> LinuxFileSystem::ResolveSingleFile(std::string_view name) const {
+  const std::string* key = AnswerKey('s', name);
+  if (key == nullptr) return ResolveSingleFileUncached(name);
+  if (const auto known = answers_->singleFile.find(*key); known != answers_->singleFile.end()) {
+    return known->second;
+  }
+  std::string keyKept = *key;
+  FsResult<std::string> host = ResolveSingleFileUncached(name);
+  if (host) {
+    NoteAnswerBytes(keyKept.size(), host.value.size());
+    answers_->singleFile.emplace(std::move(keyKept), host.value);
+  }
+  return host;
+}
+
+FsResult<std::string> LinuxFileSystem::ResolveSingleFileUncached(std::string_view name) const {
   FsResult<ParsedPath> parsed = Parse(name);
   if (!parsed) return parsed.error;
   const ParsedPath& path = parsed.value;
@@ -512,6 +602,7 @@ bool LinuxFileSystem::IsWritableDirectory(std::string_view directory) const {
 }
 
 FsError LinuxFileSystem::ReplaceFile(std::string_view path, std::string_view bytes) {
+  ForgetAnswers();
   FsResult<ParsedPath> parsed = Parse(path);
   if (!parsed) return parsed.error;
   const ParsedPath& target = parsed.value;

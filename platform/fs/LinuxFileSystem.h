@@ -82,6 +82,7 @@ class LinuxFileSystem final : public FileSystem {
 
   void BeginLookupSession() override;
   void EndLookupSession() override;
+  std::size_t LookupSessionBytes() const override;
 
  private:
   struct DriveState {
@@ -118,8 +119,38 @@ class LinuxFileSystem final : public FileSystem {
   // The drive letter and components of a host path on one of the drives.
   FsResult<ParsedPath> LocateHostPath(std::string_view hostPath) const;
 
+  // What this session answered, by the current directory and the text asked: a site's
+  // pages name the same shared files in the same words, and each such question is then
+  // settled once per session rather than parsed and resolved again. Only answers are kept,
+  // never failures, and the caches go with the session.
+  struct SessionAnswers {
+    std::unordered_map<std::string, bool> found;              // FindFile
+    std::unordered_map<std::string, std::string> singleFile;  // ResolveSingleFile's host path
+    struct Directory {
+      char drive;
+      std::vector<std::string> components;
+    };
+    std::unordered_map<std::string, Directory> directories;  // ChangeDirectory
+    std::vector<char> rootsSeen;                             // drives whose root is there
+    std::size_t bytes = 0;
+  };
+  // The key of `text` in the session's answers, in a buffer reused from call to call;
+  // null outside a session and for a text that depends on another drive's current
+  // directory ("D:name").
+  const std::string* AnswerKey(char tag, std::string_view text) const;
+  void NoteAnswerBytes(std::size_t key, std::size_t value) const;
+  // A change that this object makes to the disk may change any answer.
+  void ForgetAnswers() const {
+    if (answers_) answers_ = std::make_unique<SessionAnswers>();
+  }
+  FsError ChangeDirectoryUncached(std::string_view path);
+  FsResult<bool> FindFileUncached(std::string_view nameOrPattern) const;
+  FsResult<std::string> ResolveSingleFileUncached(std::string_view name) const;
+
   std::vector<DriveState> drives_;
   char current_ = 'c';
+  mutable std::unique_ptr<SessionAnswers> answers_;
+  mutable std::string answerKey_;
   // The folder indexes of the open lookup session, null while none is open. Const
   // queries fill it (the pointer's constness does not reach it): no sharing between
   // threads.
