@@ -168,7 +168,7 @@ class Worker {
       if (record.state == scan::EntryState::External) page.externals += 1;
       if (record.state != scan::EntryState::Found) continue;
       bool added = false;
-      const std::uint32_t place = shared_.files.PlaceOf(record.hostPath, record.length, &added);
+      const std::uint32_t place = PlaceOf(record, slot, &added);
       if (options_.fileFacts) {
         page.files.push_back({place, slot == 1 ? std::string_view("document") : record.rule});
         if (added) shared_.files.SetHead(place, FirstBytes(record));
@@ -180,6 +180,22 @@ class Worker {
   }
 
  private:
+  // The file's place in the site's table. The files that pages pull in are asked for
+  // again and again, by every worker at once: each worker keeps the places it was given,
+  // so that the table's lock is taken about once per file and worker. A page's own file
+  // is asked for once and not kept.
+  std::uint32_t PlaceOf(const scan::EntryRecord& record, int slot, bool* added) {
+    if (slot > 1) {
+      if (const auto known = places_.find(record.hostPath); known != places_.end()) {
+        *added = false;
+        return known->second;
+      }
+    }
+    const std::uint32_t place = shared_.files.PlaceOf(record.hostPath, record.length, added);
+    if (slot > 1 && places_.size() < kKeptPlaces) places_.emplace(record.hostPath, place);
+    return place;
+  }
+
   // Two spellings of one file on a page count once.
   bool FirstOnThisPage(std::uint32_t place) {
     if (place >= lastPageOf_.size()) lastPageOf_.resize(place + 1, 0);
@@ -230,6 +246,9 @@ class Worker {
   scan::UnreadResultList results_;  // a page's lines: its records tell all that is needed
   const SiteScanOptions& options_;
   SharedTables& shared_;
+  // Places given to this worker by host path, at most kKeptPlaces of them.
+  static constexpr std::size_t kKeptPlaces = 1 << 16;
+  std::unordered_map<std::string, std::uint32_t> places_;
   // Per file place, the last page (by pageSerial_) that pulled the file in.
   std::vector<std::uint64_t> lastPageOf_;
   std::uint64_t pageSerial_ = 0;

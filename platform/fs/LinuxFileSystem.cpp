@@ -125,28 +125,15 @@ void LinuxFileSystem::EndLookupSession() {
 }
 
 std::size_t LinuxFileSystem::LookupSessionBytes() const {
-  return session_ ? session_->ApproximateBytes() + answers_->bytes : 0;
+  return session_ ? session_->ApproximateBytes() + answers_->bytes() : 0;
 }
 
-const std::string* LinuxFileSystem::AnswerKey(char tag, std::string_view text) const {
+const std::string* LinuxFileSystem::AnswerKey(std::string_view text) const {
   if (!answers_) return nullptr;
   if (NamesDrive(text) && (text.size() < 3 || !IsSeparator(text[2]))) return nullptr;
   const DriveState* drive = FindDrive(current_);
   if (drive == nullptr) return nullptr;
-  answerKey_.clear();
-  answerKey_ += tag;
-  answerKey_ += current_;
-  for (const std::string& component : drive->current) {
-    answerKey_ += '\\';
-    answerKey_ += component;
-  }
-  answerKey_ += '\0';  // no component holds one
-  answerKey_ += text;
-  return &answerKey_;
-}
-
-void LinuxFileSystem::NoteAnswerBytes(std::size_t key, std::size_t value) const {
-  answers_->bytes += key + value + 96;
+  return &answers_->Key(current_, drive->current, text);
 }
 
 FolderIndexCache& LinuxFileSystem::Indexes(FolderIndexCache& local) const {
@@ -192,14 +179,11 @@ FsResult<std::string> LinuxFileSystem::DriveHostRoot(const ParsedPath& parsed) c
   const DriveState* drive = FindDrive(parsed.drive);
   if (drive == nullptr) return FsError::NotFound;
   // A session that has seen the root there takes it as there, as it does its folders.
-  if (answers_ && std::find(answers_->rootsSeen.begin(), answers_->rootsSeen.end(),
-                            drive->letter) != answers_->rootsSeen.end()) {
-    return drive->root.hostRoot;
-  }
+  if (answers_ && answers_->RootSeen(drive->letter)) return drive->root.hostRoot;
   if (!IsDirectory(drive->root.hostRoot)) return FsError::NoMedium;
   // An unmounted volume often leaves its empty mount directory behind.
   if (drive->root.mustBeMounted && !IsMountPoint(drive->root.hostRoot)) return FsError::NoMedium;
-  if (answers_) answers_->rootsSeen.push_back(drive->letter);
+  if (answers_) answers_->NoteRoot(drive->letter);
   return drive->root.hostRoot;
 }
 
@@ -245,24 +229,19 @@ FsResult<HostLocation> LinuxFileSystem::ResolveDirectory(const ParsedPath& parse
 // Both parse the path once: an entry's directory part can be long, and a scan changes
 // into it twice per entry.
 FsError LinuxFileSystem::ChangeDirectory(std::string_view path) {
-  const std::string* key = AnswerKey('d', path);
-  if (key != nullptr) {
-    if (const auto known = answers_->directories.find(*key); known != answers_->directories.end()) {
-      FindDrive(known->second.drive)->current = known->second.components;
-      return FsError::None;
-    }
+  const std::string* key = AnswerKey(path);
+  if (key == nullptr) return ChangeDirectoryUncached(path);
+  if (const SessionAnswers::Directory* known = answers_->FindDirectory(*key)) {
+    FindDrive(known->drive)->current = known->components;
+    return FsError::None;
   }
-  // The key is the text as asked from where it was asked; the change below moves both.
-  std::string keyKept = key != nullptr ? *key : std::string();
+  // The key names the text from where it was asked; the change below moves both.
+  std::string asked = *key;
   const char letter = DriveLetterPrefix(path) != 0 ? DriveLetterPrefix(path) : current_;
   const FsError changed = ChangeDirectoryUncached(path);
-  if (changed == FsError::None && key != nullptr) {
+  if (changed == FsError::None) {
     const DriveState* drive = FindDrive(letter);
-    std::size_t bytes = 0;
-    for (const std::string& component : drive->current) bytes += component.size() + 32;
-    NoteAnswerBytes(keyKept.size(), bytes);
-    answers_->directories.emplace(std::move(keyKept),
-                                  SessionAnswers::Directory{drive->letter, drive->current});
+    answers_->NoteDirectory(std::move(asked), {drive->letter, drive->current});
   }
   return changed;
 }
@@ -300,17 +279,14 @@ FsResult<std::string> LinuxFileSystem::FullDirectoryPath(std::string_view path) 
 }
 
 FsResult<bool> LinuxFileSystem::FindFile(std::string_view nameOrPattern) const {
-  const std::string* key = AnswerKey('f', nameOrPattern);
+  const std::string* key = AnswerKey(nameOrPattern);
   if (key == nullptr) return FindFileUncached(nameOrPattern);
-  if (const auto known = answers_->found.find(*key); known != answers_->found.end()) {
-    return known->second;
+  if (const SessionAnswers::Name* known = answers_->FindName(*key); known && known->found >= 0) {
+    return known->found == 1;
   }
-  std::string keyKept = *key;
+  std::string asked = *key;
   const FsResult<bool> found = FindFileUncached(nameOrPattern);
-  if (found) {
-    NoteAnswerBytes(keyKept.size(), 0);
-    answers_->found.emplace(std::move(keyKept), found.value);
-  }
+  if (found) answers_->NoteName(asked).found = found.value ? 1 : 0;
   return found;
 }
 
@@ -356,18 +332,29 @@ bool LinuxFileSystem::IsShownFileAsSpelt(const ParsedPath& path, FolderIndexCach
 }
 
 FsResult<std::string> LinuxFileSystem::ResolveSingleFile(std::string_view name) const {
-  const std::string* key = AnswerKey('s', name);
-  if (key == nullptr) return ResolveSingleFileUncached(name);
-  if (const auto known = answers_->singleFile.find(*key); known != answers_->singleFile.end()) {
-    return known->second;
+  FsError error = FsError::None;
+  if (const SessionAnswers::Name* known = ResolvedName(name, &error)) return known->host;
+  if (error != FsError::None) return error;
+  return ResolveSingleFileUncached(name);
+}
+
+SessionAnswers::Name* LinuxFileSystem::ResolvedName(std::string_view name, FsError* error) const {
+  const std::string* key = AnswerKey(name);
+  if (key == nullptr) return nullptr;
+  if (SessionAnswers::Name* known = answers_->FindName(*key); known && known->resolved) {
+    return known;
   }
-  std::string keyKept = *key;
+  std::string asked = *key;
   FsResult<std::string> host = ResolveSingleFileUncached(name);
-  if (host) {
-    NoteAnswerBytes(keyKept.size(), host.value.size());
-    answers_->singleFile.emplace(std::move(keyKept), host.value);
+  if (!host) {
+    *error = host.error;
+    return nullptr;
   }
-  return host;
+  SessionAnswers::Name& answer = answers_->NoteName(asked);
+  answers_->CountText(host.value.size());
+  answer.resolved = true;
+  answer.host = std::move(host.value);
+  return &answer;
 }
 
 FsResult<std::string> LinuxFileSystem::ResolveSingleFileUncached(std::string_view name) const {
@@ -435,7 +422,19 @@ FsResult<std::unique_ptr<InputFile>> LinuxFileSystem::OpenForReading(std::string
 
 std::optional<SeenFile> LinuxFileSystem::SeenInSession(std::string_view name) const {
   if (!session_) return std::nullopt;
-  FsResult<std::string> host = ResolveSingleFile(name);
+  FsError error = FsError::None;
+  if (SessionAnswers::Name* known = ResolvedName(name, &error)) {
+    // What the session's stat saw is kept with the answer once it is there.
+    if (!known->stated) {
+      const StatedFile* stated = session_->StatedFileAt(known->host);
+      if (stated == nullptr) return std::nullopt;
+      known->stated = true;
+      known->file = *stated;
+    }
+    return SeenFile{known->file.identity, known->host};
+  }
+  if (error != FsError::None) return std::nullopt;
+  FsResult<std::string> host = ResolveSingleFileUncached(name);
   if (!host) return std::nullopt;
   const StatedFile* stated = session_->StatedFileAt(host.value);
   if (stated == nullptr) return std::nullopt;
@@ -630,14 +629,16 @@ FsError LinuxFileSystem::ReplaceFile(std::string_view path, std::string_view byt
 }
 
 FsResult<std::string> LinuxFileSystem::ToDrivePath(std::string_view hostPath) const {
-  std::string key(hostPath);
-  if (const auto known = drivePaths_.find(key); known != drivePaths_.end()) return known->second;
+  if (const auto known = drivePaths_.find(hostPath); known != drivePaths_.end()) {
+    return known->second;
+  }
   FsResult<ParsedPath> located = LocateHostPath(hostPath);
   if (!located) return located.error;
   std::string drivePath = FormatDrivePath(located.value.drive, located.value.components);
-  constexpr std::size_t kMostKept = 4096;
+  // Enough for the shared files of a big site, whose pages pass through once each.
+  constexpr std::size_t kMostKept = 16384;
   if (drivePaths_.size() >= kMostKept) drivePaths_.clear();
-  drivePaths_.emplace(std::move(key), drivePath);
+  drivePaths_.emplace(std::string(hostPath), drivePath);
   return drivePath;
 }
 
