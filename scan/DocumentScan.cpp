@@ -355,6 +355,7 @@ std::optional<std::uint64_t> DocumentScan::Measure(std::string_view seekDir, int
 
 void DocumentScan::Report(std::string_view seekDir, std::string_view lang, ResultList& results) {
   const ReportTexts* texts = ReportTextsFor(lang);
+  const bool compose = results.ReadsLines();
   results.Clear();
   FLen = 0.0f;
   exactTotal = 0;
@@ -365,7 +366,7 @@ void DocumentScan::Report(std::string_view seekDir, std::string_view lang, Resul
     const std::string& entry = srcList[iAll];
     EntryRecord& record = records_[static_cast<std::size_t>(iAll)];
     if (record.state == EntryState::External) {
-      if (texts) results.AddItem(entry + std::string(texts->external));
+      if (texts) results.AddItem(compose ? entry + std::string(texts->external) : std::string());
       continue;
     }
     const std::optional<std::uint64_t> length = Measure(seekDir, iAll);
@@ -383,20 +384,21 @@ void DocumentScan::Report(std::string_view seekDir, std::string_view lang, Resul
     // A name that is not UTF-8 was written in its document's code page; a list that
     // shows text shows it decoded so.
     const auto add = [&](std::string line) {
-      if (record.codePage.empty() || fs::IsValidUtf8(entry)) {
+      if (!compose || record.codePage.empty() || fs::IsValidUtf8(entry)) {
         results.AddItem(std::move(line));
       } else {
         results.AddLegacyItem(std::move(line), record.codePage);
       }
     };
     if (!length) {
-      if (texts) add(entry + std::string(texts->absent));
+      if (texts) add(compose ? entry + std::string(texts->absent) : std::string());
       ++FQntAbsent;
       continue;
     }
     if (texts) {
-      add(entry + std::string(texts->sizeSeparator) + IntegerText(*length) +
-          std::string(texts->bytes));
+      add(compose ? entry + std::string(texts->sizeSeparator) + IntegerText(*length) +
+                        std::string(texts->bytes)
+                  : std::string());
     }
     FLen = AddToTotal(FLen, *length);
     exactTotal = *length > UINT64_MAX - exactTotal ? UINT64_MAX : exactTotal + *length;
@@ -405,7 +407,7 @@ void DocumentScan::Report(std::string_view seekDir, std::string_view lang, Resul
   if (texts) {
     const auto line = [&](std::string_view label, const std::string& number,
                           std::string_view unit) {
-      results.AddItem(std::string(label) + number + std::string(unit));
+      results.AddItem(compose ? std::string(label) + number + std::string(unit) : std::string());
     };
     line(texts->processed, IntegerText(FQnt), texts->files);
     line(texts->absentCount, IntegerText(FQntAbsent), texts->files);

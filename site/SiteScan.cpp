@@ -95,7 +95,7 @@ struct SharedTables {
 // What one worker's lookup session may hold before it starts afresh. Pages of one site
 // look into the same folders and pull in the same files, so the session lasts from page
 // to page: each folder and shared file is looked at once, not once per page.
-constexpr std::size_t kWorkerSessionBytes = std::size_t{8} << 20;
+constexpr std::size_t kWorkerSessionBytes = std::size_t{4} << 20;
 
 // What one worker keeps from page to page.
 class Worker {
