@@ -130,10 +130,11 @@ std::size_t LinuxFileSystem::LookupSessionBytes() const {
 
 const std::string* LinuxFileSystem::AnswerKey(std::string_view text) const {
   if (!answers_) return nullptr;
-  if (NamesDrive(text) && (text.size() < 3 || !IsSeparator(text[2]))) return nullptr;
-  const DriveState* drive = FindDrive(current_);
-  if (drive == nullptr) return nullptr;
-  return &answers_->Key(current_, drive->current, text);
+  // The answers depend on nothing but the parsed path, which names the same file from
+  // every folder that the text may be asked from.
+  const FsResult<ParsedPath> parsed = Parse(text);
+  if (!parsed) return nullptr;
+  return &answers_->Key(parsed.value);
 }
 
 FolderIndexCache& LinuxFileSystem::Indexes(FolderIndexCache& local) const {

@@ -121,7 +121,7 @@ class LinuxFileSystem final : public FileSystem {
   FsResult<ParsedPath> LocateHostPath(std::string_view hostPath) const;
 
   // The key of `text` in the session's answers; null outside a session and for a text
-  // that depends on another drive's current directory ("D:name"). Valid until the next call.
+  // that cannot be parsed. Valid until the next call.
   const std::string* AnswerKey(std::string_view text) const;
   // A change that this object makes to the disk may change any answer.
   void ForgetAnswers() const {

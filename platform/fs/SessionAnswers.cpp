@@ -14,16 +14,15 @@ constexpr std::size_t kEntryBytes = 128;
 
 }  // namespace
 
-const std::string& SessionAnswers::Key(char drive, const std::vector<std::string>& current,
-                                       std::string_view text) {
+const std::string& SessionAnswers::Key(const ParsedPath& path) {
   key_.clear();
-  key_ += drive;
-  for (const std::string& component : current) {
-    key_ += '\\';
+  key_ += path.drive;
+  // No component holds a NUL, nor a separator: the key is the path's one spelling.
+  for (const std::string& component : path.components) {
+    key_ += '\0';
     key_ += component;
   }
-  key_ += '\0';  // no component holds one
-  key_ += text;
+  key_ += path.endsWithSeparator ? '/' : '.';
   return key_;
 }
 

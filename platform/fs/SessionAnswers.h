@@ -8,15 +8,16 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/fs/DrivePath.h"
 #include "platform/fs/StatedFile.h"
 
 namespace pagetally::fs {
 
-// What one lookup session answered, by the current directory and the text asked. A
-// site's pages name the same shared files in the same words, from the same few folders:
-// each such question is settled once per session instead of being parsed and resolved
-// again. Only answers are kept, never failures; the answers go with the session, as its
-// folder indexes do.
+// What one lookup session answered, by the path asked once "." and ".." are taken away
+// from it: a site's pages name the same shared files, from folder after folder, and each
+// such question is settled once per session instead of being resolved again on disk.
+// Only answers are kept, never failures; the answers go with the session, as its folder
+// indexes do.
 class SessionAnswers {
  public:
   // What is known of one name asked from one directory.
@@ -33,10 +34,8 @@ class SessionAnswers {
     std::vector<std::string> components;
   };
 
-  // The key of `text` asked from the directory `current` of drive `drive`, in a buffer
-  // that the next call reuses.
-  const std::string& Key(char drive, const std::vector<std::string>& current,
-                         std::string_view text);
+  // The key of `path`, in a buffer that the next call reuses.
+  const std::string& Key(const ParsedPath& path);
 
   Name* FindName(const std::string& key) {
     const auto known = names_.find(key);
