@@ -3,8 +3,9 @@
 
 // One host directory read once and indexed by compared name (NameFolding.h), so that
 // finding the names on disk that a name denotes is a map lookup however big the folder.
-// An index is a snapshot: it lives for one scan or one listing (FolderIndexCache), so a
-// file that appears later is seen by the next one.
+// An index is a snapshot: it lives for one lookup session (FolderIndexCache): a scan, a
+// listing, or the pages of one site worker up to a bound, so a file that appears later is
+// seen by the next one.
 
 #include <cstdint>
 #include <memory>
