@@ -203,6 +203,9 @@ FsResult<HostLocation> LinuxFileSystem::ResolveDirectory(const ParsedPath& parse
   // The common case, a directory spelt as on disk: one stat settles it, and shows the
   // drive's root to be a directory as well.
   if (std::string direct = DirectHostPath(parsed, count); !direct.empty()) {
+    // One that this session has made current already needs no second look.
+    if (indexes.IsKnownPassableDirectory(direct))
+      return HostLocation{std::move(direct), std::move(part)};
     struct stat info;
     if (stat(direct.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
       return HostLocation{std::move(direct), std::move(part)};
