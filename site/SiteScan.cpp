@@ -95,7 +95,7 @@ struct SharedTables {
 // What one worker's lookup session may hold before it starts afresh. Pages of one site
 // look into the same folders and pull in the same files, so the session lasts from page
 // to page: each folder and shared file is looked at once, not once per page.
-constexpr std::size_t kWorkerSessionBytes = std::size_t{4} << 20;
+constexpr std::size_t kWorkerSessionBytes = std::size_t{2} << 20;
 
 // What one worker keeps from page to page.
 class Worker {
@@ -247,7 +247,7 @@ class Worker {
   const SiteScanOptions& options_;
   SharedTables& shared_;
   // Places given to this worker by host path, at most kKeptPlaces of them.
-  static constexpr std::size_t kKeptPlaces = 1 << 16;
+  static constexpr std::size_t kKeptPlaces = 1 << 14;
   std::unordered_map<std::string, std::uint32_t> places_;
   // Per file place, the last page (by pageSerial_) that pulled the file in.
   std::vector<std::uint64_t> lastPageOf_;

@@ -639,8 +639,7 @@ FsResult<std::string> LinuxFileSystem::ToDrivePath(std::string_view hostPath) co
   FsResult<ParsedPath> located = LocateHostPath(hostPath);
   if (!located) return located.error;
   std::string drivePath = FormatDrivePath(located.value.drive, located.value.components);
-  // Enough for the shared files of a big site, whose pages pass through once each.
-  constexpr std::size_t kMostKept = 16384;
+  constexpr std::size_t kMostKept = 4096;
   if (drivePaths_.size() >= kMostKept) drivePaths_.clear();
   drivePaths_.emplace(std::string(hostPath), drivePath);
   return drivePath;
