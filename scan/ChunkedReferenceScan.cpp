@@ -314,10 +314,6 @@ struct Board {
   bool MayTake() const { return next < count && next < handed + slots.size(); }
 };
 
-// Bytes of the file that a piece of a stretch owns, when its finds are handed on piece by
-// piece: few enough finds to need no budget.
-constexpr std::uint64_t kPiece = std::uint64_t{256} << 10;
-
 enum class Pieces { Handed, FileEnded, Failed };
 
 Pieces HandInPieces(fs::InputFile& file, std::uint64_t length, std::size_t index,
@@ -325,7 +321,8 @@ Pieces HandInPieces(fs::InputFile& file, std::uint64_t length, std::size_t index
                     Handing& handing, std::int64_t& pass) {
   // Pieces of one size that cuts the stretch evenly, so that each piece's place in the
   // file is its index times its size; a stretch that no such size cuts is one piece.
-  std::uint64_t count = (plan.stretch + kPiece - 1) / kPiece;
+  const std::uint64_t most = std::max<std::uint64_t>(plan.piece, 1);
+  std::uint64_t count = (plan.stretch + most - 1) / most;
   while (plan.stretch % count != 0) ++count;
   ChunkedScanPlan piece = plan;
   piece.stretch = plan.stretch / count;

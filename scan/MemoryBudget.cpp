@@ -31,8 +31,9 @@ void MemoryBudget::Hold::Absorb(Hold&& other) {
 
 MemoryBudget::Hold MemoryBudget::Take(std::uint64_t bytes) {
   std::unique_lock<std::mutex> hold(lock_);
+  // Bytes kept meanwhile lower the most that can be had.
+  freed_.wait(hold, [&] { return limit_ - held_ >= std::min(bytes, limit_ - kept_); });
   bytes = std::min(bytes, limit_ - kept_);
-  freed_.wait(hold, [&] { return limit_ - held_ >= bytes; });
   held_ += bytes;
   peak_ = std::max(peak_, held_);
   return Hold(this, bytes);
