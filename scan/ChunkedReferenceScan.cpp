@@ -125,19 +125,23 @@ class Collector final : public detail::RunOutput {
   }
 
  private:
+  // Finds that do not fit can be searched again: they leave the budget's spare free.
+  std::uint64_t Spare() const { return stretch_.held.budget()->CacheSpare(); }
   // Grows the finds' room within the budget, as their containers would grow.
   bool Reserve(std::size_t textBytes) {
     std::vector<Found>& found = stretch_.found;
     if (found.size() == found.capacity()) {
       const std::size_t grown = std::max<std::size_t>(256, 2 * found.capacity());
-      if (!stretch_.held.TryGrow((grown - found.capacity()) * sizeof(Found))) return false;
+      if (!stretch_.held.TryGrow((grown - found.capacity()) * sizeof(Found), Spare())) {
+        return false;
+      }
       found.reserve(grown);
     }
     std::string& texts = stretch_.texts;
     if (texts.size() + textBytes > texts.capacity()) {
       const std::size_t grown =
           std::min(kTextRoom, std::max(texts.size() + textBytes, 2 * texts.capacity()));
-      if (!stretch_.held.TryGrow(grown - texts.capacity())) return false;
+      if (!stretch_.held.TryGrow(grown - texts.capacity(), Spare())) return false;
       texts.reserve(grown);
     }
     return true;

@@ -5,8 +5,8 @@
 
 namespace pagetally::scan {
 
-bool MemoryBudget::Hold::TryGrow(std::uint64_t more) {
-  if (budget_ == nullptr || !budget_->TryAdd(more)) return false;
+bool MemoryBudget::Hold::TryGrow(std::uint64_t more, std::uint64_t spare) {
+  if (budget_ == nullptr || !budget_->TryAdd(more, spare)) return false;
   bytes_ += more;
   return true;
 }
@@ -52,9 +52,9 @@ bool MemoryBudget::TryKeep(std::uint64_t bytes) {
   return true;
 }
 
-bool MemoryBudget::TryAdd(std::uint64_t bytes) {
+bool MemoryBudget::TryAdd(std::uint64_t bytes, std::uint64_t spare) {
   const std::lock_guard<std::mutex> hold(lock_);
-  if (bytes > limit_ - held_) return false;
+  if (bytes > limit_ - held_ || spare > limit_ - held_ - bytes) return false;
   held_ += bytes;
   peak_ = std::max(peak_, held_);
   return true;

@@ -42,8 +42,8 @@ class MemoryBudget {
     }
     ~Hold() { Release(); }
 
-    // Takes `more` bytes besides, if they are free now.
-    bool TryGrow(std::uint64_t more);
+    // Takes `more` bytes besides, if they are free now and would leave `spare` free.
+    bool TryGrow(std::uint64_t more, std::uint64_t spare = 0);
     // Gives `fewer` of the bytes back (at most all of them).
     void Shrink(std::uint64_t fewer);
     void Release();
@@ -69,12 +69,15 @@ class MemoryBudget {
   bool TryKeep(std::uint64_t bytes);
 
   std::uint64_t limit() const { return limit_; }
+  // What memory that can be done without (a cache) leaves free, for the tables that
+  // cannot: a quarter of the budget.
+  std::uint64_t CacheSpare() const { return limit_ / 4; }
   // The most that was ever held at once, kept bytes included.
   std::uint64_t peak() const;
   std::uint64_t held() const;
 
  private:
-  bool TryAdd(std::uint64_t bytes);
+  bool TryAdd(std::uint64_t bytes, std::uint64_t spare = 0);
   void Give(std::uint64_t bytes);
 
   const std::uint64_t limit_;

@@ -54,19 +54,20 @@ class ReadFiles::Recorder final : public ReferenceSink {
     kept_.references.push_back(kept);
   }
 
+  std::uint64_t Spare() const { return held_.budget()->CacheSpare(); }
   // With a shared budget, the kept texts and records grow only by what it has free.
   bool Reserve(const Reference& reference) {
     if (held_.budget() == nullptr) return true;
     const std::size_t bytes = kept_.bytes.size() + reference.text.size() + reference.written.size();
     if (bytes > kept_.bytes.capacity()) {
       const std::size_t grown = std::max(bytes, 2 * kept_.bytes.capacity());
-      if (!held_.TryGrow(grown - kept_.bytes.capacity())) return false;
+      if (!held_.TryGrow(grown - kept_.bytes.capacity(), Spare())) return false;
       kept_.bytes.reserve(grown);
     }
     std::vector<KeptReferences::Reference>& list = kept_.references;
     if (list.size() == list.capacity()) {
       const std::size_t grown = std::max<std::size_t>(64, 2 * list.capacity());
-      if (!held_.TryGrow((grown - list.capacity()) * sizeof(KeptReferences::Reference))) {
+      if (!held_.TryGrow((grown - list.capacity()) * sizeof(KeptReferences::Reference), Spare())) {
         return false;
       }
       list.reserve(grown);

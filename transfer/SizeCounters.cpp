@@ -153,8 +153,10 @@ std::uint64_t EncoderMemory(std::uint64_t length, bool gzip, int brQuality) {
   if (brQuality > 0) {
     const std::uint64_t window = std::uint64_t{1} << BrotliWindowBits(length);
     const std::uint64_t held = std::min(length, window);
-    // The command peaks at 58 MiB for 4 MiB at quality 11 and 21 MiB for 16 MiB at 5.
-    bytes += brQuality >= 10 ? 16 * held + 4 * kMiB : 2 * held + 4 * kMiB;
+    // What the encoder allocates at its peak (more than it touches): 38, 70 and 112 MiB
+    // for 1, 2 and 4 MiB of script at quality 11; 11, 19, 33, 62 and 88 MiB for 1, 2, 4, 8
+    // and 16 MiB at quality 5.
+    bytes += brQuality >= 10 ? 24 * held + 4 * window + 8 * kMiB : 4 * window + 2 * held + 4 * kMiB;
   }
   return bytes;
 }

@@ -66,10 +66,10 @@ class BrotliCounter {
   bool outOfMemory_ = false;
 };
 
-// About how much memory the encoders hold at their peak for a file of `length` bytes,
-// gzip's and Brotli's at `brQuality` (0: none), from measured peaks of the brotli command
-// with a margin: quality 10 and 11 keep a tree of the whole window, the lower qualities
-// little beyond the window itself.
+// About how much memory the encoders allocate at their peak for a file of `length` bytes,
+// gzip's and Brotli's at `brQuality` (0: none), from measured peaks with a margin: quality
+// 10 and 11 keep a tree of the whole input besides the window, the lower qualities hash
+// tables beside it.
 std::uint64_t EncoderMemory(std::uint64_t length, bool gzip, int brQuality);
 
 // What a run of `count` zero bytes adds to gzip's and Brotli's count in the middle of a

@@ -44,7 +44,8 @@ TEST(MemoryBudgetTest, HoldersNeverExceedTheBudget) {
   }
 }
 
-// What is taken without waiting comes only from what is free; what is kept stays within
+// What is taken without waiting comes only from what is free, less a spare when asked;
+// what is kept stays within
 // half of the budget; a waiting Take is cut to what the kept bytes leave, also when they
 // grow while it waits.
 TEST(MemoryBudgetTest, TakingWithoutWaitingAndKeeping) {
@@ -58,6 +59,9 @@ TEST(MemoryBudgetTest, TakingWithoutWaitingAndKeeping) {
   EXPECT_TRUE(transient.TryGrow(10));
   transient.Shrink(60);
   EXPECT_EQ(budget.held(), 40u);
+  EXPECT_FALSE(transient.TryGrow(30, 31));  // would leave 30 free, not 31
+  EXPECT_TRUE(transient.TryGrow(30, 30));
+  transient.Shrink(30);
 
   std::promise<std::uint64_t> got;
   std::thread waiter([&] { got.set_value(budget.Take(1000).bytes()); });

@@ -60,6 +60,24 @@ TEST(EncoderMemoryTest, BrotliPastItsHoldStopsOutOfMemoryAndGivesAllBack) {
   EXPECT_GT(hold.bytes(), std::uint64_t{4} << 20);  // what the encoder held, counted
 }
 
+// What a measurement takes before it starts covers what the encoder then allocates, so
+// that encoders beside each other do not run out for want of a better guess.
+TEST(EncoderMemoryTest, TheEstimateCoversTheEncodersAllocations) {
+  struct Case {
+    std::size_t length;
+    int quality;
+  };
+  const Case cases[] = {{1000, 11}, {100'000, 11}, {1 << 20, 11}, {1 << 20, 5}, {5 << 20, 5}};
+  for (const Case& c : cases) {
+    const std::string bytes = ScriptBytes(c.length);
+    scan::MemoryBudget budget(EncoderMemory(c.length, false, c.quality));
+    scan::MemoryBudget::Hold hold = budget.Take(budget.limit());
+    BrotliCounter counter(bytes.size(), c.quality, &hold);
+    EXPECT_TRUE(counter.Add(bytes.data(), bytes.size()) && counter.Finish())
+        << c.length << " at " << c.quality;
+  }
+}
+
 // A measurement out of memory counts the file as sent as it is and says so; a run's
 // measurement of an entry tries once more alone, with all the budget, and gets the size.
 TEST(EncoderMemoryTest, MeasurementsOutOfMemoryAreMarkedOrMadeAlone) {
