@@ -9,7 +9,8 @@
 //   - srcset candidates are blank-free pieces of the value; a local address never rises
 //     above the site root and keeps no "/" inside a segment unless an escape made one.
 //
-// Input: a byte that chooses the reader, then the text.
+// Input: a byte that chooses the reader, then the text. A page is read as HTML, or as an
+// SVG file that a page loads as a document when the byte's fifth is odd.
 
 #include <cstddef>
 #include <cstdint>
@@ -67,7 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
   switch (data[0] % 5) {
     case 0:
-      HtmlReferences(text, CheckWithin(text, true));
+      if (data[0] / 5 % 2 == 0) {
+        HtmlReferences(text, CheckWithin(text, true));
+      } else {
+        SvgDocumentReferences(text, CheckWithin(text, true));
+      }
       break;
     case 1:
       CheckTokens(text);

@@ -42,15 +42,15 @@ void CssReferences(std::string_view css, const std::function<void(CssReference)>
     const CssRule addressRule = afterImport ? CssRule::Import : CssRule::Url;
     switch (token.type) {
       case CssTokenType::Url:
-        found({std::move(token.value), addressRule, AddressStart(css, token)});
+        found({std::move(token.value), addressRule, AddressStart(css, token), token.end});
         break;
       case CssTokenType::String:
         if (inUrlFunction) {
-          found({std::move(token.value), addressRule, AddressStart(css, token)});
+          found({std::move(token.value), addressRule, AddressStart(css, token), token.end});
         } else if (afterImport) {
-          found({std::move(token.value), CssRule::Import, AddressStart(css, token)});
+          found({std::move(token.value), CssRule::Import, AddressStart(css, token), token.end});
         } else if (depth == imageSetDepth) {
-          found({std::move(token.value), CssRule::ImageSet, AddressStart(css, token)});
+          found({std::move(token.value), CssRule::ImageSet, AddressStart(css, token), token.end});
         }
         break;
       case CssTokenType::Function:

@@ -239,6 +239,7 @@ CssToken CssTokenizer::Next() {
   const std::size_t start = at_;
   CssToken token = Consume();
   token.offset = start;
+  token.end = at_;
   return token;
 }
 

@@ -50,6 +50,10 @@ int SlotOf(std::string_view name) {
 // The values of one tag's attributes together stay below this; a hostile tag holds more.
 constexpr std::size_t kTagValueBytes = std::size_t{32} << 20;
 
+// The CSS of one SVG <style>, which is assembled from its pieces, is cut past this: no real
+// stylesheet comes near it, and what stands before the cut is still read.
+constexpr std::size_t kStyleTextBytes = std::size_t{16} << 20;
+
 // The pieces of an SVG <style> placed one by one; a hostile page may cut it into millions.
 constexpr std::size_t kMostStylePieces = 4096;
 
@@ -84,7 +88,7 @@ class PageReader final : public HtmlTokenHandler {
   }
   void OnRawText(std::string_view text, std::size_t offset) override;
   bool WantsText() const override {
-    return svgStyle_.depth != 0 && context_.ForeignDepth() == svgStyle_.depth;
+    return svgStyle_.depth != 0 && !svgStyle_.cut && context_.ForeignDepth() == svgStyle_.depth;
   }
   void OnText(std::string_view text, std::size_t offset, bool exact) override;
   void OnProcessingInstruction(std::string_view text, std::size_t offset) override;
@@ -146,6 +150,7 @@ class PageReader final : public HtmlTokenHandler {
       bool exact;
     };
     std::vector<Piece> pieces;
+    bool cut = false;  // it reached kStyleTextBytes, and took nothing after that
   };
 
   const RuleReferenceSink& found_;
@@ -276,14 +281,23 @@ void PageReader::OnProcessingInstruction(std::string_view text, std::size_t offs
 }
 
 void PageReader::OnText(std::string_view text, std::size_t offset, bool exact) {
-  // What a hostile page holds past this is left unread, as for attribute values.
-  if (svgStyle_.css.size() + text.size() > kTagValueBytes) return;
+  std::string& css = svgStyle_.css;
+  if (text.size() > kStyleTextBytes - css.size()) {
+    text = text.substr(0, kStyleTextBytes - css.size());
+    svgStyle_.cut = true;
+  }
+  if (text.empty()) return;
   if (svgStyle_.pieces.size() < kMostStylePieces) {
-    svgStyle_.pieces.push_back({svgStyle_.css.size(), offset, exact});
+    svgStyle_.pieces.push_back({css.size(), offset, exact});
   } else {
     svgStyle_.pieces.back().exact = false;  // the rest is placed at the last piece's start
   }
-  svgStyle_.css.append(text);
+  // Doubled up to the cap and never past it, where a string's own growth would take twice
+  // the cap and hold both buffers while it copies.
+  if (css.size() + text.size() > css.capacity()) {
+    css.reserve(std::min(kStyleTextBytes, std::max(css.size() + text.size(), 2 * css.capacity())));
+  }
+  css.append(text);
 }
 
 void PageReader::EndSvgStyle() {
@@ -298,6 +312,8 @@ void PageReader::EndSvgStyle() {
     return piece->inPage + (piece->exact ? at - piece->inCss : 0);
   };
   CssReferences(style.css, [&](CssReference reference) {
+    // A token that runs into the cut may be missing its end: it names nothing for sure.
+    if (style.cut && reference.end >= style.css.size()) return;
     const std::string_view rule =
         reference.rule == CssRule::Import ? rule::kCssImport : rule::kStyleBlock;
     found_({std::move(reference.address), rule, place(reference.offset)});
