@@ -5,7 +5,7 @@
 //   - every reference found in a page, a stylesheet or a script stands within the bytes,
 //     a script's specifier exactly at its offset (its lexer resolves no escapes);
 //   - every reference of a page comes in the order it stands, and a page's positions
-//     grow with them;
+//     grow with them, but for an SVG <style>'s, which come when it ends;
 //   - srcset candidates are blank-free pieces of the value; a local address never rises
 //     above the site root and keeps no "/" inside a segment unless an escape made one.
 //
@@ -21,6 +21,7 @@
 #include "refs/CssTokenizer.h"
 #include "refs/HtmlReferences.h"
 #include "refs/PageAddress.h"
+#include "refs/ReferenceRules.h"
 #include "refs/ScriptImports.h"
 
 namespace {
@@ -52,8 +53,11 @@ RuleReferenceSink CheckWithin(std::string_view text, bool ordered) {
   return [text, ordered, last = std::size_t{0}](RuleReference reference) mutable {
     if (reference.offset > text.size()) Fail("a reference stands past the text");
     if (reference.rule.empty()) Fail("a reference without its rule");
-    if (ordered && reference.offset < last) Fail("a reference before the one told before it");
-    last = reference.offset;
+    const bool style = reference.rule == rule::kStyleBlock || reference.rule == rule::kCssImport;
+    if (ordered && !style && reference.offset < last) {
+      Fail("a reference before the one told before it");
+    }
+    if (!style) last = reference.offset;
   };
 }
 

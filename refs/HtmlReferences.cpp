@@ -53,6 +53,7 @@ constexpr std::size_t kTagValueBytes = std::size_t{32} << 20;
 // The CSS of one SVG <style>, which is assembled from its pieces, is cut past this: no real
 // stylesheet comes near it, and what stands before the cut is still read.
 constexpr std::size_t kStyleTextBytes = std::size_t{16} << 20;
+constexpr std::size_t kStyleGrownAtOnce = std::size_t{1} << 20;
 
 // The pieces of an SVG <style> placed one by one; a hostile page may cut it into millions.
 constexpr std::size_t kMostStylePieces = 4096;
@@ -292,10 +293,11 @@ void PageReader::OnText(std::string_view text, std::size_t offset, bool exact) {
   } else {
     svgStyle_.pieces.back().exact = false;  // the rest is placed at the last piece's start
   }
-  // Doubled up to the cap and never past it, where a string's own growth would take twice
-  // the cap and hold both buffers while it copies.
+  // Doubled while it is small; past that taken at the cap at once, whose pages are touched
+  // only as the text fills them, so that no copy of a large buffer is held while it moves.
   if (css.size() + text.size() > css.capacity()) {
-    css.reserve(std::min(kStyleTextBytes, std::max(css.size() + text.size(), 2 * css.capacity())));
+    const std::size_t need = css.size() + text.size();
+    css.reserve(need > kStyleGrownAtOnce ? kStyleTextBytes : std::max(need, 2 * css.capacity()));
   }
   css.append(text);
 }
