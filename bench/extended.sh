@@ -87,16 +87,16 @@ with open(os.path.join(d, "page-60mb.html"), "w") as f:
 PY
 
 # run MODE FILE [FORMAT]: "seconds peak-MiB" of one run, or "timeout" past 120 s; the peak
-# in KiB is left in $peak.
+# in KiB is left in $data/peak.
 run() {
   local mode=$1 file=$2 format=${3:-text} out
   out=$( { /usr/bin/time -f '%e %M' timeout 120 "$report" --lang English --refs "$mode" \
            --format "$format" "$file" >/dev/null; } 2>&1 | tail -1) || true
   case $out in
     *[0-9]\ [0-9]*)
-      peak=${out#* }
-      awk -v t="${out% *}" -v m="$peak" 'BEGIN { printf "%7.2f s %8.1f MiB", t, m / 1024 }' ;;
-    *) peak=0; printf '%18s' "timeout" ;;
+      echo "${out#* }" >"$data/peak"
+      awk -v t="${out% *}" -v m="${out#* }" 'BEGIN { printf "%7.2f s %8.1f MiB", t, m / 1024 }' ;;
+    *) echo 0 >"$data/peak"; printf '%18s' "timeout" ;;
   esac
 }
 
@@ -107,7 +107,7 @@ row() {
   classic=$(run classic "$data/$page" "$format")
   extended=$(run extended "$data/$page" "$format")
   printf '%-26s %7d KiB  %-22s %-22s %7.1f MiB\n' "$page" $((size / 1024)) "$classic" \
-    "$extended" "$(awk -v p="$peak" -v s="$size" 'BEGIN { print p / 1024 - s / 1048576 }')"
+    "$extended" "$(awk -v p="$(cat "$data/peak")" -v s="$size" 'BEGIN { print p / 1024 - s / 1048576 }')"
 }
 
 echo "== hostile pages: one run each"

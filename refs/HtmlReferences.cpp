@@ -52,7 +52,7 @@ constexpr std::size_t kTagValueBytes = std::size_t{32} << 20;
 
 // The CSS of one SVG <style>, which is assembled from its pieces, is cut past this: no real
 // stylesheet comes near it, and what stands before the cut is still read.
-constexpr std::size_t kStyleTextBytes = std::size_t{16} << 20;
+constexpr std::size_t kStyleTextBytes = std::size_t{8} << 20;
 constexpr std::size_t kStyleGrownAtOnce = std::size_t{1} << 20;
 
 // The pieces of an SVG <style> placed one by one; a hostile page may cut it into millions.
