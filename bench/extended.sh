@@ -34,6 +34,8 @@ pages = {
     "b-1m.html": "<b>" * 1000000,
     "i-20m.html": "<i>" * 20000000,
     "img-6m-attributes.html": "<img " + " ".join("a%d=1" % i for i in range(6000000)) + " src=x.gif>",
+    # Millions of references to one name: the classic search's finds, not the list, cost.
+    "img-3m-same.html": "<img src=a.png>" * 3300000,
 }
 for name, text in pages.items():
     with open(os.path.join(d, name), "w") as f:
@@ -114,7 +116,8 @@ row() {
 
 echo "== hostile pages: one run each"
 printf '%-26s %10s  %-22s %-22s %s\n' page size classic extended "above size"
-for page in div-10k div-40k div-100k div-200k div-1m table-200k b-1m i-20m img-6m-attributes page-60mb \
+for page in div-10k div-40k div-100k div-200k div-1m table-200k b-1m i-20m img-6m-attributes img-3m-same \
+  page-60mb \
   svg-style-pieces svg-style-amp svg-style-charrefs svg-style-cdata svg-style-one-piece \
   svg-style-nul svg-style-lt svg-styles-many svg-style-attributes svg-use-many svg-deep \
   svg-end-tags svg-object-self svg-use-chain; do
