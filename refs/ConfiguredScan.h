@@ -61,6 +61,10 @@ class ConfiguredScan {
     if (!setup_.extendedRules) scan_.ShareReadFiles(&shared.byRules);
     classicScan_.ShareReadFiles(&shared.byClassicRules);
   }
+  // From now on the scans' large tables and the large files' searches are held in
+  // `memory` with the other scans of a run (scan::DocumentScan::ShareMemory); each scan's
+  // tables go back once it is done.
+  void ShareMemory(scan::MemoryBudget* memory, bool turnedAwayPrepaid = false);
   // The folder of the next documents (ScanSetup::documentFolder), the root staying.
   void SetDocumentFolder(SitePath folder);
   // The exact total of the last scan by the classic rules alone.
@@ -74,6 +78,7 @@ class ConfiguredScan {
   scan::DocumentScan scan_;
   scan::DocumentScan classicScan_;  // the classic total beside the extended rules
   std::uint64_t classicTotal_ = 0;
+  bool releaseTables_ = false;
 };
 
 }  // namespace pagetally::refs

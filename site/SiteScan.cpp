@@ -55,24 +55,32 @@ class PulledFileTable {
   std::vector<FileToMeasure> toMeasure_;  // by place, when transfer sizes are asked for
 };
 
-// What the encoders of all workers may hold at once: two Brotli measurements at quality
-// 11 of the longest files measured so, or many smaller ones.
-constexpr std::uint64_t kEncoderMemory = std::uint64_t{160} << 20;
-
 // What the site's workers share.
 struct SharedTables {
+  explicit SharedTables(std::uint64_t memoryBytes) : memory(memoryBytes) {
+    readings.byRules.ShareMemory(&memory);
+    readings.byClassicRules.ShareMemory(&memory);
+  }
   PulledFileTable files;
-  scan::MemoryBudget encoderMemory{kEncoderMemory};
+  // The large working memory of every worker: the encoders' windows, the scans' tables,
+  // the references kept and the finds of large files' searches.
+  scan::MemoryBudget memory;
   refs::SharedReadings readings;  // each distinct file is read once for the whole site
 };
+
+// What one worker's lookup session may hold before it starts afresh. Pages of one site
+// look into the same folders and pull in the same files, so the session lasts from page
+// to page: each folder and shared file is looked at once, not once per page.
+constexpr std::size_t kWorkerSessionBytes = std::size_t{2} << 20;
 
 // What one worker keeps from page to page.
 class Worker {
  public:
   Worker(std::unique_ptr<fs::FileSystem> fileSystem, const SiteScanOptions& options,
          SharedTables& shared)
-      : fs_(std::move(fileSystem)), scan_(*fs_, options.setup), options_(options), shared_(shared) {
-    scan_.ShareReadFiles(shared_.readings);
+      : fs_(std::move(fileSystem)), options_(options), shared_(shared) {
+    MakeScan();
+    session_.emplace(*fs_);
   }
 
   // The page of `document`, none when the file is not one that the file list shows. With
@@ -81,6 +89,10 @@ class Worker {
   std::optional<SitePage> Scan(const SiteDocument& document, std::vector<std::uint32_t>* sent) {
     // A page is scanned again when its first worker ran out of memory.
     if (sent != nullptr) sent->clear();
+    if (fs_->LookupSessionBytes() > kWorkerSessionBytes) {
+      session_.reset();
+      session_.emplace(*fs_);
+    }
     SitePage page;
     page.document = &document;
     std::string seekDir;
@@ -105,17 +117,10 @@ class Worker {
         page.skippedFor = length.error;
         return page;
       }
-      if (options_.setup.extendedRules) {
-        refs::SitePath folder = options_.setup.documentFolder;  // the site folder's
-        for (std::string& segment : refs::FolderOfPath(document.shown)) {
-          folder.push_back(std::move(segment));
-        }
-        scan_.SetDocumentFolder(std::move(folder));
-      }
-      scan_.ScanSize(seekDir, options_.lang, document.name, results_);
-      if (options_.setup.extendedRules) page.classicTotal = scan_.ClassicTotal();
+      ScanPage(document, seekDir);
+      if (options_.setup.extendedRules) page.classicTotal = scan_->ClassicTotal();
     }
-    const scan::ScanFields& fields = scan_.Scan().Fields();
+    const scan::ScanFields& fields = scan_->Scan().Fields();
     page.entries = fields.FQnt + fields.FQntAbsent;
     page.absent = fields.FQntAbsent;
     page.external = fields.iSrc - page.entries;
@@ -126,7 +131,7 @@ class Worker {
 
     ++pageSerial_;
     int slot = 0;
-    const std::span<const scan::EntryRecord> records = scan_.Scan().Records();
+    const std::span<const scan::EntryRecord> records = scan_->Scan().Records();
     for (const scan::EntryRecord& record : records) {
       ++slot;
       if (record.state == scan::EntryState::Absent || record.state == scan::EntryState::Unusable) {
@@ -136,7 +141,7 @@ class Worker {
       if (record.state == scan::EntryState::External) page.externals += 1;
       if (record.state != scan::EntryState::Found) continue;
       bool added = false;
-      const std::uint32_t place = shared_.files.PlaceOf(record, options_.encodings.any(), &added);
+      const std::uint32_t place = PlaceOf(record, slot, &added);
       if (options_.fileFacts) {
         page.files.push_back({place, slot == 1 ? std::string_view("document") : record.rule});
         if (added) shared_.files.SetHead(place, FirstBytes(record));
@@ -148,6 +153,55 @@ class Worker {
   }
 
  private:
+  // The file's place in the site's table. The files that pages pull in are asked for
+  // again and again, by every worker at once: each worker keeps the places it was given,
+  // so that the table's lock is taken about once per file and worker. A page's own file
+  // is asked for once and not kept.
+  std::uint32_t PlaceOf(const scan::EntryRecord& record, int slot, bool* added) {
+    if (slot > 1) {
+      if (const auto known = places_.find(record.hostPath); known != places_.end()) {
+        *added = false;
+        return known->second;
+      }
+    }
+    const std::uint32_t place = shared_.files.PlaceOf(record, options_.encodings.any(), added);
+    if (slot > 1 && places_.size() < kKeptPlaces) places_.emplace(record.hostPath, place);
+    return place;
+  }
+
+  void MakeScan() {
+    scan_.emplace(*fs_, options_.setup);
+    scan_->ShareReadFiles(shared_.readings);
+    scan_->ShareMemory(&shared_.memory);
+  }
+
+  void ScanPage(const SiteDocument& document, const std::string& seekDir) {
+    const auto scan = [&] {
+      if (options_.setup.extendedRules) {
+        refs::SitePath folder = options_.setup.documentFolder;  // the site folder's
+        for (std::string& segment : refs::FolderOfPath(document.shown)) {
+          folder.push_back(std::move(segment));
+        }
+        scan_->SetDocumentFolder(std::move(folder));
+      }
+      scan_->ScanSize(seekDir, options_.lang, document.name, results_);
+    };
+    try {
+      scan();
+    } catch (const scan::OverBudget&) {
+      // A page that turns away more candidates than the budget has free for their table:
+      // scanned again from the start on a new scan, its table's largest size taken first,
+      // waiting while other workers hold the memory, this one holding none of it.
+      scan_.reset();
+      const scan::MemoryBudget::Hold table =
+          shared_.memory.Take(scan::DistinctCount::MostBytes(scan::kTurnedAwayCountLimit));
+      MakeScan();
+      scan_->ShareMemory(&shared_.memory, true);
+      scan();
+      scan_->ShareMemory(&shared_.memory);
+    }
+  }
+
   // Two spellings of one file on a page count once.
   bool FirstOnThisPage(std::uint32_t place) {
     if (place >= lastPageOf_.size()) lastPageOf_.resize(place + 1, 0);
@@ -181,10 +235,14 @@ class Worker {
   }
 
   std::unique_ptr<fs::FileSystem> fs_;
-  refs::ConfiguredScan scan_;
+  std::optional<fs::LookupSession> session_;  // ends before fs_ does
+  std::optional<refs::ConfiguredScan> scan_;
   scan::UnreadResultList results_;  // a page's lines: its records tell all that is needed
   const SiteScanOptions& options_;
   SharedTables& shared_;
+  // Places given to this worker by host path, at most kKeptPlaces of them.
+  static constexpr std::size_t kKeptPlaces = 1 << 14;
+  std::unordered_map<std::string, std::uint32_t> places_;
   // Per file place, the last page (by pageSerial_) that pulled the file in.
   std::vector<std::uint64_t> lastPageOf_;
   std::uint64_t pageSerial_ = 0;
@@ -206,7 +264,7 @@ SiteScanResult ScanSite(const std::vector<SiteDocument>& documents,
                         const FileSystemFactory& makeFileSystem, const SiteScanOptions& options) {
   std::vector<std::optional<SitePage>> scanned(documents.size());
   std::vector<std::vector<std::uint32_t>> sent(options.encodings.any() ? documents.size() : 0);
-  SharedTables shared;
+  SharedTables shared(options.memoryBytes);
   const unsigned workers = std::max(1u, options.workers);
   std::vector<std::unique_ptr<Worker>> pool(workers);
   RunOnWorkers(
@@ -225,7 +283,7 @@ SiteScanResult ScanSite(const std::vector<SiteDocument>& documents,
     // Every file once, after the scans, so that no worker waits on another's measurement
     // and the longest ones start first.
     measured = MeasureSiteFiles(shared.files.TakeToMeasure(), options.encodings, workers,
-                                makeFileSystem, shared.encoderMemory);
+                                makeFileSystem, shared.memory);
     for (std::size_t index = 0; index < scanned.size(); ++index) {
       if (scanned[index]) AddTransferTotals(*scanned[index], sent[index], measured);
     }

@@ -57,9 +57,13 @@ MeasuredFile Combine(const transfer::EntryTransfer* gzip, const transfer::EntryT
     return measured;
   }
   measured.readable = gzip->readable && br->readable;
-  if (!measured.readable) {
+  // As one measurement would: a file that either encoder had no memory for, or that
+  // either task could not read, counts as sent as it is in both columns.
+  const bool outOfMemory = gzip->sizes.outOfMemory || br->sizes.outOfMemory;
+  if (!measured.readable || outOfMemory) {
     measured.sizes.raw = length;
     measured.sizes.gzip = measured.sizes.br = length;
+    measured.sizes.outOfMemory = measured.readable && outOfMemory;
     return measured;
   }
   measured.sizes = gzip->sizes;
