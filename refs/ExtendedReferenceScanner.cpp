@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "refs/ExtendedReferenceScanner.h"
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -86,12 +87,21 @@ FileKind KindOf(const scan::ScannedFile& scanned) {
   return FileKind::Other;
 }
 
-std::size_t FolderHash(const SitePath& folder) {
-  std::size_t hash = folder.size();
-  for (const std::string& segment : folder) {
-    hash = hash * 1000003u ^ std::hash<std::string>{}(segment);
-  }
-  return hash;
+// One more value mixed into a reading key (SplitMix64's finaliser), so that the keys of
+// different folders meet no more often than two random 64-bit numbers: readings are shared
+// by the pages of a whole site, and a key that two readings share gives one the other's
+// references.
+std::uint64_t Mixed(std::uint64_t key, std::uint64_t value) {
+  std::uint64_t z = key ^ (value + 0x9e3779b97f4a7c15ULL + (key << 6) + (key >> 2));
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+  return z ^ (z >> 31);
+}
+
+std::uint64_t WithFolder(std::uint64_t key, const SitePath& folder) {
+  key = Mixed(key, folder.size());
+  for (const std::string& segment : folder) key = Mixed(key, std::hash<std::string>{}(segment));
+  return key;
 }
 
 bool HoldsNothingComputed(std::string_view text) {
@@ -190,13 +200,17 @@ class Emitter {
 
 }  // namespace
 
-int ExtendedReferenceScanner::ReadingKey(const scan::ScannedFile& scanned) const {
-  // Addresses come out relative to the file's folder and resolve from its address
-  // folder, so a file read from other folders (a link to it, another including page) is
-  // another reading.
-  const std::size_t folders = FolderHash(FolderFromRoot(documentFolder_, scanned.folder)) * 31 +
-                              FolderHash(FolderFromRoot(documentFolder_, scanned.addressFolder));
-  return static_cast<int>(static_cast<std::size_t>(KindOf(scanned)) + 8 * (folders & 0xFFFFFF));
+std::uint64_t ExtendedReferenceScanner::ReadingKey(const scan::ScannedFile& scanned) const {
+  const FileKind kind = KindOf(scanned);
+  // A file of no kind that is read is only measured, from wherever it is named.
+  if (kind == FileKind::Other) return 0;
+  // Addresses come out relative to the file's folder and resolve from its address folder
+  // and the root, so a file read from other folders (a link to it, another including page)
+  // is another reading.
+  std::uint64_t key = static_cast<std::uint64_t>(kind);
+  key = WithFolder(key, FolderFromRoot(documentFolder_, scanned.folder));
+  key = WithFolder(key, FolderFromRoot(documentFolder_, scanned.addressFolder));
+  return WithFolder(key, root_);
 }
 
 bool ExtendedReferenceScanner::IsIncluded(const scan::ScannedFile& scanned) const {

@@ -40,7 +40,7 @@ class ExtendedReferenceScanner final : public scan::ReferenceScanner {
   bool Scan(fs::InputFile& file, const scan::ScannedFile& scanned,
             scan::ReferenceSink& sink) override;
   // A file is read by the rules of its kind and relative to its folder.
-  int ReadingKey(const scan::ScannedFile& scanned) const override;
+  std::uint64_t ReadingKey(const scan::ScannedFile& scanned) const override;
   // What PHP includes is part of the including page, whose addresses it shares.
   bool IsIncluded(const scan::ScannedFile& scanned) const override;
 
