@@ -245,6 +245,16 @@ ParsedArguments ParseReportArguments(const std::vector<std::string_view>& args) 
     }
     if (!haveDocument || out.document.empty()) return fail("no document given");
   }
+  // The views cut tables for people; the formats that scripts, baselines and CI systems
+  // read stay whole, and a --why chain is one chain.
+  if (out.top || out.onlyFailures) {
+    const std::string view = out.top ? "--top" : "--only-failures";
+    if (out.format != ReportFormat::Markdown && out.format != ReportFormat::Csv &&
+        out.format != ReportFormat::Github) {
+      return fail(view + " needs --format markdown, csv or github");
+    }
+    if (out.why) return fail(view + " does not go with --why");
+  }
   if (out.root && out.refs != ReportArguments::Refs::Extended) {
     return fail("--root needs --refs extended");
   }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,7 +30,7 @@ struct FailOn {
 //                    [--compressed gzip,br] [--budget-on raw|gzip|br]
 //                    [--refs classic|extended] [--root DIR]
 //                    [--format text|json|csv|markdown|html|sarif|junit|github]
-//                    [--why NAME] [--audit]
+//                    [--top N] [--only-failures] [--why NAME] [--audit]
 //                    [--fail-on absent,audit,budget,growth,skipped]
 //                    [--baseline OLD.json] [--max-growth BYTES|N%] [--config FILE]
 //   pagetally-report --site DIR [--ext html,htm,php] [--exclude GLOB]... [--jobs N]
@@ -58,6 +59,9 @@ struct ReportArguments {
   // start at; none: the --site folder, or the document's own folder.
   std::optional<std::string> root;
   ReportFormat format = ReportFormat::Text;
+  // --top N and --only-failures: the rows that the tables of Markdown and CSV show.
+  std::optional<std::size_t> top;
+  bool onlyFailures = false;
   std::optional<std::string> why;  // an entry whose chain of references is printed instead
   bool audit = false;              // portability findings beside the report
   FailOn failOn;

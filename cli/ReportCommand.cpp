@@ -96,6 +96,7 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
   options.column = arguments.budgetOn;
   options.budget = arguments.budget;
   options.failOnAbsent = arguments.failOn.absent;
+  options.view = {arguments.top, arguments.onlyFailures};
   const report::DocumentReport whole =
       report::BuildDocumentReport(scan, results.Lines(), seekDir, lang, fileSystem, options);
   const report::ReportWriter& writer = report::WriterFor(arguments.format);

@@ -167,6 +167,18 @@ const std::vector<ReportOption>& ReportOptions() {
            [](Args& a, const Value& v) {
              a.format = report::FormatNamed(v.words.front()).value_or(ReportFormat::Text);
            }},
+      {.name = "--top",
+       .valueName = "N",
+       .kind = Kind::Count,
+       .most = 1000000,
+       .refusal = "takes a number of rows from 1 to 1000000",
+       .help = "with --format markdown, csv or github (its summary): show\n"
+               "only the N largest entries (pages), heaviest first",
+       .store = [](Args& a, const Value& v) { a.top = static_cast<std::size_t>(v.number); }},
+      {.name = "--only-failures",
+       .help = "with --format markdown, csv or github (its summary): show\n"
+               "only the entries (pages) that a check fails",
+       .store = [](Args& a, const Value&) { a.onlyFailures = true; }},
       {.name = "--why",
        .valueName = "NAME",
        .kind = Kind::Text,

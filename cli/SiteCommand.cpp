@@ -97,6 +97,7 @@ int RunSiteReport(const ReportArguments& arguments, fs::FileSystem& fileSystem,
   }
   options.fileFacts = checks.checks.budgets.has_value();
   checks.failOnSkipped = arguments.failOn.skipped;
+  checks.view = {arguments.top, arguments.onlyFailures};
   checks.skippedPaths = std::move(tree.skipped);
   const report::SiteReport site =
       report::BuildSiteReport(site::ScanSite(tree.documents, makeFileSystem, options),

@@ -24,12 +24,20 @@ function(pagetally_gzipped source gzipped)
     WORKING_DIRECTORY ${pagetally_packaging_bin}
     VERBATIM)
 endfunction()
-pagetally_gzipped(pagetally-report.1.in pagetally-report.1.gz)
 pagetally_gzipped(changelog.in changelog.gz)
-set(pagetally_gzipped_files ${pagetally_packaging_bin}/pagetally-report.1.gz
-                            ${pagetally_packaging_bin}/changelog.gz)
-install(FILES ${pagetally_packaging_bin}/pagetally-report.1.gz
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+set(pagetally_gzipped_files ${pagetally_packaging_bin}/changelog.gz)
+# pagetally-report's page names the installed schemas, whose folder depends on the prefix
+# that the install is given (cmake --install --prefix, CPack's /usr): the build fills in
+# the rest and leaves @PAGETALLY_SCHEMA_DIR@ for the install to fill
+# (cmake/InstallManualPage.cmake).
+set(PAGETALLY_SCHEMA_DIR "@PAGETALLY_SCHEMA_DIR@")
+configure_file(${pagetally_packaging_src}/pagetally-report.1.in
+               ${pagetally_packaging_bin}/pagetally-report.1.in @ONLY)
+install(CODE "set(PAGETALLY_MAN_SOURCE \"${pagetally_packaging_bin}/pagetally-report.1.in\")
+set(PAGETALLY_MAN_STAGE \"${pagetally_packaging_bin}/installed\")
+set(PAGETALLY_DATAROOTDIR \"${CMAKE_INSTALL_DATAROOTDIR}\")
+set(PAGETALLY_MANDIR \"${CMAKE_INSTALL_MANDIR}\")")
+install(SCRIPT ${PROJECT_SOURCE_DIR}/cmake/InstallManualPage.cmake)
 # The licence of the package in Debian's machine-readable form, beside the changelog.
 configure_file(${pagetally_packaging_src}/copyright.in ${pagetally_packaging_bin}/copyright @ONLY)
 install(FILES ${pagetally_packaging_bin}/copyright ${pagetally_packaging_bin}/changelog.gz

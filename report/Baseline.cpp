@@ -6,13 +6,15 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "report/ReportNames.h"
+
 namespace pagetally::report {
 namespace {
 
 using Json = nlohmann::json;
 
-std::optional<std::uint64_t> Size(const Json& object, const char* key) {
-  const auto it = object.find(key);
+std::optional<std::uint64_t> Size(const Json& object, const ReportName& name) {
+  const auto it = object.find(std::string(name.key));
   if (it == object.end() || !it->is_number_unsigned()) return std::nullopt;
   return it->get<std::uint64_t>();
 }
@@ -63,7 +65,7 @@ ParsedBaseline ParseBaseline(std::string_view text) {
   BaselineReport& report = parsed.report;
   report.site = json.contains("pages");
   const char* listKey = report.site ? "pages" : "entries";
-  const char* nameKey = report.site ? "path" : "entry";
+  const std::string nameKey(report.site ? names::kPage.key : names::kEntry.key);
   if (!json.contains(listKey) || !json[listKey].is_array())
     return fail("has no " + std::string(listKey));
   if (!report.site && json.contains("why")) return fail("is a --why chain, not a report");
@@ -73,9 +75,10 @@ ParsedBaseline ParseBaseline(std::string_view text) {
     const std::optional<std::string> name = Exact(item, nameKey);
     if (!name) return fail("has an item without its " + std::string(nameKey));
     ColumnSizes sizes;
-    sizes.raw = Size(item, report.site ? "totalBytes" : "size");
-    sizes.gzip = Size(item, report.site ? "gzipBytes" : "gzip");
-    sizes.br = Size(item, report.site ? "brBytes" : "br");
+    // A page's sizes are its totals, an entry's its own.
+    sizes.raw = Size(item, report.site ? names::kTotalBytes : names::kSize);
+    sizes.gzip = Size(item, report.site ? names::kGzipBytes : names::kGzip);
+    sizes.br = Size(item, report.site ? names::kBrBytes : names::kBr);
     if (report.site) {
       total.raw = total.raw.value_or(0) + sizes.raw.value_or(0);
       if (sizes.gzip) total.gzip = total.gzip.value_or(0) + *sizes.gzip;
@@ -84,9 +87,9 @@ ParsedBaseline ParseBaseline(std::string_view text) {
     report.items.emplace_back(*name, sizes);
   }
   if (!report.site) {
-    total.raw = Size(json, "totalBytes");
-    total.gzip = Size(json, "gzipBytes");
-    total.br = Size(json, "brBytes");
+    total.raw = Size(json, names::kTotalBytes);
+    total.gzip = Size(json, names::kGzipBytes);
+    total.br = Size(json, names::kBrBytes);
   }
   report.count = report.items.size();
   return parsed;
@@ -96,6 +99,18 @@ std::optional<std::int64_t> Change(const std::optional<std::uint64_t>& before,
                                    const std::optional<std::uint64_t>& after) {
   if (!before || !after) return std::nullopt;
   return static_cast<std::int64_t>(*after) - static_cast<std::int64_t>(*before);
+}
+
+std::string_view ChangeKey(SizeChange::Kind kind) {
+  switch (kind) {
+    case SizeChange::Kind::New:
+      return "new";
+    case SizeChange::Kind::Gone:
+      return "gone";
+    case SizeChange::Kind::Changed:
+      break;
+  }
+  return "changed";
 }
 
 std::string SignedText(std::int64_t change) {

@@ -47,6 +47,9 @@ struct SizeChange {
   ColumnSizes after;
 };
 
+// "changed", "new" or "gone", in every format.
+std::string_view ChangeKey(SizeChange::Kind kind);
+
 struct BaselineComparison {
   std::string file;                 // the baseline as the command line named it
   std::vector<SizeChange> changes;  // new, gone and changed entries or pages, in report order

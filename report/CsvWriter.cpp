@@ -5,10 +5,14 @@
 #include <vector>
 
 #include "report/CsvRow.h"
+#include "report/ReportNames.h"
+#include "report/ReportView.h"
 #include "report/ReportWriters.h"
 
 namespace pagetally::report {
 namespace {
+
+namespace n = names;
 
 std::string Joined(const std::vector<std::string>& parts) {
   std::string joined;
@@ -16,26 +20,49 @@ std::string Joined(const std::vector<std::string>& parts) {
   return joined;
 }
 
-// Per entry (by its index) or per page (by its path), the keys of the checks that it fails,
-// joined by ";".
-std::map<int, std::string> FailedByEntry(const std::vector<Verdict>& verdicts) {
-  std::map<int, std::string> failed;
-  for (const Verdict& verdict : verdicts) {
-    for (const CheckFailure& failure : verdict.failures) {
-      std::string& keys = failed[failure.index];
-      if (keys.ends_with(CheckKey(verdict.kind))) continue;  // twice on one entry
-      keys += (keys.empty() ? "" : ";") + std::string(CheckKey(verdict.kind));
-    }
-  }
-  return failed;
+std::string Joined(const std::vector<std::string_view>& parts) {
+  return Joined(std::vector<std::string>(parts.begin(), parts.end()));
 }
 
-std::map<std::string, std::string> FailedByPage(const std::vector<Verdict>& verdicts) {
-  std::map<std::string, std::string> failed;
+std::string Number(const std::optional<std::uint64_t>& value) {
+  return value ? std::to_string(*value) : std::string();
+}
+
+// A header of named columns; each row is filled by name, so that a column that this run
+// leaves out takes no place and no row can put a value under another's head.
+class CsvTable {
+ public:
+  explicit CsvTable(std::ostream& out) : out_(out) {}
+  void Column(const ReportName& name) { heads_.push_back(name.key); }
+  void Column(std::string_view key) { heads_.push_back(key); }
+  void WriteHeader() const {
+    WriteCsvRow(std::vector<std::string>(heads_.begin(), heads_.end()), out_);
+  }
+  // A row of the named cells, the others empty; a name not in the header is dropped.
+  void Row(const std::map<std::string_view, std::string>& cells) const {
+    std::vector<std::string> fields;
+    fields.reserve(heads_.size());
+    for (const std::string_view head : heads_) {
+      const auto cell = cells.find(head);
+      fields.push_back(cell == cells.end() ? std::string() : cell->second);
+    }
+    WriteCsvRow(fields, out_);
+  }
+
+ private:
+  std::ostream& out_;
+  std::vector<std::string_view> heads_;
+};
+
+// The keys joined by ";" of the checks that each entry (by its index) or each page (by its
+// path) fails.
+template <class Key, class KeyOf>
+std::map<Key, std::string> FailedBy(const std::vector<Verdict>& verdicts, KeyOf keyOf) {
+  std::map<Key, std::string> failed;
   for (const Verdict& verdict : verdicts) {
     for (const CheckFailure& failure : verdict.failures) {
-      std::string& keys = failed[failure.page];
-      if (keys.ends_with(CheckKey(verdict.kind))) continue;  // a page's second absent entry
+      std::string& keys = failed[keyOf(failure)];
+      if (keys.ends_with(CheckKey(verdict.kind))) continue;  // twice on one entry or page
       keys += (keys.empty() ? "" : ";") + std::string(CheckKey(verdict.kind));
     }
   }
@@ -56,151 +83,258 @@ std::map<std::string, std::string> ChangeByName(const BaselineComparison& compar
   return changes;
 }
 
+std::string TotalChange(const BaselineComparison& comparison) {
+  const auto delta = Change(comparison.totalBefore.raw, comparison.totalAfter.raw);
+  return delta ? SignedText(*delta) : std::string();
+}
+
+// An audit's three parts, each a column of its own under "audit.".
+constexpr std::string_view kAuditFindings = "audit.findings";
+constexpr std::string_view kAuditWrite = "audit.write";
+constexpr std::string_view kAuditTwins = "audit.twins";
+
+void AddAudit(const EntryAudit& audit, std::map<std::string_view, std::string>& cells) {
+  std::vector<std::string> findings;
+  for (const AuditFinding f : audit.findings) findings.emplace_back(FindingKey(f));
+  cells[kAuditFindings] = Joined(findings);
+  cells[kAuditWrite] = audit.write;
+  cells[kAuditTwins] = Joined(audit.twins);
+}
+
 class Csv final : public ReportWriter {
  public:
   void WriteDocument(const DocumentReport& model, std::ostream& out) const override;
   void WriteSite(const SiteReport& model, std::ostream& out) const override;
 };
 
+// One table: a row of kind "entry" per entry, "link" per link that the audit checked,
+// "gone" per entry gone since the baseline, and last the "total" row.
 void Csv::WriteDocument(const DocumentReport& model, std::ostream& out) const {
-  std::vector<std::string> header = {"index", "entry",  "reference", "referrer", "line",
-                                     "state", "reason", "size",      "path"};
-  if (model.audited) header.insert(header.end(), {"findings", "write", "twins"});
-  if (model.gzipBytes) header.emplace_back("gzip");
-  if (model.brBytes) header.emplace_back("br");
-  if (model.gzipBytes || model.brBytes) header.emplace_back("sentAsIs");
-  if (model.classicTotalBytes) header.insert(header.end(), {"rule", "column"});
+  const bool compressed = model.gzipBytes || model.brBytes;
   const bool checked = !model.verdicts.empty();
-  if (checked) header.emplace_back("failed");
-  if (model.baseline) header.emplace_back("change");
-  WriteCsvRow(header, out);
-  std::map<int, std::string> failed = FailedByEntry(model.verdicts);
+  CsvTable table(out);
+  for (const ReportName& name : {n::kKind, n::kIndex, n::kEntry, n::kReference, n::kReferrer,
+                                 n::kLine, n::kState, n::kReason, n::kSize, n::kPath}) {
+    table.Column(name);
+  }
+  if (model.audited) {
+    for (const std::string_view key : {kAuditFindings, kAuditWrite, kAuditTwins}) {
+      table.Column(key);
+    }
+  }
+  if (model.gzipBytes) table.Column(n::kGzip);
+  if (model.brBytes) table.Column(n::kBr);
+  if (compressed) table.Column(n::kSentAsIs);
+  if (model.extendedRules) {
+    table.Column(n::kRule);
+    table.Column(n::kColumn);
+  }
+  if (model.classicTotalBytes) {
+    table.Column(n::kClassicTotalBytes);
+    table.Column(n::kExternal);
+  }
+  // The links' own columns, there when the audit checked links.
+  const bool links = !model.links.empty() && !model.why && !model.view.onlyFailures;
+  if (links) {
+    table.Column(n::kTarget);
+    table.Column(n::kExists);
+  }
+  if (checked) table.Column(n::kFailed);
+  if (model.baseline) table.Column(n::kChange);
+  table.WriteHeader();
+
+  std::map<int, std::string> failed =
+      FailedBy<int>(model.verdicts, [](const CheckFailure& f) { return f.index; });
   std::map<std::string, std::string> changes;
   if (model.baseline) changes = ChangeByName(*model.baseline);
-  for (const ReportEntry& e : model.entries) {
-    const bool found = e.state == scan::EntryState::Found;
-    std::vector<std::string> fields = {
-        std::to_string(e.index),
-        e.entry,
-        e.reference,
-        e.referrer > 0 ? std::to_string(e.referrer) : "",
-        e.referrer > 0 ? std::to_string(e.line) : "",
-        std::string(scan::StateKey(e.state)),
-        std::string(scan::ReasonKey(e.reason)),
-        found ? std::to_string(e.size) : "",
-        found ? e.path : "",
+  const Shown shown = ShownEntries(model);
+  for (const ReportEntry* entry : shown.entries) {
+    const ReportEntry& e = *entry;
+    std::map<std::string_view, std::string> cells = {
+        {n::kKind.key, "entry"},
+        {n::kIndex.key, std::to_string(e.index)},
+        {n::kEntry.key, e.entry},
+        {n::kReference.key, e.reference},
+        {n::kState.key, std::string(scan::StateKey(e.state))},
+        {n::kReason.key, std::string(scan::ReasonKey(e.reason))},
+        {n::kRule.key, std::string(e.rule)},
     };
-    if (model.audited) {
-      std::vector<std::string> findings;
-      if (e.audit) {
-        for (const AuditFinding f : e.audit->findings) findings.emplace_back(FindingKey(f));
+    if (e.referrer > 0) {
+      cells[n::kReferrer.key] = std::to_string(e.referrer);
+      cells[n::kLine.key] = std::to_string(e.line);
+      if (e.column > 0) cells[n::kColumn.key] = std::to_string(e.column);
+    }
+    if (e.found()) {
+      cells[n::kSize.key] = std::to_string(e.size);
+      cells[n::kPath.key] = e.path;
+    }
+    if (e.audit) AddAudit(*e.audit, cells);
+    cells[n::kGzip.key] = Number(e.gzip);
+    cells[n::kBr.key] = Number(e.br);
+    cells[n::kSentAsIs.key] = std::string(e.sentAsIs);
+    cells[n::kFailed.key] = failed[e.index];
+    cells[n::kChange.key] = changes[e.entry];
+    table.Row(cells);
+  }
+  if (model.why) return;  // a chain has no links, no baseline and no totals
+  // Links are checked, never weighed; a link fails no check, so --only-failures leaves them
+  // out.
+  if (links) {
+    for (const LinkAudit& link : model.links) {
+      std::map<std::string_view, std::string> cells = {
+          {n::kKind.key, "link"},
+          {n::kTarget.key, link.target},
+          {n::kReference.key, link.reference},
+          {n::kReferrer.key, std::to_string(link.referrer)},
+          {n::kLine.key, std::to_string(link.line)},
+          {n::kColumn.key, std::to_string(link.column)},
+          {n::kExists.key, link.exists ? "true" : "false"},
+          {n::kRule.key, std::string(link.rule)},
+      };
+      if (link.exists) AddAudit(link.audit, cells);
+      table.Row(cells);
+    }
+  }
+  // Entries gone since the baseline: their size then, and its loss. They are no entries of
+  // this run, so a view of its entries leaves them out.
+  if (model.baseline && !shown.cut) {
+    for (const SizeChange& change : model.baseline->changes) {
+      if (change.kind != SizeChange::Kind::Gone) continue;
+      std::map<std::string_view, std::string> cells = {
+          {n::kKind.key, "gone"}, {n::kEntry.key, change.name}, {n::kState.key, "gone"}};
+      if (change.before.raw) {
+        cells[n::kSize.key] = std::to_string(*change.before.raw);
+        cells[n::kChange.key] = SignedText(-static_cast<std::int64_t>(*change.before.raw));
       }
-      fields.push_back(Joined(findings));
-      fields.push_back(e.audit ? e.audit->write : "");
-      fields.push_back(e.audit ? Joined(e.audit->twins) : "");
+      table.Row(cells);
     }
-    const auto size = [](const std::optional<std::uint64_t>& bytes) {
-      return bytes ? std::to_string(*bytes) : std::string();
-    };
-    if (model.gzipBytes) fields.push_back(size(e.gzip));
-    if (model.brBytes) fields.push_back(size(e.br));
-    if (model.gzipBytes || model.brBytes) fields.emplace_back(e.sentAsIs);
-    if (model.classicTotalBytes) {
-      fields.emplace_back(e.rule);
-      fields.push_back(e.referrer > 0 && e.column > 0 ? std::to_string(e.column) : "");
-    }
-    if (checked) fields.push_back(failed[e.index]);
-    if (model.baseline) fields.push_back(changes[e.entry]);
-    WriteCsvRow(fields, out);
   }
-  // Entries gone since the baseline: no index, the state "gone" and their size then.
-  if (!model.baseline) return;
-  for (const SizeChange& change : model.baseline->changes) {
-    if (change.kind != SizeChange::Kind::Gone) continue;
-    std::vector<std::string> fields(header.size());
-    fields[1] = change.name;
-    fields[5] = "gone";
-    if (change.before.raw) fields[7] = std::to_string(*change.before.raw);
-    if (change.before.raw)
-      fields.back() = SignedText(-static_cast<std::int64_t>(*change.before.raw));
-    WriteCsvRow(fields, out);
-  }
+  std::map<std::string_view, std::string> total = {
+      {n::kKind.key, "total"},
+      {n::kSize.key, std::to_string(model.totalBytes)},
+      {n::kGzip.key, Number(model.gzipBytes)},
+      {n::kBr.key, Number(model.brBytes)},
+      {n::kClassicTotalBytes.key, Number(model.classicTotalBytes)},
+      {n::kExternal.key, std::to_string(model.external)},
+      {n::kFailed.key, Joined(FailedCheckKeys(model))},
+  };
+  if (model.baseline) total[n::kChange.key] = TotalChange(*model.baseline);
+  table.Row(total);
 }
 
-// One table, as RFC 4180 has it: the shared files' rows leave the page columns empty,
-// and the pages' rows the count of pages.
+// One table, as RFC 4180 has it: a row of kind "page" per page, "gone" per page gone since
+// the baseline, "shared" per file that several pages pull in, "skipped" per folder or page
+// not read, and last the "total" row with the sums of the pages.
 void Csv::WriteSite(const SiteReport& model, std::ostream& out) const {
   const bool gzip = model.encodings.gzip;
   const bool br = model.encodings.br;
-  std::vector<std::string> header = {"kind", "path", "processed", "absent", "total", "size"};
-  if (gzip) header.emplace_back("gzip");
-  if (br) header.emplace_back("br");
-  if (model.extendedRules) header.insert(header.end(), {"classic", "external"});
-  header.emplace_back("listFull");
-  if (model.budget) header.emplace_back("overBudget");
-  header.emplace_back("pages");
-  // Skipped folders and pages say why in a column of their own, there only when any are.
-  const bool skipped = !model.skipped.empty();
-  const std::size_t pagesAt = header.size() - 1;
-  const std::size_t reasonAt = header.size();
-  if (skipped) header.emplace_back("reason");
   const bool checked = !model.verdicts.empty();
-  if (checked) header.emplace_back("failed");
-  if (model.baseline) header.emplace_back("change");
-  WriteCsvRow(header, out);
-  std::map<std::string, std::string> failed = FailedByPage(model.verdicts);
+  CsvTable table(out);
+  for (const ReportName& name :
+       {n::kKind, n::kPage, n::kProcessed, n::kAbsent, n::kTotal, n::kTotalBytes}) {
+    table.Column(name);
+  }
+  if (gzip) table.Column(n::kGzipBytes);
+  if (br) table.Column(n::kBrBytes);
+  if (model.extendedRules) {
+    table.Column(n::kClassicTotalBytes);
+    table.Column(n::kExternal);
+  }
+  table.Column(n::kListFull);
+  if (model.budget) table.Column(n::kOverBudget);
+  table.Column(n::kPages);
+  const bool shared = !model.shared.empty() && !model.view.onlyFailures;
+  if (shared) table.Column(n::kSize);  // of the shared files
+  // Skipped folders and pages say why in a column of their own, there only when any are.
+  if (!model.skipped.empty()) table.Column(n::kReason);
+  if (checked) table.Column(n::kFailed);
+  if (model.baseline) table.Column(n::kChange);
+  table.WriteHeader();
+
+  std::map<std::string, std::string> failed =
+      FailedBy<std::string>(model.verdicts, [](const CheckFailure& f) { return f.page; });
   std::map<std::string, std::string> changes;
   if (model.baseline) changes = ChangeByName(*model.baseline);
   const auto flag = [](bool value) { return std::string(value ? "true" : "false"); };
+  struct Sums {
+    std::uint64_t processed = 0, absent = 0, total = 0, bytes = 0, gzip = 0, br = 0, classic = 0,
+                  external = 0;
+  } sums;
   for (const site::SitePage& page : model.pages) {
-    std::vector<std::string> fields = {"page",
-                                       page.document->shown,
-                                       std::to_string(page.entries - page.absent),
-                                       std::to_string(page.absent),
-                                       std::to_string(page.entries),
-                                       std::to_string(page.total)};
-    if (gzip) fields.push_back(std::to_string(page.gzipTotal.value_or(0)));
-    if (br) fields.push_back(std::to_string(page.brTotal.value_or(0)));
-    if (model.extendedRules) {
-      fields.push_back(std::to_string(page.classicTotal.value_or(0)));
-      fields.push_back(std::to_string(page.external));
-    }
-    fields.push_back(flag(page.turnedAway > 0));
-    if (model.budget) fields.push_back(flag(model.budget->Fails(page)));
-    fields.emplace_back();
-    if (skipped) fields.emplace_back();
-    if (checked) fields.push_back(failed[page.document->shown]);
-    if (model.baseline) fields.push_back(changes[page.document->shown]);
-    WriteCsvRow(fields, out);
+    sums.processed += page.entries - page.absent;
+    sums.absent += page.absent;
+    sums.total += page.entries;
+    sums.bytes += page.total;
+    sums.gzip += page.gzipTotal.value_or(0);
+    sums.br += page.brTotal.value_or(0);
+    sums.classic += page.classicTotal.value_or(0);
+    sums.external += page.external;
   }
-  // Pages gone since the baseline: the kind "gone" and their size then.
-  if (model.baseline) {
+  const Shown shown = ShownPages(model);
+  for (const site::SitePage* shownPage : shown.pages) {
+    const site::SitePage& page = *shownPage;
+    const std::string& path = page.document->shown;
+    std::map<std::string_view, std::string> cells = {
+        {n::kKind.key, "page"},
+        {n::kPage.key, path},
+        {n::kProcessed.key, std::to_string(page.entries - page.absent)},
+        {n::kAbsent.key, std::to_string(page.absent)},
+        {n::kTotal.key, std::to_string(page.entries)},
+        {n::kTotalBytes.key, std::to_string(page.total)},
+        {n::kGzipBytes.key, std::to_string(page.gzipTotal.value_or(0))},
+        {n::kBrBytes.key, std::to_string(page.brTotal.value_or(0))},
+        {n::kClassicTotalBytes.key, std::to_string(page.classicTotal.value_or(0))},
+        {n::kExternal.key, std::to_string(page.external)},
+        {n::kListFull.key, flag(page.turnedAway > 0)},
+        {n::kFailed.key, failed[path]},
+        {n::kChange.key, changes[path]},
+    };
+    if (model.budget) cells[n::kOverBudget.key] = flag(model.budget->Fails(page));
+    table.Row(cells);
+  }
+  // Pages gone since the baseline: their total then, and its loss.
+  if (model.baseline && !shown.cut) {
     for (const SizeChange& change : model.baseline->changes) {
       if (change.kind != SizeChange::Kind::Gone) continue;
-      std::vector<std::string> fields(header.size());
-      fields[0] = "gone";
-      fields[1] = change.name;
+      std::map<std::string_view, std::string> cells = {{n::kKind.key, "gone"},
+                                                       {n::kPage.key, change.name}};
       if (change.before.raw) {
-        fields[5] = std::to_string(*change.before.raw);
-        fields.back() = SignedText(-static_cast<std::int64_t>(*change.before.raw));
+        cells[n::kTotalBytes.key] = std::to_string(*change.before.raw);
+        cells[n::kChange.key] = SignedText(-static_cast<std::int64_t>(*change.before.raw));
       }
-      WriteCsvRow(fields, out);
+      table.Row(cells);
     }
   }
-  for (const SiteSharedFile& file : model.shared) {
-    std::vector<std::string> fields = {"shared", file.shown, "",
-                                       "",       "",         std::to_string(file.length)};
-    fields.resize(header.size());
-    fields[pagesAt] = std::to_string(file.pages);
-    WriteCsvRow(fields, out);
+  if (shared) {
+    for (const SiteSharedFile& file : model.shared) {
+      table.Row({{n::kKind.key, "shared"},
+                 {n::kSharedFile.key, file.shown},
+                 {n::kPages.key, std::to_string(file.pages)},
+                 {n::kSize.key, std::to_string(file.length)}});
+    }
   }
-  for (const SiteSkipped& path : model.skipped) {
-    std::vector<std::string> fields(header.size());
-    fields[0] = "skipped";
-    fields[1] = path.shown;
-    fields[reasonAt] = path.key;
-    WriteCsvRow(fields, out);
+  if (!model.view.onlyFailures || model.SkippedFails()) {
+    for (const SiteSkipped& path : model.skipped) {
+      table.Row({{n::kKind.key, "skipped"},
+                 {n::kSkipped.key, path.shown},
+                 {n::kReason.key, std::string(path.key)}});
+    }
   }
+  std::map<std::string_view, std::string> total = {
+      {n::kKind.key, "total"},
+      {n::kProcessed.key, std::to_string(sums.processed)},
+      {n::kAbsent.key, std::to_string(sums.absent)},
+      {n::kTotal.key, std::to_string(sums.total)},
+      {n::kTotalBytes.key, std::to_string(sums.bytes)},
+      {n::kGzipBytes.key, std::to_string(sums.gzip)},
+      {n::kBrBytes.key, std::to_string(sums.br)},
+      {n::kClassicTotalBytes.key, std::to_string(sums.classic)},
+      {n::kExternal.key, std::to_string(sums.external)},
+      {n::kPages.key, std::to_string(model.pages.size())},
+      {n::kFailed.key, Joined(FailedCheckKeys(model))},
+  };
+  if (model.baseline) total[n::kChange.key] = TotalChange(*model.baseline);
+  table.Row(total);
 }
 
 }  // namespace

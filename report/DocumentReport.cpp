@@ -131,6 +131,8 @@ DocumentReport BuildDocumentReport(const refs::ConfiguredScan& configured,
   report.turnedAway = fields.turnedAway;
   report.turnedAwayPastLimit = fields.turnedAwayPastLimit;
   if (extended) report.classicTotalBytes = configured.ClassicTotal();
+  report.extendedRules = extended;
+  report.view = options.view;
   report.column = options.column;
   report.budget = options.budget;
   report.failOnAbsent = options.failOnAbsent;
@@ -164,6 +166,7 @@ std::optional<DocumentReport> ChainTo(const DocumentReport& model, std::string_v
   chain.folder = model.folder;
   chain.givenFolder = model.givenFolder;
   chain.audited = model.audited;
+  chain.extendedRules = model.extendedRules;
   chain.why = std::string(name);
   chain.column = model.column;
   // Each referrer stands before the entry that it added, so the walk back ends at entry 1.

@@ -112,6 +112,7 @@ struct DocumentReport {
   // count of entries that are addresses off this disk, which no other count holds.
   std::optional<std::uint64_t> classicTotalBytes;
   int external = 0;
+  bool extendedRules = false;  // each entry carries the rule that found it
   // Set for --why: `entries` are the chain of references from the document to the entry
   // of this name, and the counts are left out.
   std::optional<std::string> why;
@@ -125,6 +126,7 @@ struct DocumentReport {
   transfer::SizeColumn column = transfer::SizeColumn::Raw;
   std::optional<std::uint64_t> budget;
   bool failOnAbsent = false;
+  ReportView view;  // --top and --only-failures
 
   // The exact total in `column`.
   std::uint64_t ColumnTotal() const;
@@ -144,6 +146,7 @@ struct DocumentReportOptions {
   transfer::SizeColumn column = transfer::SizeColumn::Raw;
   std::optional<std::uint64_t> budget;
   bool failOnAbsent = false;
+  ReportView view;
 };
 
 // The report of the document that `scan` has just scanned from `seekDir`, whose report

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <ostream>
 #include <string>
 #include <string_view>
+
+#include "report/ReportNames.h"
 
 namespace pagetally::report {
 
@@ -17,6 +20,7 @@ class JsonMembers {
  public:
   explicit JsonMembers(std::ostream& out) : out_(out) {}
   void Key(std::string_view key);
+  void Key(const ReportName& name) { Key(name.key); }
   // A text, and beside it, when it is not UTF-8, the key followed by "Bytes" with its
   // exact bytes in hex.
   void Text(std::string_view key, std::string_view bytes);
@@ -25,12 +29,38 @@ class JsonMembers {
     Key(key);
     out_ << value;
   }
+  void Text(const ReportName& name, std::string_view bytes) { Text(name.key, bytes); }
+  template <class Value>
+  void Number(const ReportName& name, Value value) {
+    Number(name.key, value);
+  }
   void Bool(std::string_view key, bool value);
+  void Bool(const ReportName& name, bool value) { Bool(name.key, value); }
   void Null(std::string_view key);
+  void Null(const ReportName& name) { Null(name.key); }
 
  private:
   std::ostream& out_;
   bool first_ = true;
 };
+
+// A JSON array, one item a line, each `indent` spaces in and the closing bracket two
+// spaces less; "[]" when there are none. `write` writes one item.
+template <class Items, class WriteItem>
+void WriteJsonList(std::ostream& out, const Items& items, std::size_t indent, WriteItem write) {
+  const std::string itemStart = "\n" + std::string(indent, ' ');
+  out << '[';
+  bool first = true;
+  for (const auto& item : items) {
+    out << (first ? "" : ",") << itemStart;
+    first = false;
+    write(item);
+  }
+  if (first) {
+    out << ']';
+  } else {
+    out << '\n' << std::string(indent - 2, ' ') << ']';
+  }
+}
 
 }  // namespace pagetally::report

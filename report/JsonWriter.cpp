@@ -1,33 +1,38 @@
 // SPDX-License-Identifier: MIT
-#include <algorithm>
 #include <ostream>
 #include <string>
 
 #include "report/JsonMembers.h"
+#include "report/ReportView.h"
 #include "report/ReportWriters.h"
+#include "report/VerdictJson.h"
 #include "report/Verdicts.h"
 
 namespace pagetally::report {
 namespace {
+
+namespace n = names;
 
 // Bumped when a key changes meaning or goes away; new keys keep the version.
 constexpr int kJsonVersion = 1;
 constexpr int kSiteJsonVersion = 1;
 
 void WriteAudit(const EntryAudit& audit, std::ostream& out) {
-  out << "{\"findings\": [";
+  out << '{';
+  JsonMembers members(out);
+  members.Key(n::kFindings);
+  out << '[';
   for (std::size_t i = 0; i < audit.findings.size(); ++i) {
     out << (i ? ", " : "") << '"' << FindingKey(audit.findings[i]) << '"';
   }
-  out << "]";
-  JsonMembers members(out);
-  out << ", ";
+  out << ']';
   if (audit.write.empty()) {
-    members.Null("write");
+    members.Null(n::kWrite);
   } else {
-    members.Text("write", audit.write);
+    members.Text(n::kWrite, audit.write);
   }
-  out << ", \"twins\": [";
+  members.Key(n::kTwins);
+  out << '[';
   for (std::size_t i = 0; i < audit.twins.size(); ++i) {
     out << (i ? ", " : "") << JsonQuoted(audit.twins[i]);
   }
@@ -37,50 +42,50 @@ void WriteAudit(const EntryAudit& audit, std::ostream& out) {
 void WriteEntry(const ReportEntry& entry, std::ostream& out) {
   out << '{';
   JsonMembers members(out);
-  members.Number("index", entry.index);
-  members.Text("entry", entry.entry);
-  members.Text("reference", entry.reference);
+  members.Number(n::kIndex, entry.index);
+  members.Text(n::kEntry, entry.entry);
+  members.Text(n::kReference, entry.reference);
   if (entry.referrer > 0) {
-    members.Number("referrer", entry.referrer);
-    members.Number("line", entry.line);
-    if (entry.column > 0) members.Number("column", entry.column);
+    members.Number(n::kReferrer, entry.referrer);
+    members.Number(n::kLine, entry.line);
+    if (entry.column > 0) members.Number(n::kColumn, entry.column);
   } else {
-    members.Null("referrer");
-    members.Null("line");
+    members.Null(n::kReferrer);
+    members.Null(n::kLine);
   }
-  members.Text("state", scan::StateKey(entry.state));
+  members.Text(n::kState, scan::StateKey(entry.state));
   if (entry.state == scan::EntryState::Unusable) {
-    members.Text("reason", scan::ReasonKey(entry.reason));
+    members.Text(n::kReason, scan::ReasonKey(entry.reason));
   }
   if (entry.state == scan::EntryState::Found) {
-    members.Number("size", entry.size);
-    members.Text("path", entry.path);
+    members.Number(n::kSize, entry.size);
+    members.Text(n::kPath, entry.path);
   }
   if (entry.audit) {
-    members.Key("audit");
+    members.Key(n::kAudit);
     WriteAudit(*entry.audit, out);
   }
-  if (entry.gzip) members.Number("gzip", *entry.gzip);
-  if (entry.br) members.Number("br", *entry.br);
-  if (!entry.sentAsIs.empty()) members.Text("sentAsIs", entry.sentAsIs);
+  if (entry.gzip) members.Number(n::kGzip, *entry.gzip);
+  if (entry.br) members.Number(n::kBr, *entry.br);
+  if (!entry.sentAsIs.empty()) members.Text(n::kSentAsIs, entry.sentAsIs);
   if (entry.br && entry.brQuality != 11) members.Number("brQuality", entry.brQuality);
   if (entry.holeBytes > 0) members.Number("holeBytes", entry.holeBytes);
-  if (!entry.rule.empty()) members.Text("rule", entry.rule);
+  if (!entry.rule.empty()) members.Text(n::kRule, entry.rule);
   out << '}';
 }
 
 void WriteLink(const LinkAudit& link, std::ostream& out) {
   out << '{';
   JsonMembers members(out);
-  members.Text("target", link.target);
-  members.Text("reference", link.reference);
-  members.Text("rule", link.rule);
-  members.Number("referrer", link.referrer);
-  members.Number("line", link.line);
-  members.Number("column", link.column);
-  members.Bool("exists", link.exists);
+  members.Text(n::kTarget, link.target);
+  members.Text(n::kReference, link.reference);
+  members.Text(n::kRule, link.rule);
+  members.Number(n::kReferrer, link.referrer);
+  members.Number(n::kLine, link.line);
+  members.Number(n::kColumn, link.column);
+  members.Bool(n::kExists, link.exists);
   if (link.exists) {
-    members.Key("audit");
+    members.Key(n::kAudit);
     WriteAudit(link.audit, out);
   }
   out << '}';
@@ -89,94 +94,75 @@ void WriteLink(const LinkAudit& link, std::ostream& out) {
 void WritePage(const site::SitePage& page, const SiteReport& model, std::ostream& out) {
   out << '{';
   JsonMembers members(out);
-  members.Text("path", page.document->shown);
-  members.Number("processed", page.entries - page.absent);
-  members.Number("absent", page.absent);
-  members.Number("total", page.entries);
-  members.Number("totalBytes", page.total);
-  if (page.gzipTotal) members.Number("gzipBytes", *page.gzipTotal);
-  if (page.brTotal) members.Number("brBytes", *page.brTotal);
+  members.Text(n::kPage, page.document->shown);
+  members.Number(n::kProcessed, page.entries - page.absent);
+  members.Number(n::kAbsent, page.absent);
+  members.Number(n::kTotal, page.entries);
+  members.Number(n::kTotalBytes, page.total);
+  if (page.gzipTotal) members.Number(n::kGzipBytes, *page.gzipTotal);
+  if (page.brTotal) members.Number(n::kBrBytes, *page.brTotal);
   if (page.classicTotal) {
-    members.Number("classicTotalBytes", *page.classicTotal);
-    members.Number("external", page.external);
+    members.Number(n::kClassicTotalBytes, *page.classicTotal);
+    members.Number(n::kExternal, page.external);
   }
-  members.Bool("listFull", page.turnedAway > 0);
-  if (model.budget) members.Bool("overBudget", model.budget->Fails(page));
+  members.Bool(n::kListFull, page.turnedAway > 0);
+  if (model.budget) members.Bool(n::kOverBudget, model.budget->Fails(page));
   out << '}';
 }
 
 void WriteSharedFile(const SiteSharedFile& file, std::ostream& out) {
   out << '{';
   JsonMembers members(out);
-  members.Text("path", file.shown);
-  members.Number("pages", file.pages);
-  members.Number("size", file.length);
+  members.Text(n::kSharedFile, file.shown);
+  members.Number(n::kPages, file.pages);
+  members.Number(n::kSize, file.length);
   out << '}';
 }
 
-// The items of a list, one a line, indented below the key that holds them.
+// The items of a list of the report's top level, one a line.
 template <class Items, class WriteItem>
 void WriteList(const Items& items, std::ostream& out, WriteItem write) {
-  out << '[';
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    out << (i ? ",\n    " : "\n    ");
-    write(items[i]);
-  }
-  out << (items.empty() ? "]" : "\n  ]");
+  WriteJsonList(out, items, 4, write);
 }
 
 void WriteFailure(const CheckFailure& failure, CheckKind kind, bool counts, std::ostream& out) {
   out << '{';
   JsonMembers members(out);
   if (!failure.page.empty()) members.Text("page", failure.page);
-  if (!failure.entry.empty()) members.Text("entry", failure.entry);
+  if (!failure.entry.empty()) members.Text(n::kEntry, failure.entry);
   members.Text("file", failure.file);
   if (failure.line > 0) {
-    members.Number("line", failure.line);
+    members.Number(n::kLine, failure.line);
   } else {
-    members.Null("line");
+    members.Null(n::kLine);
   }
   if (failure.column > 0) {
-    members.Number("column", failure.column);
+    members.Number(n::kColumn, failure.column);
   } else {
-    members.Null("column");
+    members.Null(n::kColumn);
   }
   if ((kind == CheckKind::Budget && !counts) || kind == CheckKind::Growth) {
     members.Number("bytes", failure.figure);
   }
   if (kind == CheckKind::Budget && counts) members.Number("files", failure.figure);
-  if (failure.limit > 0) members.Number("limit", failure.limit);
+  if (failure.limit > 0) members.Number(n::kLimit, failure.limit);
   if (!failure.detail.empty()) members.Text("detail", failure.detail);
   out << '}';
 }
 
 // Each check asked for, passed or failed, with its figure, its limit and every failure.
 void WriteVerdicts(const std::vector<Verdict>& verdicts, std::ostream& out) {
-  out << ",\n  \"checks\": [";
-  for (std::size_t i = 0; i < verdicts.size(); ++i) {
-    const Verdict& verdict = verdicts[i];
-    out << (i ? ",\n    " : "\n    ") << '{';
+  out << ",\n  \"checks\": ";
+  WriteList(verdicts, out, [&out](const Verdict& verdict) {
+    out << '{';
     JsonMembers members(out);
-    members.Text("check", CheckKey(verdict.kind));
-    members.Bool("failed", verdict.failed);
-    members.Number("figure", verdict.figure);
-    members.Number("limit", verdict.limit);
-    if (verdict.kind == CheckKind::Budget) {
-      members.Text("on", transfer::SizeColumnKey(verdict.column));
-    }
-    if (!verdict.resource.empty()) {
-      members.Text("resource", verdict.resource);
-      members.Text("measure", verdict.counts ? "count" : "size");
-    }
+    WriteVerdictMembers(verdict, members);
     members.Key("failures");
-    out << '[';
-    for (std::size_t f = 0; f < verdict.failures.size(); ++f) {
-      out << (f ? ",\n      " : "\n      ");
-      WriteFailure(verdict.failures[f], verdict.kind, verdict.counts, out);
-    }
-    out << (verdict.failures.empty() ? "]}" : "\n    ]}");
-  }
-  out << (verdicts.empty() ? "]" : "\n  ]");
+    WriteJsonList(out, verdict.failures, 6, [&](const CheckFailure& failure) {
+      WriteFailure(failure, verdict.kind, verdict.counts, out);
+    });
+    out << '}';
+  });
 }
 
 // {"before": 300, "after": 420, "change": 120}; null for a side that had none.
@@ -198,16 +184,16 @@ void WriteColumnChange(const std::optional<std::uint64_t>& before,
   out << '}';
 }
 
-void WriteSizes(const ColumnSizes& before, const ColumnSizes& after, const char* raw,
-                const char* gzip, const char* br, std::ostream& out) {
-  out << '"' << raw << "\": ";
+void WriteSizes(const ColumnSizes& before, const ColumnSizes& after, const ReportName& raw,
+                const ReportName& gzip, const ReportName& br, std::ostream& out) {
+  out << '"' << raw.key << "\": ";
   WriteColumnChange(before.raw, after.raw, out);
   if (before.gzip || after.gzip) {
-    out << ", \"" << gzip << "\": ";
+    out << ", \"" << gzip.key << "\": ";
     WriteColumnChange(before.gzip, after.gzip, out);
   }
   if (before.br || after.br) {
-    out << ", \"" << br << "\": ";
+    out << ", \"" << br.key << "\": ";
     WriteColumnChange(before.br, after.br, out);
   }
 }
@@ -218,25 +204,23 @@ void WriteBaseline(const BaselineComparison& comparison, bool site, std::ostream
   out << ",\n  \"baseline\": {";
   JsonMembers(out).Text("file", comparison.file);
   out << ", ";
-  WriteSizes(comparison.totalBefore, comparison.totalAfter, "totalBytes", "gzipBytes", "brBytes",
-             out);
+  WriteSizes(comparison.totalBefore, comparison.totalAfter, n::kTotalBytes, n::kGzipBytes,
+             n::kBrBytes, out);
   out << ", \"count\": ";
   WriteColumnChange(comparison.countBefore, comparison.countAfter, out);
-  out << ", \"changes\": [";
-  for (std::size_t i = 0; i < comparison.changes.size(); ++i) {
-    const SizeChange& change = comparison.changes[i];
-    out << (i ? ",\n    " : "\n    ") << '{';
+  out << ", \"changes\": ";
+  WriteList(comparison.changes, out, [&](const SizeChange& change) {
+    out << '{';
     JsonMembers members(out);
-    members.Text(site ? "path" : "entry", change.name);
-    members.Text("state", change.kind == SizeChange::Kind::New    ? "new"
-                          : change.kind == SizeChange::Kind::Gone ? "gone"
-                                                                  : "changed");
+    members.Text(site ? n::kPage : n::kEntry, change.name);
+    members.Text(n::kState, ChangeKey(change.kind));
     out << ", ";
-    WriteSizes(change.before, change.after, site ? "totalBytes" : "size",
-               site ? "gzipBytes" : "gzip", site ? "brBytes" : "br", out);
+    // A page's sizes are its totals, an entry's its own.
+    WriteSizes(change.before, change.after, site ? n::kTotalBytes : n::kSize,
+               site ? n::kGzipBytes : n::kGzip, site ? n::kBrBytes : n::kBr, out);
     out << '}';
-  }
-  out << (comparison.changes.empty() ? "]}" : "\n  ]}");
+  });
+  out << '}';
 }
 
 class Json final : public ReportWriter {
@@ -248,12 +232,8 @@ class Json final : public ReportWriter {
 void Json::WriteDocument(const DocumentReport& model, std::ostream& out) const {
   out << "{\n  \"version\": " << kJsonVersion << ",\n";
   if (model.why) out << "  \"why\": " << JsonQuoted(*model.why) << ",\n";
-  out << "  \"entries\": [";
-  for (std::size_t i = 0; i < model.entries.size(); ++i) {
-    out << (i ? ",\n    " : "\n    ");
-    WriteEntry(model.entries[i], out);
-  }
-  out << (model.entries.empty() ? "]" : "\n  ]");
+  out << "  \"entries\": ";
+  WriteList(model.entries, out, [&out](const ReportEntry& entry) { WriteEntry(entry, out); });
   if (!model.why) {
     out << ",\n  \"processed\": " << model.processed << ",\n  \"absent\": " << model.absent
         << ",\n  \"total\": " << model.processed + model.absent
@@ -312,18 +292,7 @@ void Json::WriteSite(const SiteReport& model, std::ostream& out) const {
     });
   }
   out << ",\n  \"failed\": [";
-  // As before the verdicts: a failed absent check stands before a failed budget, whether
-  // --budget's or a budget file's.
-  const Verdict* absent = VerdictOf(model.verdicts, CheckKind::Absent);
-  const bool budgetFails =
-      std::any_of(model.verdicts.begin(), model.verdicts.end(),
-                  [](const Verdict& v) { return v.kind == CheckKind::Budget && v.failed; });
-  const Verdict* growth = VerdictOf(model.verdicts, CheckKind::Growth);
-  std::vector<std::string_view> failed;
-  if (absent && absent->failed) failed.push_back("absent");
-  if (budgetFails) failed.push_back("budget");
-  if (growth && growth->failed) failed.push_back("growth");
-  if (model.SkippedFails()) failed.push_back("skipped");
+  const std::vector<std::string_view> failed = FailedCheckKeys(model);
   for (std::size_t i = 0; i < failed.size(); ++i) out << (i ? ", " : "") << '"' << failed[i] << '"';
   out << "]\n}\n";
 }

@@ -6,10 +6,14 @@
 #include "report/ByteText.h"
 #include "report/FailureReasons.h"
 #include "report/MarkdownCode.h"
+#include "report/ReportNames.h"
+#include "report/ReportView.h"
 #include "report/ReportWriters.h"
 
 namespace pagetally::report {
 namespace {
+
+namespace n = names;
 
 std::string AuditCell(const EntryAudit& audit) {
   std::string cell;
@@ -81,7 +85,8 @@ void WriteBaseline(const BaselineComparison& comparison, bool site, std::ostream
   out << " · " << (site ? "Pages" : "Entries") << ": " << comparison.countBefore << " → "
       << comparison.countAfter << '\n';
   if (comparison.changes.empty()) return;
-  out << "\n| " << (site ? "Page" : "Entry") << " | Change | Before | After |\n|:--|:--|--:|--:|\n";
+  out << "\n| " << (site ? n::kPage : n::kEntry).label << " | " << n::kChange.label
+      << " | Before | After |\n|:--|:--|--:|--:|\n";
   for (const SizeChange& change : comparison.changes) {
     const auto number = [](const std::optional<std::uint64_t>& size) {
       return size ? std::to_string(*size) : std::string();
@@ -96,6 +101,49 @@ void WriteBaseline(const BaselineComparison& comparison, bool site, std::ostream
   }
 }
 
+// A table's head of labels and its line of alignments ('r' right, 'l' left).
+struct Head {
+  std::string labels = "|";
+  std::string rule = "|";
+  void Add(const ReportName& name, char align) { Add(name.label, align); }
+  void Add(std::string_view label, char align) {
+    labels += " " + std::string(label) + " |";
+    rule += align == 'r' ? "--:|" : ":--|";
+  }
+  void Write(std::ostream& out) const { out << labels << '\n' << rule << '\n'; }
+};
+
+// "Shown: 3 of 7 entries" under a table that --top or --only-failures cut.
+void WriteShown(const Shown& shown, std::size_t count, std::string_view what, std::ostream& out) {
+  if (!shown.cut) return;
+  out << "\nShown: " << count << " of " << shown.of << ' ' << what << '\n';
+}
+
+// The links that the audit found wanting: absent, or found only as the volume forgives.
+void WriteLinks(const DocumentReport& model, std::ostream& out) {
+  std::vector<const LinkAudit*> wanting;
+  for (const LinkAudit& link : model.links) {
+    if (!link.exists || !link.audit.findings.empty()) wanting.push_back(&link);
+  }
+  if (wanting.empty()) return;
+  Head head;
+  head.Add(n::kTarget, 'l');
+  head.Add(n::kReferrer, 'l');
+  head.Add(n::kLine, 'r');
+  head.Add(n::kColumn, 'r');
+  head.Add(n::kExists, 'l');
+  head.Add(n::kAudit, 'l');
+  head.Add(n::kRule, 'l');
+  out << '\n';
+  head.Write(out);
+  for (const LinkAudit* link : wanting) {
+    const ReportEntry* from = EntryOfIndex(model, link->referrer);
+    out << "| " << MarkdownCode(link->target) << " | " << (from ? MarkdownCode(from->entry) : "")
+        << " | " << link->line << " | " << link->column << " | " << (link->exists ? "yes" : "no")
+        << " | " << (link->exists ? AuditCell(link->audit) : "") << " | " << link->rule << " |\n";
+  }
+}
+
 class Markdown final : public ReportWriter {
  public:
   void WriteDocument(const DocumentReport& model, std::ostream& out) const override;
@@ -103,21 +151,35 @@ class Markdown final : public ReportWriter {
 };
 
 void Markdown::WriteDocument(const DocumentReport& model, std::ostream& out) const {
-  const bool rules = model.classicTotalBytes.has_value();
-  out << "| # | Entry | On disk | State | Size | From | Line |" << (model.audited ? " Audit |" : "")
-      << (model.gzipBytes ? " gzip |" : "") << (model.brBytes ? " br |" : "")
-      << (rules ? " Rule | Column |" : "") << "\n|--:|:--|:--|:--|--:|--:|--:|"
-      << (model.audited ? ":--|" : "") << (model.gzipBytes ? "--:|" : "")
-      << (model.brBytes ? "--:|" : "") << (rules ? ":--|--:|" : "") << '\n';
-  for (const ReportEntry& e : model.entries) {
+  const bool rules = model.extendedRules;
+  Head head;
+  head.Add(n::kIndex, 'r');
+  head.Add(n::kEntry, 'l');
+  head.Add(n::kPath, 'l');
+  head.Add(n::kState, 'l');
+  head.Add(n::kSize, 'r');
+  head.Add(n::kReferrer, 'l');
+  head.Add(n::kLine, 'r');
+  if (model.audited) head.Add(n::kAudit, 'l');
+  if (model.gzipBytes) head.Add(n::kGzip, 'r');
+  if (model.brBytes) head.Add(n::kBr, 'r');
+  if (rules) {
+    head.Add(n::kRule, 'l');
+    head.Add(n::kColumn, 'r');
+  }
+  const Shown shown = ShownEntries(model);
+  if (!shown.entries.empty() || !shown.cut) head.Write(out);
+  for (const ReportEntry* entry : shown.entries) {
+    const ReportEntry& e = *entry;
     const bool found = e.state == scan::EntryState::Found;
     std::string state(scan::StateKey(e.state));
     if (e.state == scan::EntryState::Unusable) state += ": " + std::string(ReasonKey(e.reason));
+    // The referring file by its name, which stays readable when the table is cut.
+    const ReportEntry* from = e.referrer > 0 ? EntryOfIndex(model, e.referrer) : nullptr;
     out << "| " << e.index << " | " << MarkdownCode(e.entry) << " | "
         << (found ? MarkdownCode(e.path) : "") << " | " << state << " | "
-        << (found ? std::to_string(e.size) : "") << " | "
-        << (e.referrer > 0 ? std::to_string(e.referrer) : "") << " | "
-        << (e.referrer > 0 ? std::to_string(e.line) : "") << " |";
+        << (found ? std::to_string(e.size) : "") << " | " << (from ? MarkdownCode(from->entry) : "")
+        << " | " << (e.referrer > 0 ? std::to_string(e.line) : "") << " |";
     if (model.audited) out << ' ' << (e.audit ? AuditCell(*e.audit) : "") << " |";
     // A file sent as it is shows its format beside the figure.
     const std::string asIs = e.sentAsIs.empty() ? "" : " (" + std::string(e.sentAsIs) + ")";
@@ -130,20 +192,35 @@ void Markdown::WriteDocument(const DocumentReport& model, std::ostream& out) con
     out << '\n';
   }
   if (model.why) return;
-  out << "\nProcessed: " << model.processed << " · Absent: " << model.absent
-      << " · Total: " << model.processed + model.absent << " · Total size: " << model.totalBytes
-      << " bytes (report: " << model.totalText << ")";
+  WriteShown(shown, shown.entries.size(), "entries", out);
+  const auto label = [&out](const ReportName& name) { out << " · " << name.label << ": "; };
+  out << '\n' << n::kProcessed.label << ": " << model.processed;
+  label(n::kAbsent);
+  out << model.absent;
+  label(n::kTotal);
+  out << model.processed + model.absent;
+  label(n::kTotalBytes);
+  out << model.totalBytes << " bytes (" << n::kTotalText.label << ": " << model.totalText << ")";
   if (model.turnedAway > 0) {
-    out << " · List full, not followed: " << (model.turnedAwayPastLimit ? "more than " : "")
-        << model.turnedAway;
+    label(n::kTurnedAway);
+    out << (model.turnedAwayPastLimit ? "more than " : "") << model.turnedAway;
   }
-  if (model.gzipBytes) out << " · gzip: " << *model.gzipBytes << " bytes";
-  if (model.brBytes) out << " · br: " << *model.brBytes << " bytes";
+  if (model.gzipBytes) {
+    label(n::kGzipBytes);
+    out << *model.gzipBytes << " bytes";
+  }
+  if (model.brBytes) {
+    label(n::kBrBytes);
+    out << *model.brBytes << " bytes";
+  }
   if (model.classicTotalBytes) {
-    out << " · Classic rules: " << *model.classicTotalBytes << " bytes"
-        << " · External: " << model.external;
+    label(n::kClassicTotalBytes);
+    out << *model.classicTotalBytes << " bytes";
+    label(n::kExternal);
+    out << model.external;
   }
   out << '\n';
+  if (!model.view.onlyFailures) WriteLinks(model, out);
   WriteChecks(model.verdicts, false, out);
   if (model.baseline) WriteBaseline(*model.baseline, false, out);
 }
@@ -152,22 +229,37 @@ void Markdown::WriteSite(const SiteReport& model, std::ostream& out) const {
   const bool gzip = model.encodings.gzip;
   const bool br = model.encodings.br;
   const bool budget = model.budget.has_value();
-  const bool classic = model.extendedRules;
-  out << "| Page | Files | Absent | Size |" << (gzip ? " gzip |" : "") << (br ? " br |" : "")
-      << (classic ? " Classic rules | External |" : "") << (budget ? " Budget |" : "")
-      << "\n|:--|--:|--:|--:|" << (gzip ? "--:|" : "") << (br ? "--:|" : "")
-      << (classic ? "--:|--:|" : "") << (budget ? ":--|" : "") << '\n';
-  for (const site::SitePage& page : model.pages) {
+  Head head;
+  head.Add(n::kPage, 'l');
+  head.Add(n::kTotal, 'r');
+  head.Add(n::kAbsent, 'r');
+  head.Add(n::kTotalBytes, 'r');
+  if (gzip) head.Add(n::kGzipBytes, 'r');
+  if (br) head.Add(n::kBrBytes, 'r');
+  if (model.extendedRules) {
+    head.Add(n::kClassicTotalBytes, 'r');
+    head.Add(n::kExternal, 'r');
+  }
+  if (budget) head.Add(n::kOverBudget, 'l');
+  const Shown shown = ShownPages(model);
+  if (!shown.pages.empty() || !shown.cut) head.Write(out);
+  for (const site::SitePage* shownPage : shown.pages) {
+    const site::SitePage& page = *shownPage;
     out << "| " << MarkdownCode(page.document->shown) << " | " << page.entries
         << (page.turnedAway > 0 ? " (list full)" : "") << " | " << page.absent << " | "
         << page.total << " |";
     if (gzip) out << ' ' << page.gzipTotal.value_or(0) << " |";
     if (br) out << ' ' << page.brTotal.value_or(0) << " |";
-    if (classic) out << ' ' << page.classicTotal.value_or(0) << " | " << page.external << " |";
+    if (model.extendedRules) {
+      out << ' ' << page.classicTotal.value_or(0) << " | " << page.external << " |";
+    }
     if (budget) out << ' ' << (model.budget->Fails(page) ? "over" : "") << " |";
     out << '\n';
   }
-  out << "\nPages: " << model.pages.size() << " · With absent files: " << model.absentPages;
+  WriteShown(shown, shown.pages.size(), "pages", out);
+  out << '\n'
+      << n::kPageCount.label << ": " << model.pages.size() << " · " << n::kAbsentPages.label << ": "
+      << model.absentPages;
   if (budget) {
     const transfer::SizeColumn column = model.budget->column;
     out << " · Over the budget of " << model.budget->bytes << " bytes"
@@ -179,17 +271,26 @@ void Markdown::WriteSite(const SiteReport& model, std::ostream& out) const {
   out << '\n';
   WriteChecks(model.verdicts, true, out);
   if (model.baseline) WriteBaseline(*model.baseline, true, out);
-  if (!model.shared.empty()) {
-    out << "\n| Shared file | Pages | Size |\n|:--|--:|--:|\n";
+  if (!model.shared.empty() && !model.view.onlyFailures) {
+    Head shared;
+    shared.Add(n::kSharedFile, 'l');
+    shared.Add(n::kPages, 'r');
+    shared.Add(n::kSize, 'r');
+    out << '\n';
+    shared.Write(out);
     for (const SiteSharedFile& file : model.shared) {
       out << "| " << MarkdownCode(file.shown) << " | " << file.pages << " | " << file.length
           << " |\n";
     }
   }
-  if (model.skipped.empty()) return;
-  out << "\n| Skipped | Reason |\n|:--|:--|\n";
-  for (const SiteSkipped& skipped : model.skipped) {
-    out << "| " << MarkdownCode(skipped.shown) << " | " << skipped.reason << " |\n";
+  if (model.skipped.empty() || (model.view.onlyFailures && !model.SkippedFails())) return;
+  Head skipped;
+  skipped.Add(n::kSkipped, 'l');
+  skipped.Add(n::kReason, 'l');
+  out << '\n';
+  skipped.Write(out);
+  for (const SiteSkipped& path : model.skipped) {
+    out << "| " << MarkdownCode(path.shown) << " | " << path.reason << " |\n";
   }
 }
 

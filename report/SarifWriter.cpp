@@ -5,6 +5,7 @@
 #include "report/Findings.h"
 #include "report/JsonMembers.h"
 #include "report/ReportWriters.h"
+#include "report/VerdictJson.h"
 
 namespace pagetally::report {
 namespace {
@@ -39,16 +40,13 @@ std::size_t RuleIndex(CheckKind kind) {
 }
 
 void WriteRules(std::ostream& out) {
-  out << "\"rules\": [";
-  const std::vector<FindingRule>& rules = FindingRules();
-  for (std::size_t i = 0; i < rules.size(); ++i) {
-    const FindingRule& rule = rules[i];
-    out << (i ? ",\n" : "\n") << "        {\"id\": \"" << CheckKey(rule.kind) << "\", \"name\": \""
-        << rule.name << "\", \"shortDescription\": {\"text\": " << JsonQuoted(rule.summary)
+  out << "\"rules\": ";
+  WriteJsonList(out, FindingRules(), 8, [&out](const FindingRule& rule) {
+    out << "{\"id\": \"" << CheckKey(rule.kind) << "\", \"name\": \"" << rule.name
+        << "\", \"shortDescription\": {\"text\": " << JsonQuoted(rule.summary)
         << "}, \"help\": {\"text\": " << JsonQuoted(rule.help)
         << "}, \"defaultConfiguration\": {\"level\": \"error\"}}";
-  }
-  out << "\n      ]";
+  });
 }
 
 void WriteResult(const Finding& finding, std::ostream& out) {
@@ -78,26 +76,18 @@ void WriteLog(const std::vector<Finding>& findings, const std::vector<Verdict>& 
         << JsonQuoted("file://" + UriPath(folder.ends_with('/') ? folder : folder + "/"))
         << "}},\n";
   }
-  out << "    \"results\": [";
-  for (std::size_t i = 0; i < findings.size(); ++i) {
-    out << (i ? ",\n      " : "\n      ");
-    WriteResult(findings[i], out);
-  }
-  out << (findings.empty() ? "]" : "\n    ]");
-  // The verdicts of the checks asked for, as the other formats carry them.
-  out << ",\n    \"properties\": {\"checks\": [";
-  for (std::size_t i = 0; i < verdicts.size(); ++i) {
-    const Verdict& v = verdicts[i];
-    out << (i ? ", " : "") << '{';
+  out << "    \"results\": ";
+  WriteJsonList(out, findings, 6, [&out](const Finding& finding) { WriteResult(finding, out); });
+  // The verdicts of the checks asked for, with the members that the JSON report gives them;
+  // their failures are the results above.
+  out << ",\n    \"properties\": {\"checks\": ";
+  WriteJsonList(out, verdicts, 6, [&out](const Verdict& verdict) {
+    out << '{';
     JsonMembers members(out);
-    members.Text("check", CheckKey(v.kind));
-    members.Bool("failed", v.failed);
-    members.Number("figure", v.figure);
-    members.Number("limit", v.limit);
-    if (v.kind == CheckKind::Budget) members.Text("on", transfer::SizeColumnKey(v.column));
+    WriteVerdictMembers(verdict, members);
     out << '}';
-  }
-  out << "]}\n  }]\n}\n";
+  });
+  out << "}\n  }]\n}\n";
 }
 
 class Sarif final : public ReportWriter {

@@ -53,6 +53,7 @@ SiteReport BuildSiteReport(site::SiteScanResult site, std::string folder, std::s
   report.encodings = options.encodings;
   report.extendedRules = options.extendedRules;
   report.givenFolder = options.givenFolder;
+  report.view = options.view;
   for (site::SharedFile& file : site::MostSharedFiles(site, kSiteListedFiles)) {
     report.shared.push_back({ShownFromFolder(file.hostPath, folder), file.pages, file.length});
   }

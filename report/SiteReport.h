@@ -40,6 +40,7 @@ struct SiteReportOptions {
   bool failOnSkipped = false;
   // The folders that the walk of the site skipped (site::ListSiteTree).
   std::vector<site::SkippedPath> skippedPaths;
+  ReportView view;
 };
 
 // Everything that a site report writes, in every format.
@@ -66,6 +67,7 @@ struct SiteReport {
   std::vector<Verdict> verdicts;
   // With --baseline: what changed since that report, per page and in the sum of pages.
   std::optional<BaselineComparison> baseline;
+  ReportView view;  // --top and --only-failures
 
   bool BudgetFails() const { return budget && budget->over > 0; }
   bool AbsentFails() const { return failOnAbsent && absentPages > 0; }

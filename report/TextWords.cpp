@@ -21,11 +21,12 @@ constexpr scan::LanguageTable<RuleTotalWords> kRuleTotalWords{
 
 constexpr scan::LanguageTable<SiteWords> kSiteWords{
     .english = {" : ", " files,", " absent,", " bytes", ", gzip", ", br", ", classic rules",
-                ", list full", "Pages: ", "Heaviest pages:", "Files most pages pull in:", " pages,",
-                "Over the budget of", " pages", " external", "Skipped, not read: "},
+                ", list full", "Pages: ", "Pages with absent files: ", "Heaviest pages:",
+                "Files most pages pull in:", " pages,", "Over the budget of", " pages", " external",
+                "Skipped, not read: "},
     .russian = {" : ", " файлов,", " отсутствует,", " байт", ", gzip", ", br",
                 ", по классическим правилам", ", список полон",
-                "Страниц: ", "Самые тяжёлые страницы:",
+                "Страниц: ", "Страниц с отсутствующими файлами: ", "Самые тяжёлые страницы:",
                 "Файлы, которые подключает больше всего страниц:", " страниц,", "Сверх бюджета в",
                 " страниц", " внешних", "Пропущено, не прочитано: "},
 };

@@ -44,6 +44,7 @@ struct SiteWords {
   std::string_view classic;   // ", classic rules", then the number text
   std::string_view listFull;  // the page's work list was full
   std::string_view pageCount;
+  std::string_view absentPages;  // this, the count of pages with an absent entry
   std::string_view heaviest;
   std::string_view shared;
   std::string_view pagesWord;   // shared file, separator, count, this, length, bytes

@@ -167,6 +167,8 @@ class Text final : public ReportWriter {
     const SiteWords& words = kSiteWords.Of(report.lang);
     for (const site::SitePage& page : report.pages) out << PageLine(page, words) << '\n';
     out << words.pageCount << scan::IntegerText(static_cast<std::uint64_t>(report.pages.size()))
+        << '\n'
+        << words.absentPages << scan::IntegerText(static_cast<std::uint64_t>(report.absentPages))
         << '\n';
     if (!report.pages.empty()) {
       out << words.heaviest << '\n';

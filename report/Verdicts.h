@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -84,6 +85,14 @@ bool AnyFailed(const std::vector<Verdict>& verdicts);
 
 // The verdict of `kind`, if that check was made.
 const Verdict* VerdictOf(const std::vector<Verdict>& verdicts, CheckKind kind);
+
+// What a table for people shows of a report's rows: with --top N the N largest entries
+// (pages), with --only-failures those that a check fails.
+struct ReportView {
+  std::optional<std::size_t> top;
+  bool onlyFailures = false;
+  bool any() const { return top.has_value() || onlyFailures; }
+};
 
 // How many failures the reasons on standard error and in Markdown name before "and N more".
 inline constexpr std::size_t kListedFailures = 20;

@@ -151,19 +151,81 @@ TEST(ExtendedReportTest, TheAuditChecksLinks) {
                         "<a href=\"img/logo.gif\">ok</a><a href=\"mailto:me@example.org\">m</a>\n"},
                        {"forsøk/index.html", "i"},
                        {"img/logo.gif", "L"}};
-  ReportArguments arguments;
-  arguments.audit = true;
-  const Outcome run = Report(files, arguments);
-  EXPECT_EQ(run.exitCode, kExitDone);
-  EXPECT_EQ(run.out,
-            "index.html :  168 bytes [document]\n"
-            "Processed:  1 files\nAbsent:  0 files\nTotal:  1 files\nTotal size:  168 bytes\n"
-            "Total size by the classic rules:  168 bytes\n"
-            "Total size by the extended rules:  168 bytes\n"
-            "External:  0 addresses\n"
-            "index.html:2: fors\xF8k/: link: code-page: write forsøk/\n"
-            "index.html:3: gone.html: link absent\n"
-            "index.html:3: IMG/Logo.gif: link: backslash, case: write img/logo.gif\n");
+  const std::pair<ReportFormat, std::string> cases[] = {
+      {ReportFormat::Text,
+       "index.html :  168 bytes [document]\n"
+       "Processed:  1 files\nAbsent:  0 files\nTotal:  1 files\nTotal size:  168 bytes\n"
+       "Total size by the classic rules:  168 bytes\n"
+       "Total size by the extended rules:  168 bytes\n"
+       "External:  0 addresses\n"
+       "index.html:2: fors\xF8k/: link: code-page: write forsøk/\n"
+       "index.html:3: gone.html: link absent\n"
+       "index.html:3: IMG/Logo.gif: link: backslash, case: write img/logo.gif\n"},
+      // Every link a row of its own, with the JSON's names; the totals row last.
+      {ReportFormat::Csv,
+       "kind,index,entry,reference,referrer,line,state,reason,size,path,audit.findings,"
+       "audit.write,audit.twins,rule,column,classicTotalBytes,external,target,exists\r\n"
+       "entry,1,index.html,index.html,,,found,,168,index.html,,,,document,,,,,\r\n"
+       "link,,,fors\xF8k/,1,2,,,,,code-page,forsøk/,,a href,10,,,fors\xF8k/,true\r\n"
+       "link,,,gone.html,1,3,,,,,,,,a href,10,,,gone.html,false\r\n"
+       "link,,,IMG\\Logo.gif,1,3,,,,,backslash;case,img/logo.gif,,area href,38,,,IMG/Logo.gif,"
+       "true\r\n"
+       "link,,,img/logo.gif,1,3,,,,,,,,a href,61,,,img/logo.gif,true\r\n"
+       "total,,,,,,,,168,,,,,,,168,0,,\r\n"},
+      // The links that are findings, as in the text.
+      {ReportFormat::Markdown,
+       "| # | Entry | On disk | State | Size | From | Line | Audit | Rule | Column |\n"
+       "|--:|:--|:--|:--|--:|:--|--:|:--|:--|--:|\n"
+       "| 1 | `index.html` | `index.html` | found | 168 |  |  |  | document |  |\n"
+       "\n"
+       "Processed: 1 · Absent: 0 · Total: 1 · Total size: 168 bytes (report: 168) · "
+       "Classic total: 168 bytes · External: 0\n"
+       "\n"
+       "| Link | From | Line | Column | Exists | Audit | Rule |\n"
+       "|:--|:--|--:|--:|:--|:--|:--|\n"
+       "| `fors\\xf8k/` | `index.html` | 2 | 10 | yes | code-page: write `forsøk/` | a href |\n"
+       "| `gone.html` | `index.html` | 3 | 10 | no |  | a href |\n"
+       "| `IMG/Logo.gif` | `index.html` | 3 | 38 | yes | backslash, case: write `img/logo.gif` | "
+       "area href |\n"},
+  };
+  for (const auto& [format, report] : cases) {
+    ReportArguments arguments;
+    arguments.audit = true;
+    arguments.format = format;
+    const Outcome run = Report(files, arguments);
+    EXPECT_EQ(run.exitCode, kExitDone);
+    EXPECT_EQ(run.out, report) << static_cast<int>(format);
+  }
+}
+
+// --why keeps the rule that found each entry of the chain, in every format that labels
+// entries.
+TEST(ExtendedReportTest, WhyKeepsTheRule) {
+  const Files files = {{"index.html", "<link rel=stylesheet href=\"css/site.css\">"},
+                       {"css/site.css", "body { background: url(../img/bg.png) }"},
+                       {"img/bg.png", "P"}};
+  const std::pair<ReportFormat, std::string> cases[] = {
+      {ReportFormat::Csv,
+       "kind,index,entry,reference,referrer,line,state,reason,size,path,rule,column\r\n"
+       "entry,1,index.html,index.html,,,found,,41,index.html,document,\r\n"
+       "entry,2,css/site.css,css/site.css,1,1,found,,39,css/site.css,link href,28\r\n"
+       "entry,3,css/../img/bg.png,../img/bg.png,2,1,found,,1,img/bg.png,css url(),24\r\n"},
+      {ReportFormat::Markdown,
+       "| # | Entry | On disk | State | Size | From | Line | Rule | Column |\n"
+       "|--:|:--|:--|:--|--:|:--|--:|:--|--:|\n"
+       "| 1 | `index.html` | `index.html` | found | 41 |  |  | document |  |\n"
+       "| 2 | `css/site.css` | `css/site.css` | found | 39 | `index.html` | 1 | link href | 28 |\n"
+       "| 3 | `css/../img/bg.png` | `img/bg.png` | found | 1 | `css/site.css` | 1 | css url() | 24 "
+       "|\n"},
+  };
+  for (const auto& [format, chain] : cases) {
+    ReportArguments arguments;
+    arguments.why = "img/bg.png";
+    arguments.format = format;
+    const Outcome run = Report(files, arguments);
+    EXPECT_EQ(run.exitCode, kExitDone);
+    EXPECT_EQ(run.out, chain) << static_cast<int>(format);
+  }
 }
 
 // --root must be a folder that holds the document.

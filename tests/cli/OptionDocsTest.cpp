@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The README's synopsis and the manual page list the options that the option table holds,
-// each option's words as the table spells them.
+// each option's words as the table spells them; the manual page lists the names that the
+// writers use, each with its label.
 #include "cli/ReportOptions.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,10 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "report/ReportNames.h"
 
 namespace pagetally::cli {
 namespace {
@@ -102,6 +107,24 @@ TEST(OptionDocs, ManualPageListsTheTable) {
   ExpectTableListed(Listed(Section(page, ".SH OPTIONS", ".SH "),
                            R"(\n\.TP\n\.B[IR]? (?:-h ", " )?(--[a-z-]+)())"),
                     "manual page options", false);
+}
+
+// Section NAMES holds each name of the writers once, ".TP", ".B key" and its label in
+// quotes where Markdown shows one.
+TEST(OptionDocs, ManualPageListsTheNames) {
+  const std::string names =
+      PlainRoff(Section(ReadSourceFile("packaging/pagetally-report.1.in"), ".SH NAMES", ".SH "));
+  std::vector<std::pair<std::string, std::string>> listed;
+  const std::regex item(R"(\n\.TP\n\.B (\S+)\n(?:\\\(lq(.*?)\\\(rq)?)");
+  for (auto it = std::sregex_iterator(names.begin(), names.end(), item);
+       it != std::sregex_iterator(); ++it) {
+    listed.emplace_back((*it)[1], (*it)[2]);
+  }
+  std::vector<std::pair<std::string, std::string>> expected;
+  for (const report::ReportName& name : report::AllReportNames()) {
+    expected.emplace_back(name.key, name.label);
+  }
+  EXPECT_EQ(listed, expected);
 }
 
 }  // namespace

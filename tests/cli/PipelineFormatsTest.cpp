@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -35,8 +36,10 @@ class PipelineFormatsTest : public ::testing::Test {
       "totalBytes": 450})");
   }
 
-  int Run(ReportFormat format) {
+  int Run(ReportFormat format, std::optional<std::size_t> top = {}, bool onlyFailures = false) {
     ReportArguments arguments;
+    arguments.top = top;
+    arguments.onlyFailures = onlyFailures;
     arguments.document = tree.HostPath("site/index.html");
     arguments.lang = "English";
     arguments.format = format;
@@ -135,14 +138,16 @@ TEST_F(PipelineFormatsTest, Csv) {
   EXPECT_EQ(Run(ReportFormat::Csv), kExitOverBudget);
   EXPECT_EQ(err.str(), kReasons);
   EXPECT_EQ(out.str(),
-            "index,entry,reference,referrer,line,state,reason,size,path,findings,write,twins,"
-            "failed,change\r\n"
-            "1,index.html,index.html,,,found,,64,index.html,,,,budget;growth,+4\r\n"
-            "2,img/logo.gif,img/logo.gif,1,1,found,,300,img/logo.gif,,,,,-50\r\n"
-            "3,pages/a.html,pages/a.html,1,2,found,,29,pages/a.html,,,,,new\r\n"
-            "4,IMG/Logo.gif,IMG/Logo.gif,1,3,found,,300,img/logo.gif,case,img/logo.gif,,,new\r\n"
-            "5,pages/../img/gone.gif,../img/gone.gif,3,2,absent,,,,,,,absent,new\r\n"
-            ",old.gif,,,,gone,,40,,,,,,-40\r\n");
+            "kind,index,entry,reference,referrer,line,state,reason,size,path,audit.findings,"
+            "audit.write,audit.twins,failed,change\r\n"
+            "entry,1,index.html,index.html,,,found,,64,index.html,,,,budget;growth,+4\r\n"
+            "entry,2,img/logo.gif,img/logo.gif,1,1,found,,300,img/logo.gif,,,,,-50\r\n"
+            "entry,3,pages/a.html,pages/a.html,1,2,found,,29,pages/a.html,,,,,new\r\n"
+            "entry,4,IMG/Logo.gif,IMG/Logo.gif,1,3,found,,300,img/logo.gif,case,img/logo.gif,,,"
+            "new\r\n"
+            "entry,5,pages/../img/gone.gif,../img/gone.gif,3,2,absent,,,,,,,absent,new\r\n"
+            "gone,,old.gif,,,,gone,,40,,,,,,-40\r\n"
+            "total,,,,,,,,693,,,,,budget;absent;growth,+243\r\n");
 }
 
 TEST_F(PipelineFormatsTest, Markdown) {
@@ -170,6 +175,65 @@ TEST_F(PipelineFormatsTest, Markdown) {
           "| `old.gif` | gone | 40 |  |\n");
 }
 
+// --top and --only-failures cut the table of entries, and nothing else: the totals, the
+// verdicts and the comparison stay whole.
+TEST_F(PipelineFormatsTest, TopAndOnlyFailuresCutTheTableOfEntries) {
+  const std::string head =
+      "| # | Entry | On disk | State | Size | From | Line | Audit |\n"
+      "|--:|:--|:--|:--|--:|:--|--:|:--|\n";
+  const std::string rows[] = {
+      "",
+      "| 1 | `index.html` | `index.html` | found | 64 |  |  |  |\n",
+      "| 2 | `img/logo.gif` | `img/logo.gif` | found | 300 | `index.html` | 1 |  |\n",
+      "| 3 | `pages/a.html` | `pages/a.html` | found | 29 | `index.html` | 2 |  |\n",
+      "| 4 | `IMG/Logo.gif` | `img/logo.gif` | found | 300 | `index.html` | 3 | case: write "
+      "`img/logo.gif` |\n",
+      "| 5 | `pages/../img/gone.gif` |  | absent |  | `pages/a.html` | 2 |  |\n",
+  };
+  EXPECT_EQ(Run(ReportFormat::Markdown), kExitOverBudget);
+  const std::string whole = out.str();
+  const std::string after = whole.substr(whole.find("\nProcessed:"));
+  EXPECT_EQ(whole, head + rows[1] + rows[2] + rows[3] + rows[4] + rows[5] + after);
+  struct Case {
+    std::optional<std::size_t> top;
+    bool onlyFailures;
+    std::string table;
+  };
+  const Case cases[] = {
+      // Heaviest first; equal sizes in work-list order.
+      {2, false, head + rows[2] + rows[4] + "\nShown: 2 of 5 entries\n"},
+      {9, false,
+       head + rows[2] + rows[4] + rows[1] + rows[3] + rows[5] + "\nShown: 5 of 5 entries\n"},
+      // The budget and the growth fail the document, the absent check entry 5.
+      {std::nullopt, true, head + rows[1] + rows[5] + "\nShown: 2 of 5 entries\n"},
+      {1, true, head + rows[1] + "\nShown: 1 of 5 entries\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(ReportFormat::Markdown, c.top, c.onlyFailures), kExitOverBudget);
+    EXPECT_EQ(out.str(), c.table + after) << c.table;
+    EXPECT_EQ(err.str(), kReasons);
+  }
+  // CSV leaves out the rows that are not shown, and the gone entry with them; the totals
+  // row stays whole.
+  EXPECT_EQ(Run(ReportFormat::Csv, 1, true), kExitOverBudget);
+  EXPECT_EQ(out.str(),
+            "kind,index,entry,reference,referrer,line,state,reason,size,path,audit.findings,"
+            "audit.write,audit.twins,failed,change\r\n"
+            "entry,1,index.html,index.html,,,found,,64,index.html,,,,budget;growth,+4\r\n"
+            "total,,,,,,,,693,,,,,budget;absent;growth,+243\r\n");
+  // Nothing fails: no table at all, and the count.
+  tree.WriteFile("site/pages/a.html", "\r\n");
+  ReportArguments arguments;
+  arguments.document = tree.HostPath("site/index.html");
+  arguments.lang = "English";
+  arguments.format = ReportFormat::Markdown;
+  arguments.onlyFailures = true;
+  arguments.failOn.absent = true;
+  out.str("");
+  EXPECT_EQ(RunReport(arguments, *fileSystem, out, err), kExitDone);
+  EXPECT_EQ(out.str().substr(0, out.str().find("Processed")), "\nShown: 0 of 4 entries\n\n");
+}
+
 TEST_F(PipelineFormatsTest, Sarif) {
   EXPECT_EQ(Run(ReportFormat::Sarif), kExitOverBudget);
   EXPECT_EQ(err.str(), kReasons);
@@ -184,7 +248,11 @@ TEST_F(PipelineFormatsTest, Sarif) {
       {"ruleId": "budget", "ruleIndex": 2, "level": "error", "message": {"text": "'index.html' weighs 693 bytes, over the budget of 300 bytes"}, "locations": [{"physicalLocation": {"artifactLocation": {"uri": "index.html", "uriBaseId": "SITEROOT"}}}]},
       {"ruleId": "growth", "ruleIndex": 3, "level": "error", "message": {"text": "'index.html' grew by 243 bytes since the baseline, past the limit of 225 bytes"}, "locations": [{"physicalLocation": {"artifactLocation": {"uri": "index.html", "uriBaseId": "SITEROOT"}}}]}
     ],
-    "properties": {"checks": [{"check": "budget", "failed": true, "figure": 693, "limit": 300, "on": "raw"}, {"check": "absent", "failed": true, "figure": 1, "limit": 0}, {"check": "growth", "failed": true, "figure": 243, "limit": 225}]}
+    "properties": {"checks": [
+      {"check": "budget", "failed": true, "figure": 693, "limit": 300, "on": "raw"},
+      {"check": "absent", "failed": true, "figure": 1, "limit": 0},
+      {"check": "growth", "failed": true, "figure": 243, "limit": 225}
+    ]}
   }]
 }
 )");

@@ -83,6 +83,56 @@ TEST(ParseReportArguments, PipelineOptions) {
   }
 }
 
+// --top and --only-failures cut the tables of the formats for people (and the summary of
+// github's); the formats that scripts, baselines and CI systems read stay whole.
+TEST(ParseReportArguments, TopAndOnlyFailures) {
+  struct Case {
+    std::vector<std::string_view> args;
+    std::string error;  // empty: accepted
+    std::optional<std::size_t> top;
+    bool onlyFailures;
+  };
+  const std::string needs = " needs --format markdown, csv or github";
+  const Case cases[] = {
+      {{"a.html", "--format", "markdown", "--top", "3"}, "", 3, false},
+      {{"a.html", "--only-failures", "--format=csv"}, "", std::nullopt, true},
+      {{"--site", "p", "--format", "github", "--top=1", "--only-failures"}, "", 1, true},
+      {{"a.html", "--top", "3"}, "--top" + needs, std::nullopt, false},
+      {{"a.html", "--format", "json", "--only-failures"},
+       "--only-failures" + needs,
+       std::nullopt,
+       false},
+      {{"--site", "p", "--format", "sarif", "--top", "2", "--only-failures"},
+       "--top" + needs,
+       std::nullopt,
+       false},
+      {{"a.html", "--format", "junit", "--only-failures"},
+       "--only-failures" + needs,
+       std::nullopt,
+       false},
+      {{"a.html", "--format", "html", "--top", "2"}, "--top" + needs, std::nullopt, false},
+      {{"a.html", "--format", "markdown", "--top", "2", "--why", "x.gif"},
+       "--top does not go with --why",
+       std::nullopt,
+       false},
+      {{"a.html", "--format", "csv", "--top", "0"},
+       "--top takes a number of rows from 1 to 1000000, not '0'",
+       std::nullopt,
+       false},
+      {{"a.html", "--only-failures=yes"},
+       "unknown option '--only-failures=yes'",
+       std::nullopt,
+       false},
+  };
+  for (const auto& c : cases) {
+    const ParsedArguments parsed = ParseReportArguments(c.args);
+    EXPECT_EQ(parsed.error, c.error) << c.args.back();
+    if (!c.error.empty()) continue;
+    EXPECT_EQ(parsed.arguments.top, c.top) << c.args.back();
+    EXPECT_EQ(parsed.arguments.onlyFailures, c.onlyFailures) << c.args.back();
+  }
+}
+
 TEST(ParseReportArguments, CompressedColumnsAndTheBudgetColumn) {
   using Column = ReportArguments::BudgetColumn;
   struct Case {

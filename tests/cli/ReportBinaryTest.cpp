@@ -102,7 +102,7 @@ TEST_F(ReportBinaryTest, ConfigurationFile) {
   tree.WriteFile("site/pagetally.json", R"({"budget": 899, "format": "csv"})");
   ProcessResult result = Run({"index.html"}, kEnglishLocale, "site");
   EXPECT_EQ(result.exitCode, 1) << result.err;
-  EXPECT_EQ(result.out.rfind("index,entry,", 0), 0u) << result.out;
+  EXPECT_EQ(result.out.rfind("kind,index,entry,", 0), 0u) << result.out;
   result = Run({"index.html", "--budget", "900", "--format", "text"}, kEnglishLocale, "site");
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.out, kEnglishReport);

@@ -98,28 +98,29 @@ TEST_F(ReportFormatsTest, Json) {
 TEST_F(ReportFormatsTest, Csv) {
   EXPECT_EQ(Run(ReportFormat::Csv), kExitDone) << err.str();
   EXPECT_EQ(out.str(),
-            "index,entry,reference,referrer,line,state,reason,size,path\r\n"
-            "1,index.html,index.html,,,found,,87,index.html\r\n"
-            "2,img/logo.gif,img/logo.gif,1,1,found,,300,img/logo.gif\r\n"
-            "3,pages/a.html,pages/a.html,1,2,found,,29,pages/a.html\r\n"
-            "4,missing.gif,missing.gif,1,3,absent,,,\r\n"
-            "5,img,img,1,3,unusable,directory,,\r\n"
-            "6,\"a,b\xe9.gif\",\"a,b\xe9.gif\",1,4,found,,5,\"a,b\xe9.gif\"\r\n"
-            "7,pages/../img/logo.gif,../img/logo.gif,3,3,found,,300,img/logo.gif\r\n");
+            "kind,index,entry,reference,referrer,line,state,reason,size,path\r\n"
+            "entry,1,index.html,index.html,,,found,,87,index.html\r\n"
+            "entry,2,img/logo.gif,img/logo.gif,1,1,found,,300,img/logo.gif\r\n"
+            "entry,3,pages/a.html,pages/a.html,1,2,found,,29,pages/a.html\r\n"
+            "entry,4,missing.gif,missing.gif,1,3,absent,,,\r\n"
+            "entry,5,img,img,1,3,unusable,directory,,\r\n"
+            "entry,6,\"a,b\xe9.gif\",\"a,b\xe9.gif\",1,4,found,,5,\"a,b\xe9.gif\"\r\n"
+            "entry,7,pages/../img/logo.gif,../img/logo.gif,3,3,found,,300,img/logo.gif\r\n"
+            "total,,,,,,,,721,\r\n");
 }
 
 TEST_F(ReportFormatsTest, Markdown) {
   EXPECT_EQ(Run(ReportFormat::Markdown), kExitDone) << err.str();
   EXPECT_EQ(out.str(),
             "| # | Entry | On disk | State | Size | From | Line |\n"
-            "|--:|:--|:--|:--|--:|--:|--:|\n"
+            "|--:|:--|:--|:--|--:|:--|--:|\n"
             "| 1 | `index.html` | `index.html` | found | 87 |  |  |\n"
-            "| 2 | `img/logo.gif` | `img/logo.gif` | found | 300 | 1 | 1 |\n"
-            "| 3 | `pages/a.html` | `pages/a.html` | found | 29 | 1 | 2 |\n"
-            "| 4 | `missing.gif` |  | absent |  | 1 | 3 |\n"
-            "| 5 | `img` |  | unusable: directory |  | 1 | 3 |\n"
-            "| 6 | `a,b\\xe9.gif` | `a,b\\xe9.gif` | found | 5 | 1 | 4 |\n"
-            "| 7 | `pages/../img/logo.gif` | `img/logo.gif` | found | 300 | 3 | 3 |\n"
+            "| 2 | `img/logo.gif` | `img/logo.gif` | found | 300 | `index.html` | 1 |\n"
+            "| 3 | `pages/a.html` | `pages/a.html` | found | 29 | `index.html` | 2 |\n"
+            "| 4 | `missing.gif` |  | absent |  | `index.html` | 3 |\n"
+            "| 5 | `img` |  | unusable: directory |  | `index.html` | 3 |\n"
+            "| 6 | `a,b\\xe9.gif` | `a,b\\xe9.gif` | found | 5 | `index.html` | 4 |\n"
+            "| 7 | `pages/../img/logo.gif` | `img/logo.gif` | found | 300 | `pages/a.html` | 3 |\n"
             "\n"
             "Processed: 5 · Absent: 2 · Total: 7 · Total size: 721 bytes (report: 721)\n");
 }
@@ -151,9 +152,9 @@ TEST_F(ReportFormatsTest, WhyPrintsTheChainOfReferences) {
       {"img\\logo.gif", ReportFormat::Text, "index.html\nindex.html:1: img/logo.gif\n"},
       {"index.html", ReportFormat::Text, "index.html\n"},
       {"img", ReportFormat::Csv,
-       "index,entry,reference,referrer,line,state,reason,size,path\r\n"
-       "1,index.html,index.html,,,found,,87,index.html\r\n"
-       "5,img,img,1,3,unusable,directory,,\r\n"},
+       "kind,index,entry,reference,referrer,line,state,reason,size,path\r\n"
+       "entry,1,index.html,index.html,,,found,,87,index.html\r\n"
+       "entry,5,img,img,1,3,unusable,directory,,\r\n"},
       {"missing.gif", ReportFormat::Json,
        R"({
   "version": 1,
@@ -241,10 +242,12 @@ TEST(ReportMarkdownTest, PipesAndBackticksStayInTheirCell) {
   std::ostringstream err;
   EXPECT_EQ(RunReport(arguments, *fileSystem, out, err), kExitDone) << err.str();
   const std::string table = out.str();
-  EXPECT_NE(table.find("| 2 | ``a\\|b`c.gif`` | ``a\\|b`c.gif`` | found | 1 | 1 | 1 |\n"),
-            std::string::npos)
+  EXPECT_NE(
+      table.find("| 2 | ``a\\|b`c.gif`` | ``a\\|b`c.gif`` | found | 1 | `index.html` | 1 |\n"),
+      std::string::npos)
       << table;
-  EXPECT_NE(table.find("| 3 | `` `x `` |  | absent |  | 1 | 1 |\n"), std::string::npos) << table;
+  EXPECT_NE(table.find("| 3 | `` `x `` |  | absent |  | `index.html` | 1 |\n"), std::string::npos)
+      << table;
 }
 
 // The audit end to end, through the name search: each finding from a reference that only

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -27,6 +28,7 @@ constexpr const char* kSiteReport =
     "news/b.HTM :  3 files, 0 absent, 386 bytes\n"
     "news/a.html :  3 files, 1 absent, 347 bytes\n"
     "Pages:  3\n"
+    "Pages with absent files:  1\n"
     "Heaviest pages:\n"
     "   index.html :  395 bytes\n"
     "   news/b.HTM :  386 bytes\n"
@@ -106,6 +108,7 @@ TEST_F(SiteReportTest, BudgetPerPageListsThePagesOverIt) {
             "index.html :  3 файлов, 0 отсутствует, 395 байт\n"
             "news/a.html :  3 файлов, 1 отсутствует, 347 байт\n"
             "Страниц:  2\n"
+            "Страниц с отсутствующими файлами:  1\n"
             "Самые тяжёлые страницы:\n"
             "   index.html :  395 байт\n"
             "   news/a.html :  347 байт\n"
@@ -130,6 +133,7 @@ TEST_F(SiteReportTest, CompressedTotalsPerPageAndABudgetOnOne) {
             "news/b.HTM :  3 files, 0 absent, 386 bytes, gzip 101, br 63\n"
             "news/a.html :  3 files, 1 absent, 347 bytes, gzip 79, br 51\n"
             "Pages:  3\n"
+            "Pages with absent files:  1\n"
             "Heaviest pages:\n"
             "   index.html :  395 bytes\n"
             "   news/b.HTM :  386 bytes\n"
@@ -153,6 +157,7 @@ TEST_F(SiteReportTest, ExcludedDocumentsAreNoPages) {
             "index.html :  3 files, 0 absent, 395 bytes\n"
             "news/a.html :  3 files, 1 absent, 347 bytes\n"
             "Pages:  2\n"
+            "Pages with absent files:  1\n"
             "Heaviest pages:\n"
             "   index.html :  395 bytes\n"
             "   news/a.html :  347 bytes\n"
@@ -172,6 +177,7 @@ TEST_F(SiteReportTest, ExtendedRulesPerPage) {
             "news/a.html :  4 files, 0 absent, 452 bytes, classic rules 371, 0 external\n"
             "index.html :  3 files, 0 absent, 395 bytes, classic rules 395, 0 external\n"
             "Pages:  2\n"
+            "Pages with absent files:  0\n"
             "Heaviest pages:\n"
             "   news/a.html :  452 bytes\n"
             "   index.html :  395 bytes\n"
@@ -213,15 +219,17 @@ TEST_F(SiteReportTest, EachFormatCarriesTheWholeReport) {
 }
 )";
   const std::string csv =
-      "kind,path,processed,absent,total,size,gzip,br,listFull,overBudget,pages,failed\r\n"
-      "page,index.html,3,0,3,395,97,63,false,true,,budget\r\n"
-      "page,news/b.HTM,3,0,3,386,101,63,false,true,,budget\r\n"
-      "page,news/a.html,2,1,3,347,79,51,false,false,,\r\n"
-      "page,\"a|b,\xe9.html\",2,0,2,63,57,29,false,false,,\r\n"
-      "shared,img/logo.gif,,,,300,,,,,3,\r\n"
-      "shared,img/a.gif,,,,50,,,,,3,\r\n";
+      "kind,path,processed,absent,total,totalBytes,gzipBytes,brBytes,listFull,overBudget,pages,"
+      "size,failed\r\n"
+      "page,index.html,3,0,3,395,97,63,false,true,,,budget\r\n"
+      "page,news/b.HTM,3,0,3,386,101,63,false,true,,,budget\r\n"
+      "page,news/a.html,2,1,3,347,79,51,false,false,,,\r\n"
+      "page,\"a|b,\xe9.html\",2,0,2,63,57,29,false,false,,,\r\n"
+      "shared,img/logo.gif,,,,,,,,,3,300,\r\n"
+      "shared,img/a.gif,,,,,,,,,3,50,\r\n"
+      "total,,10,1,11,1191,334,206,,,4,,budget\r\n";
   const std::string markdown =
-      "| Page | Files | Absent | Size | gzip | br | Budget |\n"
+      "| Page | Total | Absent | Total size | gzip | br | Over budget |\n"
       "|:--|--:|--:|--:|--:|--:|:--|\n"
       "| `index.html` | 3 | 0 | 395 | 97 | 63 | over |\n"
       "| `news/b.HTM` | 3 | 0 | 386 | 101 | 63 | over |\n"
@@ -257,6 +265,58 @@ TEST_F(SiteReportTest, EachFormatCarriesTheWholeReport) {
   }
 }
 
+// --top and --only-failures cut the table of pages and leave the counts, the verdicts and
+// the totals row whole; --only-failures leaves the shared files out.
+TEST_F(SiteReportTest, TopAndOnlyFailuresCutTheTableOfPages) {
+  const std::string head =
+      "| Page | Total | Absent | Total size | Over budget |\n"
+      "|:--|--:|--:|--:|:--|\n";
+  const std::string index = "| `index.html` | 3 | 0 | 395 | over |\n";
+  const std::string b = "| `news/b.HTM` | 3 | 0 | 386 |  |\n";
+  const std::string a = "| `news/a.html` | 3 | 1 | 347 |  |\n";
+  const std::string counts =
+      "\nPages: 3 · With absent files: 1 · Over the budget of 390 bytes: 1\n"
+      "\n"
+      "**budget: failed** · pages over the limit of 390 bytes: 1\n"
+      "- `index.html`: 395 bytes\n"
+      "**absent: failed** · absent or unusable entries: 1\n"
+      "- `news/a.html` line 1: `gone.gif` (absent)\n";
+  const std::string shared =
+      "\n| Shared file | Pages | Size |\n"
+      "|:--|--:|--:|\n"
+      "| `img/logo.gif` | 3 | 300 |\n"
+      "| `img/a.gif` | 2 | 50 |\n";
+  struct Case {
+    ReportFormat format;
+    std::optional<std::size_t> top;
+    bool onlyFailures;
+    std::string report;
+  };
+  const Case cases[] = {
+      {ReportFormat::Markdown, std::nullopt, false, head + index + b + a + counts + shared},
+      {ReportFormat::Markdown, 2, false,
+       head + index + b + "\nShown: 2 of 3 pages\n" + counts + shared},
+      {ReportFormat::Markdown, std::nullopt, true,
+       head + index + a + "\nShown: 2 of 3 pages\n" + counts},
+      {ReportFormat::Markdown, 1, true, head + index + "\nShown: 1 of 3 pages\n" + counts},
+      {ReportFormat::Csv, std::nullopt, true,
+       "kind,path,processed,absent,total,totalBytes,listFull,overBudget,pages,failed\r\n"
+       "page,index.html,3,0,3,395,false,true,,budget\r\n"
+       "page,news/a.html,2,1,3,347,false,false,,absent\r\n"
+       "total,,8,1,9,1128,,,3,absent;budget\r\n"},
+  };
+  for (const Case& c : cases) {
+    ReportArguments arguments;
+    arguments.format = c.format;
+    arguments.budget = 390;
+    arguments.failOn.absent = true;
+    arguments.top = c.top;
+    arguments.onlyFailures = c.onlyFailures;
+    EXPECT_EQ(Run(arguments), kExitOverBudget);
+    EXPECT_EQ(out.str(), c.report);
+  }
+}
+
 // Without a budget, the machine formats leave its keys and columns out; an empty site is
 // a report of no pages.
 TEST_F(SiteReportTest, FormatsOfAFolderWithoutDocuments) {
@@ -277,10 +337,11 @@ TEST_F(SiteReportTest, FormatsOfAFolderWithoutDocuments) {
   for (const auto& [format, expected] :
        {std::pair{ReportFormat::Json, json},
         std::pair{ReportFormat::Csv,
-                  std::string("kind,path,processed,absent,total,size,classic,external,listFull,"
-                              "pages\r\n")},
+                  std::string("kind,path,processed,absent,total,totalBytes,classicTotalBytes,"
+                              "external,listFull,pages\r\n"
+                              "total,,0,0,0,0,0,0,,0\r\n")},
         std::pair{ReportFormat::Markdown,
-                  std::string("| Page | Files | Absent | Size | Classic rules | External |\n"
+                  std::string("| Page | Total | Absent | Total size | Classic total | External |\n"
                               "|:--|--:|--:|--:|--:|--:|\n\n"
                               "Pages: 0 · With absent files: 0\n")}}) {
     ReportArguments arguments;
@@ -335,7 +396,7 @@ TEST_F(SiteReportTest, SkippedFoldersAndPagesAreSaidInEveryFormat) {
                                "\n   out : " + outside + "\n"},
       {ReportFormat::Json,
        "{\"path\": \"news/up\", \"reason\": \"link-loop\", \"message\": \"" + loop + "\"}"},
-      {ReportFormat::Csv, "skipped,out,,,,,,,outside-site\r\n"},
+      {ReportFormat::Csv, "skipped,out,,,,,,,,outside-site\r\n"},
       {ReportFormat::Markdown, "| `news/up` | " + loop + " |\n"},
   };
   for (const Case& c : cases) {
@@ -403,7 +464,7 @@ TEST_F(SiteReportTest, AFolderWithoutDocuments) {
   ReportArguments arguments;
   arguments.site = tree.HostPath("empty");
   EXPECT_EQ(Run(arguments), kExitDone);
-  EXPECT_EQ(out.str(), "Pages:  0\n");
+  EXPECT_EQ(out.str(), "Pages:  0\nPages with absent files:  0\n");
 }
 
 TEST_F(SiteReportTest, AMissingFolderOrAFileIsAUsageError) {
@@ -427,6 +488,7 @@ TEST_F(SiteReportTest, TheCommandRunsTheSiteReport) {
             "b.HTM :  3 files, 0 absent, 386 bytes\n"
             "a.html :  3 files, 1 absent, 347 bytes\n"
             "Pages:  2\n"
+            "Pages with absent files:  1\n"
             "Heaviest pages:\n"
             "   b.HTM :  386 bytes\n"
             "   a.html :  347 bytes\n"

@@ -49,6 +49,9 @@ fi
 
 # The packed program runs from where dpkg would put it, without the build tree.
 dpkg-deb -x "$deb" "$out/root"
+# Its manual page names the schemas where the package puts them.
+zgrep -qxF '/usr/share/doc/pagetally/report.schema.json' \
+  "$out/root/usr/share/man/man1/pagetally-report.1.gz" || fail "the packed manual page does not name /usr/share/doc/pagetally/report.schema.json"
 "$out/root/usr/bin/pagetally-report" --help >/dev/null || fail "the packed pagetally-report does not run"
 # Errors and warnings only: informational tags and the note about running as root are not
 # findings about the package.

@@ -56,6 +56,15 @@ for name in "${pages[@]}"; do
     lexgrog "$page" | grep -q "\"$name - " || fail "lexgrog finds no NAME line in $page"
   fi
 done
+# The report's page names each schema where this install put it, whatever the prefix.
+named=$(zcat share/man/man1/pagetally-report.1.gz | sed -n 's/^\(.*\.schema\.json\)$/\1/p' | sed 's/\\-/-/g')
+[ "$(wc -l <<<"$named")" = 3 ] || fail "the report's page names these schemas:"$'\n'"$named"
+while read -r schema; do
+  case $schema in
+    "$PREFIX"/share/doc/pagetally/*) [ -f "$schema" ] || fail "the page names $schema, which is not installed" ;;
+    *) fail "the page names $schema, outside the prefix $PREFIX" ;;
+  esac
+done <<<"$named"
 ! zgrep -q '@[A-Z_]*@' share/doc/pagetally/changelog.gz || fail "the changelog has unfilled build values"
 ! grep -q '@[A-Z_]*@' share/doc/pagetally/copyright || fail "the copyright file has unfilled build values"
 

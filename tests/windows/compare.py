@@ -42,10 +42,11 @@ def load_known(path):
 
 
 def csv_rows(output):
-    """The entries of a CSV report by their entry text, in order."""
+    """The rows of kind "entry" of a CSV report, in order (the totals row follows from them,
+    as the summary lines do)."""
     text = output.decode("utf-8", "surrogateescape")
     rows = list(csv.reader(io.StringIO(text, newline="")))
-    return rows[1:]
+    return [row for row in rows[1:] if row and row[0] == "entry"]
 
 
 class Runner:
@@ -80,7 +81,7 @@ def compare(case, runner, folder, args, known, seen):
         row_w = rows_w[i] if i < len(rows_w) else None
         line_l = lines_l[i] if i < len(lines_l) else None
         line_w = lines_w[i] if i < len(lines_w) else None
-        entry = (row_l or row_w)[1]
+        entry = (row_l or row_w)[2]
         key = (case, entry)
         differs = row_l != row_w or line_l != line_w
         if key in known:
