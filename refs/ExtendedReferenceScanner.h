@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "refs/PageAddress.h"
@@ -47,6 +48,7 @@ class ExtendedReferenceScanner final : public scan::ReferenceScanner {
  private:
   SitePath documentFolder_;
   SitePath root_;
+  std::string bytes_;  // the file being read
 };
 
 }  // namespace pagetally::refs
