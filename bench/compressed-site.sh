@@ -11,23 +11,15 @@
 # peak memory of A and B.
 #
 #   bash bench/compressed-site.sh     # PAGETALLY_BENCH_TMP=DIR puts the site elsewhere
-set -euo pipefail
-export LC_ALL=C
-cd "$(dirname "$0")/.."
-
-if [ -z "${PAGETALLY_BENCH_BUILT:-}" ]; then
-  cmake --preset bench >/dev/null
-  cmake --build --preset bench >/dev/null
-fi
-bin=$PWD/build/bench/bin
-rounds=${PAGETALLY_COMPRESSED_ROUNDS:-3}
+#                                     # PAGETALLY_BENCH_QUICK=1: 100 pages, one round
+# shellcheck source=bench/common.sh
+source "$(dirname "$0")/common.sh"
+bench_build
+rounds=${PAGETALLY_COMPRESSED_ROUNDS:-$(rounds 3)}
 cores=$(nproc)
-
-parent=${PAGETALLY_BENCH_TMP:-${TMPDIR:-/tmp}}
-data=$(mktemp -d "$parent/pagetally-compressed.XXXXXX")
-trap 'rm -rf "$data"' EXIT
+bench_folder compressed
 site=$data/site
-"$bin/make-page-site" "$site" --pages 1000 --shared 300 >/dev/null
+"$bin/make-page-site" "$site" --pages "$([ -n "$quick" ] && echo 100 || echo 1000)" --shared 300 >/dev/null
 # The script: 2 MiB of lines like a bundle's, the same bytes on every run.
 awk 'BEGIN { for (i = 0; n < 2097152; i++) { l = sprintf("var v%d = \"item %d\" + f(%d);\n", i, i % 97, i % 13); printf "%s", l; n += length(l) } }' \
   >"$site/shared/app.js"
@@ -38,12 +30,6 @@ pages=$(find "$site" -name '*.html' | wc -l)
 find "$site" -type f | sort >"$data/files"
 cat $(cat "$data/files") >/dev/null # warm the page cache
 sync
-
-seconds() {
-  /usr/bin/time -f '%e %U %S %M' "$@" 2>&1 >/dev/null | tail -n 1 |
-    awk '{ printf "%.2f %.2f %d\n", $1, $2 + $3, $4 / 1024 }'
-}
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 # gzip takes many files in one process, each its own member; brotli -c takes one file a
 # process, whose start-up (about 1 ms each here) the anchor then carries as well.
 anchor() { xargs gzip -9 -n -c <"$data/files" >/dev/null && xargs -n 1 brotli -q 11 -c <"$data/files" >/dev/null; }
@@ -56,11 +42,11 @@ printf '   %-6s %18s %18s %12s %6s\n' round "$cores workers s (MiB)" "1 worker s
 all=()
 one=()
 for ((i = 1; i <= rounds; i++)); do
-  read -r a _ a_mib < <(seconds "$bin/pagetally-report" --lang English --site "$site" \
+  read -r a _ a_mib < <(timed "$bin/pagetally-report" --lang English --site "$site" \
     --compressed gzip,br --jobs "$cores")
-  read -r b _ b_mib < <(seconds "$bin/pagetally-report" --lang English --site "$site" \
+  read -r b _ b_mib < <(timed "$bin/pagetally-report" --lang English --site "$site" \
     --compressed gzip,br --jobs 1)
-  read -r c _ _ < <(seconds bash -c anchor)
+  read -r c _ _ < <(timed bash -c anchor)
   printf '   %-6s %18s %18s %12s %6s\n' "$i" "$a ($a_mib)" "$b ($b_mib)" "$c" \
     "$(cut -d' ' -f1 /proc/loadavg)"
   all+=("$(awk -v a="$a" -v c="$c" 'BEGIN { printf "%.4f", a / c }')")

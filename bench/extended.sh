@@ -25,7 +25,9 @@ python3 - "$data" <<'PY'
 import os, sys
 d = sys.argv[1]
 pages = {
+    "div-10k.html": "<div>" * 10000,
     "div-40k.html": "<div>" * 40000,
+    "div-100k.html": "<div>" * 100000,
     "div-200k.html": "<div>" * 200000,
     "div-1m.html": "<div>" * 1000000,
     "table-200k.html": "<table><tr><td>" * 200000,
@@ -63,7 +65,7 @@ run() {
 
 echo "== hostile pages: one run each"
 printf '%-24s %10s  %-22s %-22s\n' page size classic extended
-for page in div-40k div-200k div-1m table-200k b-1m i-20m img-6m-attributes page-60mb; do
+for page in div-10k div-40k div-100k div-200k div-1m table-200k b-1m i-20m img-6m-attributes page-60mb; do
   file=$data/$page.html
   printf '%-24s %7d KiB  %-22s %-22s\n' "$page" $(($(stat -c %s "$file") / 1024)) \
     "$(run classic "$file")" "$(run extended "$file")"

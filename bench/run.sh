@@ -8,15 +8,11 @@
 # (site.sh, and sites.sh against cat and rg on sites of 1,000 to 100,000 pages).
 #
 #   bash bench/run.sh            # PAGETALLY_BENCH_TMP=DIR puts the sites elsewhere
-set -euo pipefail
-export LC_ALL=C # decimal points in $EPOCHREALTIME and awk
-cd "$(dirname "$0")/.."
-
-# ripgrep and GNU time are needed here only, not for building or testing.
-PAGETALLY_DEPS_EXTRA="ripgrep time" bash scripts/install-deps.sh
-cmake --preset bench >/dev/null
-cmake --build --preset bench >/dev/null
-bin=$PWD/build/bench/bin
+#   PAGETALLY_BENCH_QUICK=1 bash bench/run.sh    # small sites, one round: the scripts work
+# shellcheck source=bench/common.sh
+source "$(dirname "$0")/common.sh"
+unset PAGETALLY_BENCH_BUILT # this script builds for the ones that it runs
+bench_build ripgrep time
 
 parent=${PAGETALLY_BENCH_TMP:-${TMPDIR:-/tmp}}
 need_kib=$((4900 * 1024))
@@ -25,36 +21,21 @@ if [ "$free_kib" -lt "$need_kib" ]; then
   echo "bench: $parent has $((free_kib / 1024)) MiB free; the sites need about 4.8 GiB" >&2
   exit 1
 fi
-data=$(mktemp -d "$parent/pagetally-bench.XXXXXX")
-trap 'rm -rf "$data"' EXIT
+bench_folder bench
 
 echo "== $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //')"
 echo "== generating sites in $data"
-"$bin/make-sites" "$data"
+"$bin/make-sites" "$data" ${quick:+--media-mib 4 --big-mib 4 --turned-millions 1}
 
 tokens=(-e src= -e SRC= -e background= -e BACKGROUND= -e 'include (')
-
-# seconds COMMAND...: the wall time of one run, output discarded.
-seconds() {
-  local t0 t1
-  t0=$EPOCHREALTIME
-  "$@" >/dev/null 2>&1 || true # rg exits 1 when nothing matches
-  t1=$EPOCHREALTIME
-  awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.6f", b - a }'
-}
 
 # median_seconds RUNS COMMAND...: the median wall time of RUNS runs, output discarded.
 median_seconds() {
   local runs=$1 i
   shift
   local times=()
-  for ((i = 0; i < runs; i++)); do times+=("$(seconds "$@")"); done
+  for ((i = 0; i < runs; i++)); do times+=("$(wall_seconds "$@")"); done
   median "${times[@]}"
-}
-
-median() {
-  printf '%s\n' "$@" | sort -g |
-    awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
 # peak_mib COMMAND...: the peak resident memory of one run, in MiB.
@@ -85,9 +66,9 @@ bench_site() {
   local i t_cat t_rg t_rep
   local cats=() rgs=() reps=() per_cat=() per_rg=()
   for ((i = 0; i < runs; i++)); do
-    t_cat=$(seconds cat "${files[@]}")
-    t_rg=$(seconds rg -j1 --mmap -a -c -F "${tokens[@]}" "${files[@]}")
-    t_rep=$(seconds "$bin/pagetally-report" --lang English "$document")
+    t_cat=$(wall_seconds cat "${files[@]}")
+    t_rg=$(wall_seconds rg -j1 --mmap -a -c -F "${tokens[@]}" "${files[@]}")
+    t_rep=$(wall_seconds "$bin/pagetally-report" --lang English "$document")
     cats+=("$t_cat") rgs+=("$t_rg") reps+=("$t_rep")
     per_cat+=("$(ratio "$t_rep" "$t_cat")") per_rg+=("$(ratio "$t_rep" "$t_rg")")
   done
@@ -111,17 +92,17 @@ media4_files=("$data/media4/index.html" "$data"/media4/img/*)
 linked_files=("$data"/linked/*.html "$data"/linked/img/*)
 big_files=("$data/big/big.html" "$data"/big/small*.gif)
 
-bench_site media 15 "$data/media/index.html" "${media_files[@]}"
-bench_site media4 15 "$data/media4/index.html" "${media4_files[@]}"
-bench_site linked 15 "$data/linked/d0000.html" "${linked_files[@]}"
-bench_site big 9 "$data/big/big.html" "${big_files[@]}"
+bench_site media "$(rounds 15)" "$data/media/index.html" "${media_files[@]}"
+bench_site media4 "$(rounds 15)" "$data/media4/index.html" "${media4_files[@]}"
+bench_site linked "$(rounds 15)" "$data/linked/d0000.html" "${linked_files[@]}"
+bench_site big "$(rounds 9)" "$data/big/big.html" "${big_files[@]}"
 
 echo
 # Memory only: the list fills at once, and the count of the rest must stay bounded.
 turned_bytes=$(wc -c <"$data/turned/index.html")
 echo "== turned away: one document of $((turned_bytes / 1024 / 1024)) MiB, 30 M distinct references"
 "$bin/pagetally-report" --lang English "$data/turned/index.html" | tail -n 1 | sed 's/^/   report: /'
-turned_s=$(median_seconds 3 "$bin/pagetally-report" --lang English "$data/turned/index.html")
+turned_s=$(median_seconds "$(rounds 3)" "$bin/pagetally-report" --lang English "$data/turned/index.html")
 turned_mem=$(peak_mib "$bin/pagetally-report" --lang English "$data/turned/index.html")
 printf '   pagetally-report %10.4f s %10s MiB\n' "$turned_s" "$turned_mem"
 
@@ -133,50 +114,25 @@ agree=ok
 
 echo
 echo "== scanner alone, in memory (Google Benchmark)"
-"$bin/scanner_bench" --benchmark_min_time=0.5 2>&1 | grep -v 'Library was built as DEBUG'
+"$bin/scanner_bench" --benchmark_min_time="$([ -n "$quick" ] && echo 0.01 || echo 0.5)" 2>&1 | grep -v 'Library was built as DEBUG'
 
 echo
 echo "== long climbing entries: one path, and the scan of a page that names itself so"
-"$bin/path_bench" --benchmark_min_time=0.5 2>&1 | grep -v 'Library was built as DEBUG'
-
-# paired_ratio PAIRS COMMAND_A -- COMMAND_B: runs A and B in turn PAIRS times and prints
-# the median of the ratios time(A) / time(B), then the medians of A and of B.
-paired_ratio() {
-  local pairs=$1 i t0 t1 t2
-  shift
-  local a=() b=()
-  while [ "$1" != "--" ]; do a+=("$1"); shift; done
-  shift
-  b=("$@")
-  local rows=()
-  for ((i = 0; i < pairs; i++)); do
-    t0=$EPOCHREALTIME
-    "${a[@]}" >/dev/null 2>&1 || true
-    t1=$EPOCHREALTIME
-    "${b[@]}" >/dev/null 2>&1 || true
-    t2=$EPOCHREALTIME
-    rows+=("$(awk -v a="$t0" -v b="$t1" -v c="$t2" 'BEGIN { printf "%.6f %.6f %.6f", (b - a) / (c - b), b - a, c - b }')")
-  done
-  local col
-  for col in 1 2 3; do
-    printf '%s\n' "${rows[@]}" | awk -v c="$col" '{ print $c }' | sort -g |
-      awk '{ v[NR] = $1 } END { printf "%s ", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-  done
-  echo
-}
+"$bin/path_bench" --benchmark_min_time="$([ -n "$quick" ] && echo 0.01 || echo 0.5)" 2>&1 | grep -v 'Library was built as DEBUG'
 
 echo
-echo "== large folder: 1000 references (half in another case, half missing), 200000 files"
+folder_files=$([ -n "$quick" ] && echo 20000 || echo 200000)
+echo "== large folder: 1000 references (half in another case, half missing), $folder_files files"
 folder=$data/folder
-"$bin/make-large-folder" "$folder"
+"$bin/make-large-folder" "$folder" --files "$folder_files"
 find "$folder" -maxdepth 1 | wc -l >/dev/null # warm the directory cache
 count_files() { find "$1" -maxdepth 1 | wc -l; }
 "$bin/pagetally-report" --lang English "$folder/index.html" |
   grep -aE '^(Processed|Absent|Total|List full, not followed): ' | sed 's/^/   report: /'
-read -r folder_ratio folder_rep folder_find < <(paired_ratio 7 \
+read -r folder_ratio folder_rep folder_find < <(paired "$(rounds 7)" \
   "$bin/pagetally-report" --lang English "$folder/index.html" -- count_files "$folder")
-fill_html=$("$bin/file-list-fill" "$folder" '*.html' 7 2>/dev/null)
-fill_all=$("$bin/file-list-fill" "$folder" '*.*' 3 2>/dev/null)
+fill_html=$("$bin/file-list-fill" "$folder" '*.html' "$(rounds 7)" 2>/dev/null)
+fill_all=$("$bin/file-list-fill" "$folder" '*.*' "$(rounds 3)" 2>/dev/null)
 printf '   %-36s %10s\n' "" "median s"
 printf '   %-36s %10.4f\n' "find DIR -maxdepth 1 | wc -l" "$folder_find" \
   "pagetally-report" "$folder_rep" "file list, *.html (${fill_html#* } listed)" "${fill_html% *}" \

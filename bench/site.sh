@@ -12,33 +12,18 @@
 # bench/run.sh runs it last; alone:
 #
 #   bash bench/site.sh            # PAGETALLY_BENCH_TMP=DIR puts the site elsewhere
-set -euo pipefail
-export LC_ALL=C
-cd "$(dirname "$0")/.."
-
-if [ -z "${PAGETALLY_BENCH_BUILT:-}" ]; then
-  cmake --preset bench >/dev/null
-  cmake --build --preset bench >/dev/null
-fi
-bin=$PWD/build/bench/bin
-rounds=${PAGETALLY_SITE_ROUNDS:-5}
+#                                 # PAGETALLY_BENCH_QUICK=1: 500 documents, one round
+# shellcheck source=bench/common.sh
+source "$(dirname "$0")/common.sh"
+bench_build
+rounds=${PAGETALLY_SITE_ROUNDS:-$(rounds 5)}
 cores=$(nproc)
-
-parent=${PAGETALLY_BENCH_TMP:-${TMPDIR:-/tmp}}
-data=$(mktemp -d "$parent/pagetally-site.XXXXXX")
-trap 'rm -rf "$data"' EXIT
-"$bin/make-page-site" "$data/pages"
+bench_folder site
+"$bin/make-page-site" "$data/pages" ${quick:+--pages 500}
 pages=$(find "$data/pages" -name '*.html' | wc -l)
 files=$(find "$data/pages" -type f | wc -l)
 cat "$data"/pages/*/* >/dev/null # warm the page cache
 sync                             # and write the new site out before anything is timed
-
-# seconds COMMAND...: "wall cpu" of one run, in seconds.
-seconds() {
-  /usr/bin/time -f '%e %U %S' "$@" 2>&1 >/dev/null | tail -n 1 |
-    awk '{ printf "%.2f %.2f\n", $1, $2 + $3 }'
-}
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 echo
 echo "== site: $pages documents, $files files, $(du -sm "$data/pages" | cut -f1) MiB, $rounds rounds, $cores cores"
@@ -49,9 +34,9 @@ printf '   %-6s %9s %16s %16s %6s\n' round "single s" "1 worker s (cpu)" \
   "$cores workers s (cpu)" load
 cpu_ratio=()
 for ((i = 1; i <= rounds; i++)); do
-  read -r a _ < <(seconds "$bin/single-documents" "$data/pages")
-  read -r b b_cpu < <(seconds "$bin/pagetally-report" --lang English --site "$data/pages" --jobs 1)
-  read -r c c_cpu < <(seconds "$bin/pagetally-report" --lang English --site "$data/pages" \
+  read -r a _ _ < <(timed "$bin/single-documents" "$data/pages")
+  read -r b b_cpu _ < <(timed "$bin/pagetally-report" --lang English --site "$data/pages" --jobs 1)
+  read -r c c_cpu _ < <(timed "$bin/pagetally-report" --lang English --site "$data/pages" \
     --jobs "$cores")
   printf '   %-6s %9s %16s %16s %6s\n' "$i" "$a" "$b ($b_cpu)" "$c ($c_cpu)" \
     "$(cut -d' ' -f1 /proc/loadavg)"

@@ -9,27 +9,19 @@
 # checked to be the same on one worker and on all.
 #
 #   bash bench/sites.sh [SITE...]     # sites: pages1k pages20k pages100k flat32k (all)
-#   PAGETALLY_BENCH_TMP=DIR puts the sites elsewhere; PAGETALLY_SITES_ROUNDS sets the rounds.
-set -euo pipefail
-export LC_ALL=C
-cd "$(dirname "$0")/.."
-
-if [ -z "${PAGETALLY_BENCH_BUILT:-}" ]; then
-  # ripgrep and GNU time are needed here only, not for building or testing.
-  PAGETALLY_DEPS_EXTRA="ripgrep time" bash scripts/install-deps.sh
-  cmake --preset bench >/dev/null
-  cmake --build --preset bench >/dev/null
-fi
-bin=$PWD/build/bench/bin
+#   PAGETALLY_BENCH_TMP=DIR puts the sites elsewhere; PAGETALLY_SITES_ROUNDS sets the rounds;
+#   PAGETALLY_BENCH_QUICK=1 takes pages1k alone, one round.
+# shellcheck source=bench/common.sh
+source "$(dirname "$0")/common.sh"
+bench_build ripgrep time
 report=$bin/pagetally-report
-rounds=${PAGETALLY_SITES_ROUNDS:-3}
+rounds=${PAGETALLY_SITES_ROUNDS:-$(rounds 3)}
 cores=$(nproc)
 sites=("$@")
-[ ${#sites[@]} -eq 0 ] && sites=(pages1k pages20k pages100k flat32k)
-
-parent=${PAGETALLY_BENCH_TMP:-${TMPDIR:-/tmp}}
-data=$(mktemp -d "$parent/pagetally-sites.XXXXXX")
-trap 'rm -rf "$data"' EXIT
+if [ ${#sites[@]} -eq 0 ]; then
+  if [ -n "$quick" ]; then sites=(pages1k); else sites=(pages1k pages20k pages100k flat32k); fi
+fi
+bench_folder sites
 
 # make SITE DIR: writes one generated site.
 make() {
@@ -41,31 +33,6 @@ make() {
     flat32k) "$bin/make-page-site" "$2" --pages 32000 --per-folder 32000 ;;
     *) echo "sites.sh: no site $1" >&2 && exit 2 ;;
   esac
-}
-
-# paired PAIRS COMMAND_A -- COMMAND_B: "ratio a b", the median of the rounds' time(A) /
-# time(B) and the medians of A and of B, in seconds.
-paired() {
-  local pairs=$1 i t0 t1 t2
-  shift
-  local a=()
-  while [ "$1" != "--" ]; do a+=("$1"); shift; done
-  shift
-  local rows=()
-  for ((i = 0; i < pairs; i++)); do
-    t0=$EPOCHREALTIME
-    "${a[@]}" >/dev/null 2>&1 || true
-    t1=$EPOCHREALTIME
-    "$@" >/dev/null 2>&1 || true # rg exits 1 when nothing matches
-    t2=$EPOCHREALTIME
-    rows+=("$(awk -v a="$t0" -v b="$t1" -v c="$t2" 'BEGIN { printf "%.6f %.6f %.6f", (b - a) / (c - b), b - a, c - b }')")
-  done
-  local col
-  for col in 1 2 3; do
-    printf '%s\n' "${rows[@]}" | awk -v c="$col" '{ print $c }' | sort -g |
-      awk '{ v[NR] = $1 } END { printf "%s ", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-  done
-  echo
 }
 
 catall() { find "$1" -type f -print0 | xargs -0 cat >/dev/null; }

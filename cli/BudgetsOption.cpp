@@ -1,27 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "cli/BudgetsOption.h"
 
-#include <fstream>
-#include <iterator>
 #include <ostream>
 
+#include "cli/OptionFile.h"
 #include "report/Baseline.h"
 #include "report/BudgetFile.h"
 
 namespace pagetally::cli {
-namespace {
 
-bool ReadWhole(const std::string& name, std::string& text) {
-  std::ifstream file(name, std::ios::binary);
-  if (!file) return false;
-  text.assign(std::istreambuf_iterator<char>(file), {});
-  return !file.bad();
-}
-
-}  // namespace
-
-std::string CheckOptionsOf(const ReportArguments& arguments, report::CheckOptions& checks,
-                           std::ostream& err) {
+std::string CheckOptionsOf(const ReportArguments& arguments, const fs::FileSystem& fileSystem,
+                           report::CheckOptions& checks, std::ostream& err) {
   checks.budget = arguments.budget;
   checks.budgetOn = arguments.budgetOn;
   checks.failOnAbsent = arguments.failOn.absent;
@@ -33,11 +22,9 @@ std::string CheckOptionsOf(const ReportArguments& arguments, report::CheckOption
     checks.maxGrowth = *limit;
   }
   if (arguments.baseline) {
-    std::string text;
-    if (!ReadWhole(*arguments.baseline, text)) {
-      return "--baseline: cannot read '" + *arguments.baseline + "'";
-    }
-    report::ParsedBaseline parsed = report::ParseBaseline(text);
+    const OptionFileText read = ReadOptionFile(fileSystem, *arguments.baseline);
+    if (!read.ok()) return UnreadableOptionFile("--baseline", *arguments.baseline, read);
+    report::ParsedBaseline parsed = report::ParseBaseline(read.text);
     if (!parsed.error.empty()) return "--baseline: '" + *arguments.baseline + "' " + parsed.error;
     if (parsed.report.site != arguments.site.has_value()) {
       return "--baseline: '" + *arguments.baseline + "' is the report of " +
@@ -48,9 +35,9 @@ std::string CheckOptionsOf(const ReportArguments& arguments, report::CheckOption
   }
   if (!arguments.budgets) return {};
   const std::string& name = *arguments.budgets;
-  std::string text;
-  if (!ReadWhole(name, text)) return "--budgets: cannot read '" + name + "'";
-  report::ParsedBudgetFile parsed = report::ParseBudgetFile(text);
+  const OptionFileText read = ReadOptionFile(fileSystem, name);
+  if (!read.ok()) return UnreadableOptionFile("--budgets", name, read);
+  report::ParsedBudgetFile parsed = report::ParseBudgetFile(read.text);
   if (!parsed.error.empty()) return "--budgets: '" + name + "' " + parsed.error;
   if (parsed.file.hasTimings) {
     err << "pagetally-report: --budgets: timings need a browser; they are not checked\n";

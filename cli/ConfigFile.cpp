@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "cli/ConfigFile.h"
 
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 
+#include "cli/OptionFile.h"
 #include "cli/ReportOptions.h"
 
 namespace pagetally::cli {
@@ -75,7 +74,8 @@ ConfigArguments ConfigFileArguments(std::string_view text) {
   return config;
 }
 
-WithConfig ArgumentsWithConfig(const std::vector<std::string_view>& args) {
+WithConfig ArgumentsWithConfig(const std::vector<std::string_view>& args,
+                               const fs::FileSystem& fileSystem) {
   WithConfig with;
   std::string file;
   bool named = false;
@@ -92,10 +92,15 @@ WithConfig ArgumentsWithConfig(const std::vector<std::string_view>& args) {
     excludes |= args[i] == "--exclude" || args[i].starts_with("--exclude=");
   }
   if (!named) file = std::string(kConfigFileName);
-  std::ifstream in(file, std::ios::binary);
-  if (in) {
-    const std::string text{std::istreambuf_iterator<char>(in), {}};
-    ConfigArguments config = ConfigFileArguments(text);
+  const OptionFileText read = ReadOptionFile(fileSystem, file);
+  // Only a file that is not there is passed over, and only when nobody named it: one that
+  // is there but cannot be read would otherwise change the run without a word.
+  if (!read.ok() && (named || !read.missing)) {
+    with.error = UnreadableOptionFile(named ? "--config" : "", file, read);
+    return with;
+  }
+  if (read.ok()) {
+    ConfigArguments config = ConfigFileArguments(read.text);
     if (!config.error.empty()) {
       with.error = "'" + file + "' " + config.error;
       return with;
@@ -107,9 +112,6 @@ WithConfig ArgumentsWithConfig(const std::vector<std::string_view>& args) {
       }
       with.args.push_back(config.args[i]);
     }
-  } else if (named) {
-    with.error = "--config: cannot read '" + file + "'";
-    return with;
   }
   with.args.insert(with.args.end(), args.begin(), args.end());
   return with;

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/fs/FileSystem.h"
+
 namespace pagetally::cli {
 
 // The name of the configuration file looked for in the working folder.
@@ -24,11 +26,13 @@ ConfigArguments ConfigFileArguments(std::string_view text);
 
 // The command line with the configuration file's options before it, so that the command
 // line wins: --config FILE names the file, else pagetally.json in the working folder is
-// read when it is there. An --exclude on the command line replaces the file's.
+// read when it is there. An --exclude on the command line replaces the file's. The file is
+// read through `fileSystem`; one that is there but cannot be read is an error.
 struct WithConfig {
   std::vector<std::string> args;
   std::string error;
 };
-WithConfig ArgumentsWithConfig(const std::vector<std::string_view>& args);
+WithConfig ArgumentsWithConfig(const std::vector<std::string_view>& args,
+                               const fs::FileSystem& fileSystem);
 
 }  // namespace pagetally::cli

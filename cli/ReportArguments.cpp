@@ -259,6 +259,18 @@ ParsedArguments ParseReportArguments(const std::vector<std::string_view>& args) 
     return fail("--root needs --refs extended");
   }
   // A word that needs another option: the first missing option in table order is named.
+  const auto isGiven = [&](std::string_view name) {
+    for (std::size_t row = 0; row < options.size(); ++row) {
+      if (options[row].name == name && given[row]) return true;
+    }
+    return false;
+  };
+  const auto valueNameOf = [&](std::string_view name) {
+    for (const ReportOption& option : options) {
+      if (option.name == name) return option.valueName;
+    }
+    return std::string_view();
+  };
   for (std::size_t needed = 0; needed < options.size(); ++needed) {
     for (std::size_t row = 0; row < options.size(); ++row) {
       if (!given[row]) continue;
@@ -267,10 +279,16 @@ ParsedArguments ParseReportArguments(const std::vector<std::string_view>& args) 
         if (given[needed] && (word.needsWord.empty() || given[needed]->Has(word.needsWord))) {
           continue;
         }
+        if (!word.orOption.empty() && isGiven(word.orOption)) continue;
         const std::string_view what =
             word.needsWord.empty() ? options[needed].valueName : word.needsWord;
+        std::string needs = std::string(word.needsOption) + " " + std::string(what);
+        if (!word.orOption.empty()) {
+          needs +=
+              " or " + std::string(word.orOption) + " " + std::string(valueNameOf(word.orOption));
+        }
         return fail(std::string(options[row].name) + " " + std::string(word.word) + " needs " +
-                    std::string(word.needsOption) + " " + std::string(what));
+                    needs);
       }
     }
   }

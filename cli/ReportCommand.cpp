@@ -88,7 +88,8 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
   options.audit = audit;
   options.folder = directory;
   options.givenFolder = GivenDocumentFolder(arguments.document);
-  if (const std::string error = CheckOptionsOf(arguments, options.checks, err); !error.empty()) {
+  if (const std::string error = CheckOptionsOf(arguments, fileSystem, options.checks, err);
+      !error.empty()) {
     return UsageError(err, error);
   }
   options.typeSignatures =

@@ -39,7 +39,8 @@ int FinishOutput(std::ostream& out, std::ostream& err, int status) {
 
 int ReportMain(const std::vector<std::string_view>& args, std::ostream& out, std::ostream& err,
                bool progressOnTerminal) {
-  const WithConfig withConfig = ArgumentsWithConfig(args);
+  const auto fileSystem = HostFileSystem();
+  const WithConfig withConfig = ArgumentsWithConfig(args, *fileSystem);
   if (!withConfig.error.empty()) return UsageError(err, withConfig.error);
   const std::vector<std::string_view> all(withConfig.args.begin(), withConfig.args.end());
   const ParsedArguments parsed = ParseReportArguments(all);
@@ -51,7 +52,6 @@ int ReportMain(const std::vector<std::string_view>& args, std::ostream& out, std
   if (const std::optional<std::string> missing = MissingFeature(parsed.arguments)) {
     return UsageError(err, *missing + " (see --help)");
   }
-  const auto fileSystem = HostFileSystem();
 #if PAGETALLY_WITH_SITE
   if (parsed.arguments.site) {
     const site::FileSystemFactory perWorker = [] { return HostFileSystem(); };

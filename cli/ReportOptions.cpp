@@ -196,7 +196,7 @@ const std::vector<ReportOption>& ReportOptions() {
        .kind = Kind::WordList,
        .words = {{"absent"},
                  {"audit", Modes::Document},
-                 {"budget", Modes::Both, "--budget"},
+                 {"budget", Modes::Both, "--budget", {}, "--budgets"},
                  {"growth", Modes::Both, "--baseline"},
                  {"skipped", Modes::Site}},
        .refusal = "takes absent, audit, budget, growth and skipped, separated by commas",

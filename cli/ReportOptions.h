@@ -34,6 +34,8 @@ struct OptionWord {
   // Another option (and, when not empty, one of its words) that must be given as well.
   std::string_view needsOption = {};
   std::string_view needsWord = {};
+  // An option that serves instead of needsOption, when not empty.
+  std::string_view orOption = {};
 };
 
 // A value as the parser checked it, handed to the option's `store`.

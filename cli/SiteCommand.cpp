@@ -92,7 +92,8 @@ int RunSiteReport(const ReportArguments& arguments, fs::FileSystem& fileSystem,
   checks.encodings = arguments.compressed;
   checks.extendedRules = options.setup.extendedRules;
   checks.givenFolder = GivenSiteFolder(given);
-  if (const std::string error = CheckOptionsOf(arguments, checks.checks, err); !error.empty()) {
+  if (const std::string error = CheckOptionsOf(arguments, fileSystem, checks.checks, err);
+      !error.empty()) {
     return UsageError(err, error);
   }
   options.fileFacts = checks.checks.budgets.has_value();

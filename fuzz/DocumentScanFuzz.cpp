@@ -29,8 +29,10 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "fuzz/FolderInMemory.h"
 #include "platform/fs/LinuxFileSystem.h"
 #include "scan/DocumentScan.h"
 #include "scan/EntryRecord.h"
@@ -38,6 +40,7 @@
 #include "scan/StreamingReferenceScanner.h"
 #include "scan/VectorResultList.h"
 #include "tests/support/FaultyFileSystem.h"
+#include "tests/support/ForwardingFileSystem.h"
 #include "tests/support/SeekDirWatch.h"
 #include "tests/support/TempTree.h"
 
@@ -56,16 +59,15 @@ constexpr std::array<std::size_t, 8> kChunkSizes = {1, 3, 16, 64, 65, 1000, 4096
 // Counts the files open at once.
 int openFiles = 0;
 
-class CountedFile final : public fs::InputFile {
+// Passes on the file's identity and host path as well, so that the scan reads a file that
+// it has read once no more and takes its place from the open file, as it does unwatched.
+class CountedFile final : public testsupport::ForwardingInputFile {
  public:
-  explicit CountedFile(std::unique_ptr<fs::InputFile> inner) : inner_(std::move(inner)) {
+  explicit CountedFile(std::unique_ptr<fs::InputFile> inner)
+      : ForwardingInputFile(std::move(inner)) {
     if (++openFiles > 1) Fail("two files open at once");
   }
   ~CountedFile() override { --openFiles; }
-  std::int64_t Read(char* buffer, std::size_t size) override { return inner_->Read(buffer, size); }
-
- private:
-  std::unique_ptr<fs::InputFile> inner_;
 };
 
 // Records the existence tests made away from the scan directory, and counts open files.
@@ -85,8 +87,10 @@ class Watch final : public testsupport::SeekDirWatch {
 };
 
 struct Tree {
-  testsupport::TempTree c;
-  testsupport::TempTree d;
+  // In memory where the host has a folder there: every input rewrites two of the files,
+  // which a disk file system would flush and trim each time.
+  testsupport::TempTree c{fuzz::FolderInMemory()};
+  testsupport::TempTree d{fuzz::FolderInMemory()};
   Tree() {
     // References down, up and across, in other letter cases and with "\\", that lead
     // nowhere back: a cycle among the tree's own files would name them by ever longer ways
@@ -111,7 +115,20 @@ struct Tree {
   }
 };
 
+// The scanners live from input to input, as a site worker's do from page to page.
+struct Scanners {
+  scan::LiteralReferenceScanner literal;
+  std::array<scan::StreamingReferenceScanner, kChunkSizes.size()> streaming = [] {
+    return [&]<std::size_t... i>(std::index_sequence<i...>) {
+      return std::array<scan::StreamingReferenceScanner, kChunkSizes.size()>{
+          scan::StreamingReferenceScanner(kChunkSizes[i])...};
+    }
+    (std::make_index_sequence<kChunkSizes.size()>());
+  }();
+};
+
 Tree* tree = nullptr;
+Scanners* scanners = nullptr;
 
 // Whether the last component of `entry` may name site/kernel.gif: letter case aside, and
 // with the trailing dots and blanks that a name may lose.
@@ -188,7 +205,11 @@ Outcome Scan(fs::FileSystem& fileSystem, scan::ReferenceScanner& scanner, bool p
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   tree = new Tree;
-  std::atexit([] { delete tree; });
+  scanners = new Scanners;
+  std::atexit([] {
+    delete scanners;
+    delete tree;
+  });
   return 0;
 }
 
@@ -208,13 +229,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if ((control & 2) != 0) faulty.VanishAfterFind("C:\\site\\a.gif");
   if ((control & 4) != 0) faulty.RemoveDrive('d');
 
-  scan::LiteralReferenceScanner literal;
-  scan::StreamingReferenceScanner streaming(kChunkSizes[(control >> 3) & 7]);
   // One of the two scans counts lines, so that the comparison also shows the count to
   // leave the report alone.
   const bool positionLiteral = (control & 0x40) != 0;
-  const Outcome byLiteral = Scan(faulty, literal, positionLiteral);
-  const Outcome byStreaming = Scan(faulty, streaming, !positionLiteral);
+  const Outcome byLiteral = Scan(faulty, scanners->literal, positionLiteral);
+  const Outcome byStreaming =
+      Scan(faulty, scanners->streaming[(control >> 3) & 7], !positionLiteral);
   if (byLiteral.entries != byStreaming.entries) Fail("the scanners built different work lists");
   if (byLiteral.lines != byStreaming.lines) Fail("the scanners gave different reports");
   return 0;

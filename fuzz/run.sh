@@ -33,7 +33,9 @@ options() {
     # A document that climbs with ".." fills the work list with a thousand ever longer
     # entries, twice (both scanners): about 4 s of CPU under the sanitizers, more than 10 s
     # on a loaded machine. Later flags win, so this replaces the 10 s of every target.
-    document_scan) echo "-max_len=2048 -timeout=30" ;;
+    # Such inputs cost a thousand times a plain one: scheduled by their time, they are still
+    # mutated, yet no longer take nearly all of it.
+    document_scan) echo "-max_len=2048 -timeout=30 -entropic_scale_per_exec_time=1" ;;
     terminal_text) echo "-max_len=4096" ;;
     distinct_count) echo "-max_len=8192" ;;
     # Pages as long as the ones that took the machine down (deep nesting from ~50 KB), and

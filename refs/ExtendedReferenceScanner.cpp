@@ -17,7 +17,7 @@
 namespace pagetally::refs {
 namespace {
 
-enum class FileKind { Other, Page, Php, Stylesheet, Script };
+enum class FileKind { Other, Page, Php, Stylesheet, Script, Svg };
 
 std::string ExtensionOf(std::string_view name) {
   const std::size_t dot = name.rfind('.');
@@ -45,6 +45,7 @@ FileKind KindByName(std::string_view name) {
   }
   if (extension == "css") return FileKind::Stylesheet;
   if (extension == "js" || extension == "mjs") return FileKind::Script;
+  if (extension == "svg") return FileKind::Svg;
   return FileKind::Other;
 }
 
@@ -71,7 +72,7 @@ FileKind KindOf(const scan::ScannedFile& scanned) {
     return kind == FileKind::Other ? FileKind::Page : kind;
   }
   if (by == rule::kScriptSrc || by == rule::kScriptImport) return FileKind::Script;
-  if (by == rule::kCssImport) return FileKind::Stylesheet;
+  if (by == rule::kCssImport || by == rule::kXmlStylesheet) return FileKind::Stylesheet;
   if (IsPhpInclude(by)) return FileKind::Php;
   if (by == rule::kLinkHref) {
     // A stylesheet, or a preloaded script; icons, fonts and manifests are measured only.
@@ -80,10 +81,16 @@ FileKind KindOf(const scan::ScannedFile& scanned) {
     return ExtensionOf(scanned.name).empty() || kind == FileKind::Stylesheet ? FileKind::Stylesheet
                                                                              : FileKind::Other;
   }
+  if (by == rule::kSvgScriptHref) return FileKind::Script;
+  // A document in a frame or <object> is read; an SVG that <img> or CSS loads is a
+  // picture, which the HTML standard lets load nothing more.
   if (IsOneOf(by, {rule::kIframeSrc, rule::kFrameSrc, rule::kEmbedSrc, rule::kObjectData})) {
     const FileKind kind = KindByName(scanned.name);
-    return kind == FileKind::Page || kind == FileKind::Php ? kind : FileKind::Other;
+    return kind == FileKind::Page || kind == FileKind::Php || kind == FileKind::Svg
+               ? kind
+               : FileKind::Other;
   }
+  if (by == rule::kUseHref) return FileKind::Svg;  // its elements are cloned, <image> and all
   return FileKind::Other;
 }
 
@@ -192,6 +199,9 @@ bool ExtendedReferenceScanner::Scan(fs::InputFile& file, const scan::ScannedFile
     }
     case FileKind::Stylesheet:
       StylesheetReferences(bytes, address);
+      break;
+    case FileKind::Svg:
+      SvgDocumentReferences(bytes, address);
       break;
     case FileKind::Script:
       ScriptImports(bytes, [&](ScriptImport import) {

@@ -30,20 +30,6 @@ int DigitValue(char c, bool hex) {
   return -1;
 }
 
-bool IsNamed(std::string_view name) {
-  const auto* found = std::lower_bound(
-      std::begin(kNamed), std::end(kNamed), name,
-      [](const NamedReference& entry, std::string_view key) { return entry.name < key; });
-  return found != std::end(kNamed) && found->name == name;
-}
-
-std::string_view NamedText(std::string_view name) {
-  return std::lower_bound(
-             std::begin(kNamed), std::end(kNamed), name,
-             [](const NamedReference& entry, std::string_view key) { return entry.name < key; })
-      ->text;
-}
-
 void AppendUtf8(char32_t c, std::string& out) {
   if (c < 0x80) {
     out += static_cast<char>(c);
@@ -95,15 +81,34 @@ std::size_t DecodeNumeric(std::string_view text, std::size_t at, std::string& ou
 
 }  // namespace
 
-std::size_t DecodeCharacterReference(std::string_view text, std::size_t at, std::string& out) {
+std::size_t DecodeCharacterReference(std::string_view text, std::size_t at, std::string& out,
+                                     bool inAttribute) {
   if (at + 1 < text.size() && text[at + 1] == '#') return DecodeNumeric(text, at, out);
-  // The longest name of the table that the text continues with.
+  // The longest name of the table that the text continues with: the names that share the
+  // text's first `length` characters are a run of the sorted table, narrowed one character
+  // at a time.
   std::size_t longest = 0;
+  const NamedReference* match = nullptr;
+  const NamedReference* lo = std::begin(kNamed);
+  const NamedReference* hi = std::end(kNamed);
   const std::size_t limit = std::min(kLongestName, text.size() - at - 1);
   for (std::size_t length = 1; length <= limit; ++length) {
     const char c = text[at + length];
     if (!IsAlnum(c) && c != ';') break;
-    if (IsNamed(text.substr(at + 1, length))) longest = length;
+    // Within the run, a name that ends before `length` sorts first, then by that character.
+    const auto key = [length](const NamedReference& entry) {
+      return entry.name.size() < length ? -1 : static_cast<unsigned char>(entry.name[length - 1]);
+    };
+    const int wanted = static_cast<unsigned char>(c);
+    lo = std::lower_bound(lo, hi, wanted,
+                          [&key](const NamedReference& entry, int v) { return key(entry) < v; });
+    hi = std::upper_bound(lo, hi, wanted,
+                          [&key](int v, const NamedReference& entry) { return v < key(entry); });
+    if (lo == hi) break;
+    if (lo->name.size() == length) {
+      longest = length;
+      match = lo;
+    }
     if (c == ';') break;
   }
   if (longest == 0) {
@@ -112,11 +117,12 @@ std::size_t DecodeCharacterReference(std::string_view text, std::size_t at, std:
   }
   const std::string_view name = text.substr(at + 1, longest);
   const std::size_t next = at + 1 + longest;
-  if (!name.ends_with(';') && next < text.size() && (text[next] == '=' || IsAlnum(text[next]))) {
+  if (inAttribute && !name.ends_with(';') && next < text.size() &&
+      (text[next] == '=' || IsAlnum(text[next]))) {
     out.append(text.substr(at, 1 + longest));
     return 1 + longest;
   }
-  out.append(NamedText(name));
+  out.append(match->text);
   return 1 + longest;
 }
 

@@ -39,14 +39,16 @@ void HtmlContext::LeaveForeignContent() {
   if (open_.empty()) deeper_ = 0;
 }
 
-bool HtmlContext::StartTag(std::string_view name, bool selfClosing, bool htmlFont,
-                           bool htmlAnnotation) {
+HtmlNamespace HtmlContext::StartTag(std::string_view name, bool selfClosing, bool htmlFont,
+                                    bool htmlAnnotation) {
   if (InForeignContent()) {
-    if (BreaksOut(name) || (name == "font" && htmlFont)) {
+    if (!svgDocument_ && (BreaksOut(name) || (name == "font" && htmlFont))) {
       LeaveForeignContent();
     } else {
-      if (selfClosing) return false;
       const bool math = open_.back().math;
+      const HtmlNamespace space =
+          math && name != "svg" ? HtmlNamespace::MathMl : HtmlNamespace::Svg;
+      if (selfClosing) return space;
       const bool integration = math ? OneOf(name, {"mi", "mo", "mn", "ms", "mtext"}) ||
                                           (name == "annotation-xml" && htmlAnnotation)
                                     : OneOf(name, {"foreignobject", "desc", "title"});
@@ -55,7 +57,7 @@ bool HtmlContext::StartTag(std::string_view name, bool selfClosing, bool htmlFon
       } else {
         ++deeper_;
       }
-      return false;
+      return space;
     }
   }
   if (name == "svg" || name == "math") {
@@ -66,23 +68,26 @@ bool HtmlContext::StartTag(std::string_view name, bool selfClosing, bool htmlFon
         ++deeper_;
       }
     }
-    return false;
+    return name == "math" ? HtmlNamespace::MathMl : HtmlNamespace::Svg;
   }
   if (name == "template") ++templateDepth_;
-  return true;
+  return HtmlNamespace::Html;
 }
 
 void HtmlContext::EndTag(std::string_view name) {
   if (InForeignContent()) {
-    if (name == "br" || name == "p") return LeaveForeignContent();
+    if (!svgDocument_ && (name == "br" || name == "p")) return LeaveForeignContent();
     if (deeper_ > 0) {
       --deeper_;
       return;
     }
-    // The innermost open foreign element of that name, and all inside it, close.
+    // The innermost open foreign element of that name, and all inside it, close; a
+    // document's root stays, so that nothing after it is read as HTML.
     for (auto it = open_.rbegin(); it != open_.rend() && !it->integration; ++it) {
       if (it->name == name) {
-        open_.erase(std::next(it).base(), open_.end());
+        auto from = std::next(it).base();
+        if (svgDocument_ && from == open_.begin()) ++from;
+        open_.erase(from, open_.end());
         return;
       }
     }

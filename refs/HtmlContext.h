@@ -14,16 +14,29 @@ namespace pagetally::refs {
 // whether a tag stands in HTML or in foreign content (<svg>, <math>, left again at their
 // end tag or at an HTML tag that breaks out of them), whether it is inside a <template>,
 // whose contents are no part of the page, and how the text after a start tag is read.
+enum class HtmlNamespace { Html, Svg, MathMl };
+
 class HtmlContext {
  public:
+  HtmlContext() = default;
+  // An SVG file read as a document: the whole file is SVG content, which no HTML tag
+  // breaks out of (in XML a tag's name is its element's), HTML again only inside
+  // <foreignObject>.
+  struct SvgDocument {};
+  explicit HtmlContext(SvgDocument) : svgDocument_(true) { open_.push_back({"svg", false, false}); }
+
   // The start tag `name` (lowered) has been read with its attributes. `htmlFont` tells
   // that a <font> carries color=, face= or size=, which make it HTML even in foreign
-  // content. Returns whether the element is an HTML one.
-  bool StartTag(std::string_view name, bool selfClosing, bool htmlFont, bool htmlAnnotation);
+  // content. Returns the element's namespace.
+  HtmlNamespace StartTag(std::string_view name, bool selfClosing, bool htmlFont,
+                         bool htmlAnnotation);
   void EndTag(std::string_view name);
 
   // Whether the current node is a foreign element (where "<![CDATA[" opens a section).
   bool InForeignContent() const { return !open_.empty() && !open_.back().integration; }
+  // How many foreign elements and their integration points are open: an element opened
+  // at some depth has closed once the depth is below it again.
+  std::size_t ForeignDepth() const { return open_.size() + deeper_; }
   bool InTemplate() const { return templateDepth_ > 0; }
   // How the text after the HTML start tag `name` is read.
   static HtmlTextMode TextModeOf(std::string_view name);
@@ -42,6 +55,7 @@ class HtmlContext {
   std::vector<Open> open_;
   std::size_t deeper_ = 0;
   std::size_t templateDepth_ = 0;
+  bool svgDocument_ = false;
 };
 
 }  // namespace pagetally::refs

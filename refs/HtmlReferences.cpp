@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <optional>
 #include <utility>
 
+#include "refs/AttributeValues.h"
 #include "refs/CssReferences.h"
 #include "refs/HtmlContext.h"
 #include "refs/HtmlTokenizer.h"
@@ -15,18 +17,6 @@
 
 namespace pagetally::refs {
 namespace {
-
-bool IsAsciiSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
-std::string LowerTrimmed(std::string_view text) {
-  while (!text.empty() && IsAsciiSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsAsciiSpace(text.back())) text.remove_suffix(1);
-  std::string lower(text);
-  for (char& c : lower) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-  return lower;
-}
 
 // The attributes that references and the tree's facts are read from.
 enum Slot {
@@ -45,11 +35,12 @@ enum Slot {
   kColor,
   kFace,
   kSize,
+  kXlinkHref,
   kSlotCount
 };
 constexpr std::array<std::string_view, kSlotCount> kSlotNames = {
     "src",   "srcset",   "href",     "rel",      "poster", "data", "type", "background",
-    "style", "language", "nomodule", "encoding", "color",  "face", "size"};
+    "style", "language", "nomodule", "encoding", "color",  "face", "size", "xlink:href"};
 
 int SlotOf(std::string_view name) {
   const auto* it = std::find(kSlotNames.begin(), kSlotNames.end(), name);
@@ -59,68 +50,18 @@ int SlotOf(std::string_view name) {
 // The values of one tag's attributes together stay below this; a hostile tag holds more.
 constexpr std::size_t kTagValueBytes = std::size_t{32} << 20;
 
-// Whether a <link> with this rel= loads a file into the page.
-bool LinkLoadsAFile(std::string_view rel) {
-  static constexpr std::string_view kLoading[] = {
-      "stylesheet", "icon",    "apple-touch-icon", "apple-touch-icon-precomposed",
-      "mask-icon",  "preload", "modulepreload",    "manifest"};
-  const std::string words = LowerTrimmed(rel);
-  std::size_t at = 0;
-  while (at < words.size()) {
-    while (at < words.size() && IsAsciiSpace(words[at])) ++at;
-    std::size_t end = at;
-    while (end < words.size() && !IsAsciiSpace(words[end])) ++end;
-    const std::string_view word = std::string_view(words).substr(at, end - at);
-    if (std::find(std::begin(kLoading), std::end(kLoading), word) != std::end(kLoading)) {
-      return true;
-    }
-    at = end;
-  }
-  return false;
-}
-
-enum class ScriptKind { None, Classic, Module };
-
-// What a browser makes of a <script> by its type= (or, without one, its language=): a
-// type it does not run is not loaded at all, like a template or data block.
-ScriptKind KindOfScript(const std::string* type, const std::string* language) {
-  static constexpr std::string_view kJavaScript[] = {"application/ecmascript",
-                                                     "application/javascript",
-                                                     "application/x-ecmascript",
-                                                     "application/x-javascript",
-                                                     "text/ecmascript",
-                                                     "text/javascript",
-                                                     "text/javascript1.0",
-                                                     "text/javascript1.1",
-                                                     "text/javascript1.2",
-                                                     "text/javascript1.3",
-                                                     "text/javascript1.4",
-                                                     "text/javascript1.5",
-                                                     "text/jscript",
-                                                     "text/livescript",
-                                                     "text/x-ecmascript",
-                                                     "text/x-javascript"};
-  const auto isJavaScript = [](std::string_view essence) {
-    return std::find(std::begin(kJavaScript), std::end(kJavaScript), essence) !=
-           std::end(kJavaScript);
-  };
-  if (type) {
-    const std::string essence = LowerTrimmed(*type);
-    if (essence.empty() || isJavaScript(essence)) return ScriptKind::Classic;
-    return essence == "module" ? ScriptKind::Module : ScriptKind::None;
-  }
-  if (language && !language->empty()) {
-    return isJavaScript("text/" + LowerTrimmed(*language)) ? ScriptKind::Classic : ScriptKind::None;
-  }
-  return ScriptKind::Classic;
-}
+// The pieces of an SVG <style> placed one by one; a hostile page may cut it into millions.
+constexpr std::size_t kMostStylePieces = 4096;
 
 class PageReader final : public HtmlTokenHandler {
  public:
   explicit PageReader(const RuleReferenceSink& found) : found_(found) {}
+  PageReader(const RuleReferenceSink& found, HtmlContext::SvgDocument svg)
+      : found_(found), context_(svg), svgDocument_(true) {}
 
   void OnStartTag(std::string_view name) override {
     name_ = name;
+    elementSeen_ = true;
     for (Value& value : values_) value.present = false;
     tagBytes_ = 0;
   }
@@ -137,10 +78,20 @@ class PageReader final : public HtmlTokenHandler {
     values_[slot] = {true, std::string(value), offset, exact};
   }
   HtmlTextMode OnStartTagEnd(bool selfClosing) override;
-  void OnEndTag(std::string_view name) override { context_.EndTag(name); }
+  void OnEndTag(std::string_view name) override {
+    context_.EndTag(name);
+    EndSvgStyleIfClosed();
+  }
   void OnRawText(std::string_view text, std::size_t offset) override;
+  bool WantsText() const override {
+    return svgStyle_.depth != 0 && context_.ForeignDepth() == svgStyle_.depth;
+  }
+  void OnText(std::string_view text, std::size_t offset, bool exact) override;
+  void OnProcessingInstruction(std::string_view text, std::size_t offset) override;
   bool InForeignContent() const override { return context_.InForeignContent(); }
   void Abandon() override {}
+  // The page has ended: an SVG <style> still open applies what it holds.
+  void Finish() { EndSvgStyle(); }
 
  private:
   struct Value {
@@ -179,6 +130,23 @@ class PageReader final : public HtmlTokenHandler {
     });
   }
   void CollectHtml();
+  void CollectSvg();
+  void EndSvgStyleIfClosed() {
+    if (svgStyle_.depth != 0 && context_.ForeignDepth() < svgStyle_.depth) EndSvgStyle();
+  }
+  void EndSvgStyle();
+
+  // The CSS of an open SVG <style>: its text, which comes in pieces between comments and
+  // CDATA sections, and where each piece stands in the page.
+  struct SvgStyle {
+    std::size_t depth = 0;  // its ForeignDepth() while it is open; 0 when none is
+    std::string css;
+    struct Piece {
+      std::size_t inCss, inPage;
+      bool exact;
+    };
+    std::vector<Piece> pieces;
+  };
 
   const RuleReferenceSink& found_;
   HtmlContext context_;
@@ -188,14 +156,24 @@ class PageReader final : public HtmlTokenHandler {
   std::vector<RuleReference> pending_;  // the current tag's, put in order before they go
   RawText rawText_ = RawText::Ignored;
   bool baseSeen_ = false;
+  bool elementSeen_ = false;  // a document's stylesheets are linked before its root
+  SvgStyle svgStyle_;
+  bool svgDocument_ = false;
 };
+
+// What an SVG <style> applies: a type other than CSS is none.
+bool IsCssType(const std::string* type) {
+  return !type || LowerTrimmed(*type).empty() || LowerTrimmed(*type) == "text/css";
+}
 
 HtmlTextMode PageReader::OnStartTagEnd(bool selfClosing) {
   const std::string* encoding = Get(kEncoding);
   const bool htmlFont = Get(kColor) || Get(kFace) || Get(kSize);
   const bool htmlAnnotation = encoding && (LowerTrimmed(*encoding) == "text/html" ||
                                            LowerTrimmed(*encoding) == "application/xhtml+xml");
-  const bool html = context_.StartTag(name_, selfClosing, htmlFont, htmlAnnotation);
+  const HtmlNamespace space = context_.StartTag(name_, selfClosing, htmlFont, htmlAnnotation);
+  const bool html = space == HtmlNamespace::Html;
+  EndSvgStyleIfClosed();  // an HTML tag that breaks out of <svg> closes it
   // A <template>'s own tag is part of the page; what follows it up to its end is not.
   const bool inTemplate = context_.InTemplate() && !(html && name_ == "template");
   rawText_ = RawText::Ignored;
@@ -207,10 +185,15 @@ HtmlTextMode PageReader::OnStartTagEnd(bool selfClosing) {
           rule::kStyleAttribute, pending_);
     }
     if (html) CollectHtml();
+    if (space == HtmlNamespace::Svg) CollectSvg();
     std::stable_sort(
         pending_.begin(), pending_.end(),
         [](const RuleReference& a, const RuleReference& b) { return a.offset < b.offset; });
     for (RuleReference& reference : pending_) found_(std::move(reference));
+    if (space == HtmlNamespace::Svg && name_ == "style" && !selfClosing && svgStyle_.depth == 0 &&
+        IsCssType(Get(kType))) {
+      svgStyle_.depth = context_.ForeignDepth();
+    }
   }
   if (!html) return HtmlTextMode::Data;
   return HtmlContext::TextModeOf(name_);
@@ -268,6 +251,59 @@ void PageReader::CollectHtml() {
   }
 }
 
+void PageReader::CollectSvg() {
+  // SVG 2's href, or the xlink:href that older files write, when href is missing.
+  const Slot href = Get(kHref) ? kHref : kXlinkHref;
+  const std::string_view name = name_;
+  if (name == "image") {
+    Add(href, rule::kSvgImageHref);
+  } else if (name == "use") {
+    Add(href, rule::kUseHref);  // "#id" names the page itself, and so nothing to load
+  } else if (name == "feimage") {
+    Add(href, rule::kFeImageHref);
+  } else if (name == "script") {
+    if (KindOfScript(Get(kType), nullptr) != ScriptKind::None) Add(href, rule::kSvgScriptHref);
+  } else if (name == "a") {
+    Add(href, rule::kAnchorHref, ReferenceUse::Link);
+  }
+}
+
+void PageReader::OnProcessingInstruction(std::string_view text, std::size_t offset) {
+  if (!svgDocument_ || elementSeen_) return;
+  if (std::optional<StylesheetLink> link = XmlStylesheetLink(text, offset)) {
+    found_({std::move(link->href), rule::kXmlStylesheet, link->offset});
+  }
+}
+
+void PageReader::OnText(std::string_view text, std::size_t offset, bool exact) {
+  // What a hostile page holds past this is left unread, as for attribute values.
+  if (svgStyle_.css.size() + text.size() > kTagValueBytes) return;
+  if (svgStyle_.pieces.size() < kMostStylePieces) {
+    svgStyle_.pieces.push_back({svgStyle_.css.size(), offset, exact});
+  } else {
+    svgStyle_.pieces.back().exact = false;  // the rest is placed at the last piece's start
+  }
+  svgStyle_.css.append(text);
+}
+
+void PageReader::EndSvgStyle() {
+  if (svgStyle_.depth == 0) return;
+  const SvgStyle style = std::exchange(svgStyle_, {});
+  const auto place = [&style](std::size_t at) {
+    auto piece = std::upper_bound(
+        style.pieces.begin(), style.pieces.end(), at,
+        [](std::size_t value, const SvgStyle::Piece& p) { return value < p.inCss; });
+    if (piece == style.pieces.begin()) return std::size_t{0};
+    --piece;
+    return piece->inPage + (piece->exact ? at - piece->inCss : 0);
+  };
+  CssReferences(style.css, [&](CssReference reference) {
+    const std::string_view rule =
+        reference.rule == CssRule::Import ? rule::kCssImport : rule::kStyleBlock;
+    found_({std::move(reference.address), rule, place(reference.offset)});
+  });
+}
+
 void PageReader::OnRawText(std::string_view text, std::size_t offset) {
   const RawText kind = std::exchange(rawText_, RawText::Ignored);
   if (kind == RawText::Stylesheet) {
@@ -316,6 +352,13 @@ std::vector<std::string_view> SrcsetAddresses(std::string_view srcset) {
 void HtmlReferences(std::string_view html, const RuleReferenceSink& found) {
   PageReader reader(found);
   HtmlTokenizer(html, reader, scan::kMaxReferenceLength).Run();
+  reader.Finish();
+}
+
+void SvgDocumentReferences(std::string_view svg, const RuleReferenceSink& found) {
+  PageReader reader(found, HtmlContext::SvgDocument{});
+  HtmlTokenizer(svg, reader, scan::kMaxReferenceLength).Run();
+  reader.Finish();
 }
 
 void StylesheetReferences(std::string_view css, const RuleReferenceSink& found) {

@@ -29,10 +29,16 @@ using RuleReferenceSink = std::function<void(RuleReference)>;
 // its tag or text ends: what a browser loads (img, picture and source, video, audio,
 // track, link rel= that loads, script src and the imports of module scripts, iframe,
 // frame, embed, object, input type=image, the legacy background=, stylesheets in <style>
-// and style=), the links of <a> and <area>, and the first <base href>. Comments, bogus
+// and style=; in <svg>, image, use, feImage and script href= or xlink:href=, and the CSS
+// of its <style> elements), the links of <a> and <area>, and the first <base href>. Comments, bogus
 // comments, the text of scripts and the contents of <template> name nothing. Bytes that
 // are not UTF-8 keep their values, so names of 8-bit pages come back as they stand.
 void HtmlReferences(std::string_view html, const RuleReferenceSink& found);
+
+// The references of an SVG file that a browser loads as a document (<iframe>, <object>,
+// <embed>, <use>): the same readers, but the whole file is SVG content. One that <img> or
+// CSS loads is a picture, which loads nothing, and is not read at all.
+void SvgDocumentReferences(std::string_view svg, const RuleReferenceSink& found);
 
 // The references of a stylesheet: its url() and @import addresses and image-set() strings.
 void StylesheetReferences(std::string_view css, const RuleReferenceSink& found);

@@ -34,15 +34,40 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // what a NUL in a na
 void HtmlTokenizer::Run() {
   while (at_ < page_.size()) {
     const void* open = std::memchr(page_.data() + at_, '<', page_.size() - at_);
+    const std::size_t markup =
+        open ? static_cast<std::size_t>(static_cast<const char*>(open) - page_.data())
+             : page_.size();
+    if (markup > at_ && handler_.WantsText()) DataText(at_, markup);
     if (!open) return;
-    at_ = static_cast<std::size_t>(static_cast<const char*>(open) - page_.data());
+    at_ = markup;
     Markup();
   }
+}
+
+void HtmlTokenizer::DataText(std::size_t from, std::size_t to) {
+  const std::string_view text = page_.substr(from, to - from);
+  if (text.find_first_of(std::string_view("&\0", 2)) == std::string_view::npos) {
+    return handler_.OnText(text, from, true);
+  }
+  text_.clear();
+  for (std::size_t i = from; i < to;) {
+    if (page_[i] == '&') {
+      // A reference ends before the "<" that ends the text: neither a letter, digit nor ";".
+      i += DecodeCharacterReference(page_, i, text_, false);
+    } else if (page_[i] == '\0') {
+      text_.append(kReplacement);  // as foreign content takes it
+      ++i;
+    } else {
+      text_ += page_[i++];
+    }
+  }
+  handler_.OnText(text_, from, false);
 }
 
 void HtmlTokenizer::Markup() {
   const std::size_t next = at_ + 1;
   if (next >= page_.size()) {
+    if (handler_.WantsText()) handler_.OnText(page_.substr(at_), at_, true);
     at_ = page_.size();
     return;
   }
@@ -50,6 +75,7 @@ void HtmlTokenizer::Markup() {
   if (IsAlpha(c)) return Tag(next, false);
   if (c == '/') {
     if (next + 1 >= page_.size()) {
+      if (handler_.WantsText()) handler_.OnText(page_.substr(at_), at_, true);
       at_ = page_.size();
     } else if (IsAlpha(page_[next + 1])) {
       Tag(next + 1, true);
@@ -71,7 +97,12 @@ void HtmlTokenizer::Markup() {
       return SkipPast('>');
     }
     if (page_.compare(next + 1, 7, "[CDATA[") == 0 && handler_.InForeignContent()) {
-      const std::size_t end = page_.find("]]>", next + 8);
+      const std::size_t start = next + 8;
+      const std::size_t end = page_.find("]]>", start);
+      const std::size_t stop = end == std::string_view::npos ? page_.size() : end;
+      if (stop > start && handler_.WantsText()) {
+        handler_.OnText(page_.substr(start, stop - start), start, true);
+      }
       at_ = end == std::string_view::npos ? page_.size() : end + 3;
       return;
     }
@@ -80,8 +111,13 @@ void HtmlTokenizer::Markup() {
   }
   if (c == '?') {
     at_ = next;
+    const std::size_t end = page_.find('>', next);
+    handler_.OnProcessingInstruction(
+        page_.substr(next + 1, (end == std::string_view::npos ? page_.size() : end) - next - 1),
+        next + 1);
     return SkipPast('>');  // "<?xml ...>", and any "<?" in a page a browser sees
   }
+  if (handler_.WantsText()) handler_.OnText(page_.substr(at_, 1), at_, true);
   at_ = next;  // a "<" that opens nothing is text
 }
 

@@ -38,6 +38,15 @@ class HtmlTokenHandler {
   virtual void OnEndTag(std::string_view name) = 0;
   // The text of a raw-text or script element, as the page holds it, from `offset`.
   virtual void OnRawText(std::string_view text, std::size_t offset) = 0;
+  // Whether the handler wants the markup's text from here to the next tag (the CSS of an
+  // SVG <style>, which is no raw text).
+  virtual bool WantsText() const = 0;
+  // A piece of that text, or a CDATA section's, character references decoded; `exact` as
+  // for attributes.
+  virtual void OnText(std::string_view text, std::size_t offset, bool exact) = 0;
+  // What a "<?" holds up to its ">" (a bogus comment in HTML; in an SVG file, where XML
+  // reads it, it may link a stylesheet).
+  virtual void OnProcessingInstruction(std::string_view text, std::size_t offset) = 0;
   // Whether "<![CDATA[" opens a CDATA section here (inside <svg> or <math>).
   virtual bool InForeignContent() const = 0;
   // The page ended inside a start tag, which is thus none.
@@ -74,6 +83,8 @@ class HtmlTokenizer {
   void Comment();                // after "<!--"
   void SkipPast(char c);         // bogus comments and DOCTYPE
   void Text(HtmlTextMode mode);  // after a start tag that asked for it
+  void DataText(std::size_t from,
+                std::size_t to);  // text between tags, for a handler that wants it
   void ScriptText();
   // Whether an end tag of the element whose text is being read starts at `at` ("</name"
   // followed by a blank, "/" or ">").
@@ -86,6 +97,7 @@ class HtmlTokenizer {
   std::string tagName_;  // the last start tag's name
   std::string attributeName_;
   std::string value_;
+  std::string text_;
 };
 
 }  // namespace pagetally::refs

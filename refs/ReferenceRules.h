@@ -27,6 +27,11 @@ inline constexpr std::string_view kEmbedSrc = "embed src";
 inline constexpr std::string_view kObjectData = "object data";
 inline constexpr std::string_view kInputSrc = "input src";
 inline constexpr std::string_view kBackground = "background=";
+inline constexpr std::string_view kSvgImageHref = "image href";  // SVG's, as <img> is HTML's
+inline constexpr std::string_view kUseHref = "use href";
+inline constexpr std::string_view kFeImageHref = "feImage href";
+inline constexpr std::string_view kSvgScriptHref = "script href";
+inline constexpr std::string_view kXmlStylesheet = "xml-stylesheet";  // <?xml-stylesheet href=?>
 inline constexpr std::string_view kStyleBlock = "<style>";
 inline constexpr std::string_view kStyleAttribute = "style=";
 inline constexpr std::string_view kCssUrl = "css url()";

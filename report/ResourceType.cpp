@@ -16,8 +16,10 @@ using Type = ResourceType;
 std::optional<Type> FromRule(std::string_view rule) {
   namespace r = refs::rule;
   if (rule == r::kDocument) return Type::Document;
-  if (rule == r::kScriptSrc || rule == r::kScriptImport) return Type::Script;
-  if (rule == r::kCssImport) return Type::Stylesheet;
+  if (rule == r::kScriptSrc || rule == r::kScriptImport || rule == r::kSvgScriptHref) {
+    return Type::Script;
+  }
+  if (rule == r::kCssImport || rule == r::kXmlStylesheet) return Type::Stylesheet;
   if (rule == r::kSrcset || rule == r::kSourceSrcset || rule == r::kPoster ||
       rule == r::kCssImageSet) {
     return Type::Image;

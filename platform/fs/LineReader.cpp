@@ -7,7 +7,7 @@ namespace pagetally::fs {
 
 bool LineReader::Fill() {
   if (eof_ || failed_) return false;
-  const std::int64_t got = file_.Read(buffer_.data(), buffer_.size());
+  const std::int64_t got = file_.Read(buffer_.get(), kBlockSize);
   if (got < 0) {
     failed_ = true;
     return false;
@@ -27,7 +27,7 @@ bool LineReader::AtEnd() {
 }
 
 const char* LineReader::FindLineEnd() const {
-  const char* start = buffer_.data() + pos_;
+  const char* start = buffer_.get() + pos_;
   const std::size_t count = end_ - pos_;
   const auto* cr = static_cast<const char*>(std::memchr(start, '\r', count));
   if (!rules_.loneLfEndsLine) return cr;
@@ -45,7 +45,7 @@ bool LineReader::Next(std::string& line) {
   line.clear();
   if (AtEnd()) return false;
   for (;;) {
-    const char* start = buffer_.data() + pos_;
+    const char* start = buffer_.get() + pos_;
     const char* lineEnd = FindLineEnd();
     if (lineEnd == nullptr) {
       Append(line, start, end_ - pos_);
@@ -57,7 +57,7 @@ bool LineReader::Next(std::string& line) {
       continue;
     }
     Append(line, start, static_cast<std::size_t>(lineEnd - start));
-    pos_ = static_cast<std::size_t>(lineEnd - buffer_.data()) + 1;
+    pos_ = static_cast<std::size_t>(lineEnd - buffer_.get()) + 1;
     if (*lineEnd == '\n') return true;
     // The LF of a CR LF pair may be the first byte of the next block. The CR ends the
     // line whatever follows, so a failed read here is reported with the next call.

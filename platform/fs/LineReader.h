@@ -10,8 +10,8 @@
 
 #include <cstddef>
 #include <limits>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/fs/FileSystem.h"
 
@@ -47,7 +47,8 @@ class LineReader {
 
   InputFile& file_;
   LineRules rules_;
-  std::vector<char> buffer_ = std::vector<char>(kBlockSize);
+  // Left unfilled: a reader is made for every file, and most files are far smaller.
+  std::unique_ptr<char[]> buffer_ = std::make_unique_for_overwrite<char[]>(kBlockSize);
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool eof_ = false;

@@ -102,6 +102,21 @@ TEST(ExtendedReportTest, OneSitePerConstruct) {
        "Total size by the classic rules:  55 bytes\n"
        "Total size by the extended rules:  145 bytes\n"
        "External:  0 addresses\n"},
+      {"an @import loop: each file once, and what comes after it keeps its rule",
+       {{"index.html", "<link rel=\"stylesheet\" href=\"a.css\">"},
+        {"a.css", "@import \"b.css\";"},
+        {"b.css", "@import \"a.css\";\n@import \"c.css\";\nb{background:url(d.gif)}"},
+        {"c.css", "c"},
+        {"d.gif", "GIF"}},
+       "index.html :  36 bytes [document]\n"
+       "a.css :  16 bytes [link href]\n"
+       "b.css :  58 bytes [css @import]\n"
+       "c.css :  1 bytes [css @import]\n"
+       "d.gif :  3 bytes [css url()]\n"
+       "Processed:  5 files\nAbsent:  0 files\nTotal:  5 files\nTotal size:  114 bytes\n"
+       "Total size by the classic rules:  36 bytes\n"
+       "Total size by the extended rules:  114 bytes\n"
+       "External:  0 addresses\n"},
       {"style= attribute, poster and source",
        {{"index.html",
          "<div style=\"background-image:url(img/d.png)\"></div>"

@@ -71,6 +71,12 @@ TEST(ParseReportArguments, PipelineOptions) {
        std::nullopt,
        false,
        {false, false, true}},
+      // A budget file serves the budget check as well as a total does.
+      {{"a.html", "--fail-on", "budget", "--budgets", "budget.json"},
+       ReportFormat::Text,
+       std::nullopt,
+       false,
+       {false, false, true}},
   };
   for (const auto& c : cases) {
     const ParsedArguments parsed = ParseReportArguments(c.args);
@@ -281,7 +287,10 @@ TEST(ParseReportArguments, Refused) {
       {{"a.html", "--fail-on", "size"},
        "--fail-on takes absent, audit, budget, growth and skipped, separated by commas, not "
        "'size'"},
-      {{"a.html", "--fail-on", "budget"}, "--fail-on budget needs --budget BYTES"},
+      {{"a.html", "--fail-on", "budget"},
+       "--fail-on budget needs --budget BYTES or --budgets FILE"},
+      {{"--site", "p", "--fail-on", "budget,absent", "--baseline", "old.json"},
+       "--fail-on budget needs --budget BYTES or --budgets FILE"},
       {{"a.html", "--site", "public"}, "--site weighs a folder; give no document with it"},
       {{"a.html", "--refs", "modern"}, "--refs takes classic or extended, not 'modern'"},
       {{"a.html", "--refs"}, "--refs needs a value"},

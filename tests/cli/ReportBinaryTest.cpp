@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -116,7 +117,23 @@ TEST_F(ReportBinaryTest, ConfigurationFile) {
   EXPECT_EQ(result.err, "pagetally-report: 'pagetally.json' has the unknown key 'budgte'\n");
   result = Run({"index.html", "--config", "none.json"}, kEnglishLocale, "site");
   EXPECT_EQ(result.exitCode, 2);
-  EXPECT_EQ(result.err, "pagetally-report: --config: cannot read 'none.json'\n");
+  EXPECT_EQ(result.err, "pagetally-report: --config: 'none.json' does not exist\n");
+  // One that is there but cannot be read does not leave the run to its defaults unsaid.
+  std::filesystem::remove(tree.HostPath("site/pagetally.json"));
+  tree.MakeDirectory("site/pagetally.json");
+  result = Run({"index.html"}, kEnglishLocale, "site");
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.err, "pagetally-report: cannot read 'pagetally.json': not an ordinary file\n");
+}
+
+// --fail-on budget takes the budget of the whole document or the budget file's.
+TEST_F(ReportBinaryTest, FailOnBudgetWithEitherBudget) {
+  tree.WriteFile("budget.json", R"([{"resourceSizes": [{"resourceType": "image", "budget": 0}]}])");
+  const ProcessResult result =
+      Run({"index.html", "--fail-on", "budget", "--budgets", tree.HostPath("budget.json")});
+  EXPECT_EQ(result.exitCode, 1) << result.err;
+  EXPECT_EQ(result.out, kEnglishReport);
+  EXPECT_EQ(result.err, "pagetally-report: budget image: size 300 bytes, limit 0 bytes\n");
 }
 
 TEST_F(ReportBinaryTest, BadUsageIsExitTwoWithOneLine) {

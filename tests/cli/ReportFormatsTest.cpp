@@ -222,12 +222,35 @@ TEST(ReportCsvTest, CellsThatStartAFormulaAreGuarded) {
   EXPECT_NE(json.find("\"entry\": \"\\t4.gif\""), std::string::npos) << json;
 
   out.str("");
+  // A page whose name starts with a CR, which only a folder can give.
+  tree.WriteFile("site/\rq.html", "");
   arguments.document.clear();
   arguments.site = tree.HostPath("site");
   arguments.format = ReportFormat::Csv;
   const site::FileSystemFactory perWorker = [&] { return testsupport::MakeFileSystem(tree); };
   EXPECT_EQ(RunSiteReport(arguments, *fileSystem, perWorker, out, err), kExitDone) << err.str();
   EXPECT_NE(out.str().find("\r\npage,'=p5.html,"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("\r\npage,\"'\rq.html\","), std::string::npos) << out.str();
+}
+
+// The page of a hostile author: a stylesheet address that is a live formula, read by the
+// extended rules, is guarded in both cells that show it.
+TEST(ReportCsvTest, AFormulaInAnAddressIsGuardedInEachCell) {
+  testsupport::TempTree tree;
+  tree.WriteFile("index.html",
+                 "<link rel=stylesheet href=\"=HYPERLINK(&quot;http://evil.invalid/a&quot;,"
+                 "&quot;Click&quot;)\">");
+  const auto fileSystem = testsupport::MakeFileSystem(tree);
+  ReportArguments arguments;
+  arguments.document = tree.HostPath("index.html");
+  arguments.refs = ReportArguments::Refs::Extended;
+  arguments.format = ReportFormat::Csv;
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(RunReport(arguments, *fileSystem, out, err), kExitDone) << err.str();
+  const std::string cell = R"cell("'=HYPERLINK(""http://evil.invalid/a"",""Click"")")cell";
+  EXPECT_NE(out.str().find(",2," + cell + "," + cell + ",1,1,absent,"), std::string::npos)
+      << out.str();
 }
 
 TEST(ReportMarkdownTest, PipesAndBackticksStayInTheirCell) {

@@ -170,6 +170,35 @@ TEST(ExtendedFixturesTest, OneSitePerConstruct) {
         {"m.js", "absent", "script import", 5, 40},
         {"in-frame.gif", "absent", "img src", 1, 11},
         {"i.png", "absent", "css image-set()", 1, 26}}},
+      {"SVG in a page; SVG files that load as documents are read, pictures are not",
+       {{"site/index.html",
+         "<svg><image xlink:href=\"img/photo.jpg\"/><use href=\"icons.svg#home\"/>"
+         "<use href=\"#home\"/>\n"
+         "<style>.a{background:url(img/tile.png)}</style></svg>\n"
+         "<img src=\"logo.svg\"><object data=\"chart.svg\"></object>\n"},
+        {"site/icons.svg",
+         "<svg xmlns=\"http://www.w3.org/2000/svg\">\n<symbol id=\"home\">"
+         "<image href=\"img/house.png\"/></symbol></svg>\n"},
+        {"site/logo.svg", "<svg><image href=\"never-loaded.png\"/></svg>"},
+        {"site/chart.svg",
+         "<?xml version=\"1.0\"?>\n<?xml-stylesheet type=\"text/css\" href=\"pi.css\"?>\n"
+         "<svg xmlns:xlink=\"http://www.w3.org/1999/xlink\">\n"
+         "<style><![CDATA[@import url(chart.css);]]></style>\n"
+         "<p><image xlink:href=\"bars.png\"/></p></svg>\n"},
+        {"site/chart.css", "svg{}"},
+        {"site/pi.css", "svg{background:url(pi.png)}"},
+        {"site/img/photo.jpg", "J"},
+        {"site/img/house.png", "H"}},
+       {{"img/photo.jpg", "found", "image href", 1, 25},
+        {"icons.svg", "found", "use href", 1, 52},
+        {"img/tile.png", "absent", "<style>", 2, 26},
+        {"logo.svg", "found", "img src", 3, 11},
+        {"chart.svg", "found", "object data", 3, 35},
+        {"img/house.png", "found", "image href", 2, 32},
+        {"pi.css", "found", "xml-stylesheet", 2, 40},
+        {"chart.css", "found", "css @import", 4, 29},
+        {"bars.png", "absent", "image href", 5, 23},
+        {"pi.png", "absent", "css url()", 1, 20}}},
       {"columns count characters; a lone CR ends a line",
        {{"site/index.html", "<p>Картинка: <img src=\"к.gif\">\r<img src=\"b.gif\">"},
         {"site/к.gif", "k"},

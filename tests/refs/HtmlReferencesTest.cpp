@@ -126,6 +126,7 @@ TEST(HtmlReferencesTest, ForeignContent) {
       // In <svg> a CDATA section is text; in HTML "<![CDATA[" opens a bogus comment.
       {"<svg><![CDATA[ <img src=no.gif> ]]></svg><img src=a.gif>", {"img src a.gif"}},
       {"<![CDATA[ <img src=gone.gif> ]]><img src=c.gif>", {"img src c.gif"}},
+      {"<?xml-stylesheet href=\"page.css\"?><img src=d.gif>", {"img src d.gif"}},
       // <style> and <script> in <svg> are no raw text: the tags inside them are tags.
       {"<svg><style><img src=b.gif></style></svg>", {"img src b.gif"}},
       {"<math><mi><style>p{background:url(m.png)}</style></mi></math>", {"<style> m.png"}},
@@ -134,6 +135,63 @@ TEST(HtmlReferencesTest, ForeignContent) {
        {"style= f.svg", "<style> p.png"}},
       {"<svg><foreignObject><textarea><img src=no.gif></textarea></foreignObject></svg>", {}},
   });
+}
+
+TEST(HtmlReferencesTest, WhatSvgLoads) {
+  Check({
+      // href, or xlink:href where href is missing; "#id" is for the address reader to drop.
+      {"<svg><image href=\"a.png\"/><image xlink:href=b.png></image>"
+       "<IMAGE XLINK:HREF=\"no.png\" HREF=\"c.png\"/><use href=\"#icon\"/>"
+       "<use xlink:href=\"sprite.svg#icon\"/><filter><feImage href=tex.jpg /></filter>"
+       "<script href=s.js></script><script xlink:href=t.js type=text/x-template></script>"
+       "<a xlink:href=page.html><text>go</text></a></svg>",
+       {"image href a.png", "image href b.png", "image href c.png", "use href #icon",
+        "use href sprite.svg#icon", "feImage href tex.jpg", "script href s.js",
+        "a href page.html"}},
+      // Only SVG elements load so: not HTML's unknown <use>, not MathML's, not in an
+      // integration point, where <image> is HTML's old name of <img>.
+      {"<use href=no1.svg><math><image href=no2.png/></math>"
+       "<svg><foreignObject><image href=no3.png src=i.gif></foreignObject></svg>",
+       {"img src i.gif"}},
+      // The CSS of <style>: its text, CDATA sections and character references in, HTML
+      // comments out, also past a child element, up to its end or whatever closes it.
+      {"<svg><style>.a{fill:url(p.svg#g)} @import \"i.css\";</style>"
+       "<style><![CDATA[ .b{background:url(cd.png)} ]]></style>"
+       "<style>.c{background:url(&quot;q.png&quot;)}<!-- .x{background:url(no.png)} -->"
+       ".d{mask:url(d.svg)}<g></g>.e{background:url(e.png)}</style></svg>",
+       {"<style> p.svg#g", "css @import i.css", "<style> cd.png", "<style> q.png", "<style> d.svg",
+        "<style> e.png"}},
+      {"<svg><style type=text/less>.a{background:url(no.png)}</style>"
+       "<style>.b{background:url(b.png)}<p><img src=after.gif>",
+       {"<style> b.png", "img src after.gif"}},
+      {"<svg><style>.a{background:url(cut.png)}", {"<style> cut.png"}},
+      {"<svg><style>.a{background:url(a<1.png)}</style>", {"<style> a<1.png"}},  // "<" is text
+      {"<template><svg><style>.t{background:url(t.png)}</style><image href=t.png /></svg>"
+       "</template>",
+       {}},
+  });
+}
+
+TEST(HtmlReferencesTest, AnSvgFileReadAsADocument) {
+  std::vector<std::string> found;
+  SvgDocumentReferences(
+      "<?xml version=\"1.0\"?>\n<?xml-stylesheet type=\"text/css\" href='a&amp;b.css'?>\n"
+      "<?xml-stylesheet href=\"t.xsl\" type=\"text/xsl\"?><?xml-stylesheetx href=\"no.css\"?>\n"
+      "<!DOCTYPE svg [ <!ENTITY ns \"http://www.w3.org/2000/svg\"> ]>\n"
+      "<svg xmlns=\"&ns;\"><style><![CDATA[ @import url(s.css); ]]></style>"
+      "<image xlink:href=\"pic.png\"/><g style=\"cursor:url(hand.png),auto\"/>"
+      "<p><image href=\"in-p.png\"/></p></br>"
+      "<use href=\"defs.svg#x\"/><foreignObject><img src=\"fo.gif\"/></foreignObject></svg>"
+      "<image href=\"after-root.png\"/><?xml-stylesheet href=\"late.css\"?>",
+      [&found](RuleReference reference) {
+        found.push_back(std::string(reference.rule) + " " + reference.address);
+      });
+  // No HTML tag leads out of an SVG document, and its root's end leaves it SVG.
+  // Stylesheets are linked before the root, and only CSS ones load.
+  EXPECT_EQ(found, (std::vector<std::string>{"xml-stylesheet a&b.css", "css @import s.css",
+                                             "image href pic.png", "style= hand.png",
+                                             "image href in-p.png", "use href defs.svg#x",
+                                             "img src fo.gif", "image href after-root.png"}));
 }
 
 TEST(HtmlReferencesTest, AttributesAsTheTokenizerReadsThem) {
@@ -170,6 +228,10 @@ TEST(HtmlReferencesTest, EachReferenceIsPlacedWhereItStands) {
       {"<style>\0 a{background:url( x.png)}</style>"s, {"x.png"}},
       {"<p>\xE0\xE1</p><script type=module>\0 import './m.js'</script>"s, {"./m.js"}},
       {"<p style=\"color:red;background:url('s.png')\">", {"s.png"}},
+      // An SVG <style> at each piece of its text; one that was decoded at its start.
+      {"<svg><style>a{b:url(x.png)}<!-- -->c{d:url(y.png)}</style>", {"x.png", "y.png"}},
+      {"<svg><style><![CDATA[a{b:url(z.png)}]]></style>", {"z.png"}},
+      {"<svg><style>a{b:url(&#x71;.png)}</style>", {"a{b:"}},
   };
   for (const Placed& c : cases) {
     std::vector<std::string> at;

@@ -19,8 +19,8 @@ import tempfile
 from html5lib import _tokenizer
 from html5lib.constants import tokenTypes, namespaces
 
-START, END, CHARS, SPACE = (tokenTypes[k] for k in ("StartTag", "EndTag", "Characters",
-                                                   "SpaceCharacters"))
+START, END, CHARS, SPACE, ERROR = (tokenTypes[k] for k in (
+    "StartTag", "EndTag", "Characters", "SpaceCharacters", "ParseError"))
 
 LOADING_RELS = {"stylesheet", "icon", "apple-touch-icon", "apple-touch-icon-precomposed",
                 "mask-icon", "preload", "modulepreload", "manifest"}
@@ -55,18 +55,21 @@ class Parser:
 
 
 def css_references(css):
-    """url() and @import of a stylesheet by pattern, comments left out."""
-    css = re.sub(r"/\*.*?(\*/|$)", " ", css, flags=re.S)
+    """url() and @import of a stylesheet by pattern, comments left out; CSS's blanks
+    are ASCII ones."""
+    css = re.sub(r"/\*.*?(\*/|\Z)", " ", css, flags=re.S)
     found = []
-    # A page cut short ends a url() or a string where it ends, as CSS Syntax has it.
-    for m in re.finditer(r"@import\s+(?:url\(\s*)?(['\"])(.*?)(?:\1|$)"
-                         r"|url\(\s*(['\"])(.*?)(?:\3\s*\)|\3?$)"
-                         r"|url\(\s*([^'\"()\s]*)\s*(?:\)|$)", css, flags=re.I | re.S):
+    # A page cut short ends a url() or a string where it ends, as CSS Syntax has it; a
+    # newline ends a string as a bad one; a url() in a string is none.
+    for m in re.finditer(r"@import[ \t\n\r\f]+(?:url\([ \t\n\r\f]*)?(['\"])([^\n\r\f]*?)(?:\1|\Z)"
+                         r"|url\([ \t\n\r\f]*(['\"])([^\n\r\f]*?)(?:\3[ \t\n\r\f]*\)|\3?\Z)"
+                         r"|url\([ \t\n\r\f]*([^'\"() \t\n\r\f]*)[ \t\n\r\f]*(?:\)|\Z)"
+                         r"|(['\"])[^\n\r\f]*?(?:\6|(?=[\n\r\f])|\Z)", css, flags=re.I | re.S):
         if m.group(2) is not None:
             found.append(("import", m.group(2)))
         elif m.group(4) is not None:
             found.append(("url", m.group(4)))
-        else:
+        elif m.group(5) is not None:
             found.append(("url", m.group(5)))
     return found
 
@@ -120,6 +123,7 @@ def html5lib_references(text):
     base_seen = False
     raw = None  # what the next text is read for
     pending_text = []
+    svg_style = None  # (depth, text pieces) of the open SVG <style> whose CSS applies
 
     def foreign():
         return bool(frames) and not frames[-1][1]
@@ -127,6 +131,13 @@ def html5lib_references(text):
     def sync():
         # The tokenizer asks whether the current node is HTML; a foreign element is not.
         open_elements[:] = [Element(namespaces["svg"])] if foreign() else []
+
+    def end_svg_style(closed_only=True):
+        nonlocal svg_style
+        if svg_style is not None and (not closed_only or len(frames) < svg_style[0]):
+            for rule, address in css_references("".join(svg_style[1])):
+                found.append(("css @import" if rule == "import" else "<style>", address))
+            svg_style = None
 
     def flush():
         nonlocal raw
@@ -139,15 +150,20 @@ def html5lib_references(text):
 
     for token in tokenizer:
         kind = token["type"]
+        if kind == ERROR:
+            continue  # a parse error ends no text
         if kind in (CHARS, SPACE):
             if raw is not None:
                 pending_text.append(token["data"])
+            elif svg_style is not None and len(frames) == svg_style[0]:
+                svg_style[1].append(token["data"])
             continue
         flush()
         if kind == START:
             name, attrs = token["name"], dict(token["data"])
             closing = token["selfClosing"]
             html = True
+            space = "html"
             if foreign():
                 breaks = name in BREAKOUT or (name == "font" and any(
                     a in attrs for a in ("color", "face", "size")))
@@ -156,6 +172,7 @@ def html5lib_references(text):
                         frames.pop()
                 else:
                     html = False
+                    space = "math" if frames[-1][2] and name != "svg" else "svg"
                     if not closing:
                         math = frames[-1][2]
                         integration = (name in ("mi", "mo", "mn", "ms", "mtext") or (
@@ -166,8 +183,10 @@ def html5lib_references(text):
                         frames.append((name, integration, math and name != "svg"))
             if html and name in ("svg", "math"):
                 html = False
+                space = name
                 if not closing:
                     frames.append((name, False, name == "math"))
+            end_svg_style()
             if html and name == "template":
                 template += 1
             in_template = template > 0 and not (html and name == "template")
@@ -181,10 +200,16 @@ def html5lib_references(text):
                     tag += element_references(name, attrs, lambda: not base_seen)
                     if name == "base" and "href" in attrs:
                         base_seen = True
+                elif space == "svg":
+                    tag += svg_element_references(name, attrs)
                 # The reader gives a tag's references in the order its attributes stand.
                 order = list(attrs)
                 tag.sort(key=lambda r: order.index(r[0]))
                 found += [(rule, address) for _, rule, address in tag]
+                t = attrs.get("type")
+                if (space == "svg" and name == "style" and not closing and svg_style is None
+                        and (t is None or lower_trimmed(t) in ("", "text/css"))):
+                    svg_style = (len(frames), [])
             if html:
                 if name in ("title", "textarea"):
                     tokenizer.state = tokenizer.rcdataState
@@ -218,9 +243,25 @@ def html5lib_references(text):
                 frames.pop()
             elif name == "template" and template > 0:
                 template -= 1
+            end_svg_style()
         sync()
     flush()
+    end_svg_style(closed_only=False)
     return found
+
+
+def svg_element_references(name, attrs):
+    # SVG 2's href first, then the xlink:href of older files.
+    attribute = "href" if "href" in attrs else "xlink:href"
+    if attribute not in attrs:
+        return []
+    rules = {"image": "image href", "use": "use href", "feimage": "feImage href", "a": "a href"}
+    if name == "script":
+        t = attrs.get("type")
+        if t is None or lower_trimmed(t) in JAVASCRIPT | {"", "module"}:
+            return [(attribute, "script href", attrs[attribute])]
+        return []
+    return [(attribute, rules[name], attrs[attribute])] if name in rules else []
 
 
 def element_references(name, attrs, first_base):
@@ -305,6 +346,15 @@ PIECES = [
     "<img src=\"&#47;x&#x2F;y&notit;&copy=1&amp\">", "<img src=\"\x00n.gif\">", "<img src=>",
     "<img src", "<img src=\"unterminated", "<p>text & more < less</p>", "\r\n", "\n", " ",
     "<plaintext>",
+    # SVG: what its elements load, and the CSS of its <style>, which is no raw text.
+    '<svg><image href="si.png"/></svg>', "<svg><image xlink:href=sx.png HREF=sh.png>",
+    "<svg><use href=#i /><use xlink:href='u.svg#i'/>", '<svg><feImage href="fe.jpg"/>',
+    "<svg><script href=ss.js></script>", "<svg><script xlink:href=st.js type=text/x-template>",
+    "<svg><a xlink:href=sa.html>", "<math><image href=mm.png /></math>", "<use href=hu.svg>",
+    "<svg><style>.a{fill:url(sf.svg#g)}</style></svg>", "<svg><style><![CDATA[ @import 'sc.css'; ]]>",
+    "<svg><style>.b{background:url(&quot;sq.png&quot;)}<!-- url(no.png) -->",
+    "<svg><style type=text/less>url(nl.png)</style>", "</style>", "</svg>",
+    "<svg><style>.c{background:url(s1.png)}<g>.d{background:url(g1.png)}</g>",
 ]
 
 

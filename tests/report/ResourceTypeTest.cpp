@@ -23,6 +23,7 @@ TEST(ResourceTypeTest, RuleThenFirstBytesThenExtension) {
       {"document", "", "index.php", Type::Document},
       {"script src", "GIF89a", "app.gif", Type::Script},
       {"script import", "", "mod", Type::Script},
+      {"script href", "", "svg-script", Type::Script},
       {"css @import", "", "theme.txt", Type::Stylesheet},
       {"srcset", "", "a.webp", Type::Image},
       {"css image-set()", "", "x", Type::Image},

@@ -70,6 +70,12 @@ class CountingFileSystem final : public testsupport::ForwardingFileSystem {
     return std::unique_ptr<fs::InputFile>(std::make_unique<CountingInputFile>(
         std::move(opened.value), showIdentity_, bytesRead, most));
   }
+  // Every spelling is opened, so that the identity of the open file decides what is read
+  // again; what the lookup session saw at its first look stands in for opening in a site
+  // run (SharedReadFilesTest), and would hide a change made after that look.
+  std::optional<fs::SeenFile> SeenInSession(std::string_view) const override {
+    return std::nullopt;
+  }
   mutable std::uint64_t bytesRead = 0;
   mutable int opens = 0;
   std::uint64_t most = std::uint64_t{256} << 20;

@@ -102,6 +102,17 @@ FsResult<std::string> FaultyFileSystem::ResolveFilePath(std::string_view name) c
   return inner_.ResolveFilePath(name);
 }
 
+FsResult<fs::FileLocation> FaultyFileSystem::LocateFile(std::string_view name) const {
+  if (const FsError fault = Fault("LocateFile", name); fault != FsError::None) return fault;
+  if (IsVanished(name)) return FsError::NotFound;
+  return inner_.LocateFile(name);
+}
+
+std::optional<fs::SeenFile> FaultyFileSystem::SeenInSession(std::string_view name) const {
+  if (Fault("SeenInSession", name) != FsError::None || IsVanished(name)) return std::nullopt;
+  return inner_.SeenInSession(name);
+}
+
 FsResult<std::vector<std::string>> FaultyFileSystem::ListDirectories(
     std::string_view directory) const {
   if (const FsError fault = Fault("ListDirectories", directory); fault != FsError::None) {
@@ -114,6 +125,14 @@ FsResult<std::vector<std::string>> FaultyFileSystem::ListFiles(std::string_view 
                                                                std::string_view pattern) const {
   if (const FsError fault = Fault("ListFiles", directory); fault != FsError::None) return fault;
   return inner_.ListFiles(directory, pattern);
+}
+
+FsResult<std::vector<std::string>> FaultyFileSystem::ListFileCandidates(
+    std::string_view directory, std::string_view pattern) const {
+  if (const FsError fault = Fault("ListFileCandidates", directory); fault != FsError::None) {
+    return fault;
+  }
+  return inner_.ListFileCandidates(directory, pattern);
 }
 
 bool FaultyFileSystem::IsWritableDirectory(std::string_view directory) const {

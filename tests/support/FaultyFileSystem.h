@@ -6,6 +6,7 @@
 // not refuse anything). Names given to it are matched by the host path that the inner
 // file system resolves them to, so letter case and relative spelling do not matter.
 
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -48,10 +49,15 @@ class FaultyFileSystem final : public ForwardingFileSystem {
   fs::FsResult<std::uint64_t> FileLength(std::string_view name) const override;
   fs::FsResult<std::unique_ptr<fs::InputFile>> OpenForReading(std::string_view name) const override;
   fs::FsResult<std::string> ResolveFilePath(std::string_view name) const override;
+  fs::FsResult<fs::FileLocation> LocateFile(std::string_view name) const override;
+  // A file that cannot be opened was never seen, so that nobody uses it in place of opening.
+  std::optional<fs::SeenFile> SeenInSession(std::string_view name) const override;
 
   fs::FsResult<std::vector<std::string>> ListDirectories(std::string_view directory) const override;
   fs::FsResult<std::vector<std::string>> ListFiles(std::string_view directory,
                                                    std::string_view pattern) const override;
+  fs::FsResult<std::vector<std::string>> ListFileCandidates(
+      std::string_view directory, std::string_view pattern) const override;
 
   bool IsWritableDirectory(std::string_view directory) const override;
   fs::FsError ReplaceFile(std::string_view path, std::string_view bytes) override;

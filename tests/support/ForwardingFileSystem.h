@@ -1,18 +1,45 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// A file system that hands every call to another one. Test wrappers derive from it and
-// override only the calls they watch or break.
+// A file system, and an open file, that hand every call to another one. Test wrappers derive from
+// it and override only the calls they watch or break; a wrapper that breaks a call must also
+// override the calls that answer for it (LocateFile beside ResolveFilePath, SeenInSession
+// beside OpenForReading, ListFileCandidates beside ListFiles), since those are forwarded
+// too. tests/platform/fs/ForwardingFileSystemTest.cpp checks that every call of
+// FileSystem is forwarded.
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/fs/FileSystem.h"
 
 namespace pagetally::testsupport {
+
+// An open file that hands every call to another one, for test wrappers of open files.
+class ForwardingInputFile : public fs::InputFile {
+ public:
+  explicit ForwardingInputFile(std::unique_ptr<fs::InputFile> inner) : inner_(std::move(inner)) {}
+
+  std::int64_t Read(char* buffer, std::size_t size) override { return inner_->Read(buffer, size); }
+  std::optional<fs::FileIdentity> Identity() const override { return inner_->Identity(); }
+  std::optional<fs::FileIdentity> IdentityAtOpen() const override {
+    return inner_->IdentityAtOpen();
+  }
+  std::string_view HostPath() const override { return inner_->HostPath(); }
+  bool CanReadAt() const override { return inner_->CanReadAt(); }
+  std::int64_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override {
+    return inner_->ReadAt(offset, buffer, size);
+  }
+  std::uint64_t SkipHole() override { return inner_->SkipHole(); }
+
+ protected:
+  std::unique_ptr<fs::InputFile> inner_;
+};
 
 class ForwardingFileSystem : public fs::FileSystem {
  public:
@@ -40,8 +67,14 @@ class ForwardingFileSystem : public fs::FileSystem {
       std::string_view name) const override {
     return inner_.OpenForReading(name);
   }
+  std::optional<fs::SeenFile> SeenInSession(std::string_view name) const override {
+    return inner_.SeenInSession(name);
+  }
   fs::FsResult<std::string> ResolveFilePath(std::string_view name) const override {
     return inner_.ResolveFilePath(name);
+  }
+  fs::FsResult<fs::FileLocation> LocateFile(std::string_view name) const override {
+    return inner_.LocateFile(name);
   }
   fs::FsResult<std::vector<UnreachableEntry>> ListUnreachable(
       std::string_view directory) const override {
@@ -55,10 +88,21 @@ class ForwardingFileSystem : public fs::FileSystem {
                                                    std::string_view pattern) const override {
     return inner_.ListFiles(directory, pattern);
   }
+  fs::FsResult<std::vector<std::string>> ListFileCandidates(
+      std::string_view directory, std::string_view pattern) const override {
+    return inner_.ListFileCandidates(directory, pattern);
+  }
+  bool IsListedFileShown(std::string_view directory, std::string_view name) const override {
+    return inner_.IsListedFileShown(directory, name);
+  }
   bool IsWritableDirectory(std::string_view directory) const override {
     return inner_.IsWritableDirectory(directory);
   }
   fs::FsError RemoveFile(std::string_view path) override { return inner_.RemoveFile(path); }
+  std::optional<fs::DirectoryIdentity> IdentifyDirectory(
+      std::string_view directory) const override {
+    return inner_.IdentifyDirectory(directory);
+  }
   std::optional<DirectoryFacts> DescribeDirectory(
       std::string_view directory, const fs::DirectoryIdentity* parent) const override {
     return inner_.DescribeDirectory(directory, parent);
@@ -83,6 +127,9 @@ class ForwardingFileSystem : public fs::FileSystem {
   }
   fs::HostFileLookup LookUpHostFile(std::string_view hostPath) const override {
     return inner_.LookUpHostFile(hostPath);
+  }
+  fs::FsResult<std::string> AbsoluteHostPath(std::string_view hostPath) const override {
+    return inner_.AbsoluteHostPath(hostPath);
   }
   void BeginLookupSession() override { inner_.BeginLookupSession(); }
   void EndLookupSession() override { inner_.EndLookupSession(); }

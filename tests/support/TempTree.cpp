@@ -50,10 +50,14 @@ void RemoveContents(int fd) {
 
 }  // namespace
 
-TempTree::TempTree() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern =
-      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/pagetally-test-XXXXXX";
+TempTree::TempTree()
+    : TempTree([] {
+        const char* tmp = std::getenv("TMPDIR");
+        return std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp");
+      }()) {}
+
+TempTree::TempTree(const std::string& parent) {
+  std::string pattern = parent + "/pagetally-test-XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) Fail("mkdtemp", pattern);
   root_ = pattern;
 }
@@ -71,9 +75,15 @@ std::string TempTree::HostPath(std::string_view relative) const {
 
 void TempTree::WriteFile(std::string_view relative, std::string_view bytes) const {
   const std::string path = HostPath(relative);
-  const std::size_t slash = path.rfind('/');
-  if (slash > root_.size()) MakeDirectories(path.substr(0, slash));
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+  int fd = open(path.c_str(), kFlags, 0644);
+  // The directories above are made only when they are missing: fuzz targets rewrite their
+  // files for every input.
+  if (const std::size_t slash = path.rfind('/');
+      fd < 0 && errno == ENOENT && slash > root_.size()) {
+    MakeDirectories(path.substr(0, slash));
+    fd = open(path.c_str(), kFlags, 0644);
+  }
   if (fd < 0) Fail("open", path);
   std::size_t done = 0;
   while (done < bytes.size()) {

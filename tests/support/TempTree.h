@@ -16,7 +16,10 @@ namespace pagetally::testsupport {
 
 class TempTree {
  public:
+  // In $TMPDIR, else /tmp.
   TempTree();
+  // In the directory `parent`.
+  explicit TempTree(const std::string& parent);
   ~TempTree();
   TempTree(const TempTree&) = delete;
   TempTree& operator=(const TempTree&) = delete;
