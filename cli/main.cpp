@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 // pagetally-report: the size report of one document, without the window.
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -27,6 +30,13 @@
 #endif
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+  // Large blocks (a scan's tables, a large file's finds, the encoders' windows) are mapped
+  // and go back to the system when freed. Left to itself, glibc raises the threshold to
+  // the largest block freed, and the workers' arenas then keep that memory for good, well
+  // past what the site run's memory budget lets them hold at once.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
 #ifdef _WIN32
   // argv has the arguments in the ANSI code page, which loses every character outside it;
   // the program's names are UTF-8.

@@ -21,6 +21,13 @@ ConfiguredScan::ConfiguredScan(fs::FileSystem& fileSystem, const ScanSetup& setu
   extended_.SetDocumentFolder(setup_.documentFolder, setup_.rootFolder);
 }
 
+void ConfiguredScan::ShareMemory(scan::MemoryBudget* memory, bool turnedAwayPrepaid) {
+  scan_.ShareMemory(memory, turnedAwayPrepaid);
+  classicScan_.ShareMemory(memory, turnedAwayPrepaid);
+  classic_.ShareMemory(memory);
+  releaseTables_ = memory != nullptr;
+}
+
 void ConfiguredScan::SetDocumentFolder(SitePath folder) {
   setup_.documentFolder = folder;
   extended_.SetDocumentFolder(std::move(folder), setup_.rootFolder);
@@ -32,12 +39,14 @@ void ConfiguredScan::ScanSize(std::string_view seekDir, std::string_view lang,
   const fs::LookupSession session(fs_);
   scan_.ScanSize(seekDir, lang, document, results);
   classicTotal_ = scan_.Fields().exactTotal;
+  if (releaseTables_) scan_.ReleaseMemory();
   if (!setup_.extendedRules) return;
   // In the report's language, so that names which are not UTF-8 are read in the same code
   // page as by the extended rules; its lines are not wanted.
   scan::UnreadResultList unused;
   classicScan_.ScanSize(seekDir, lang, document, unused);
   classicTotal_ = classicScan_.Fields().exactTotal;
+  if (releaseTables_) classicScan_.ReleaseMemory();
 }
 
 }  // namespace pagetally::refs

@@ -60,6 +60,10 @@ class ConfiguredScan {
     scan_.ShareReadFiles(&shared.byRules);
     classicScan_.ShareReadFiles(&shared.byClassicRules);
   }
+  // From now on the scans' large tables and the large files' searches are held in
+  // `memory` with the other scans of a run (scan::DocumentScan::ShareMemory); each scan's
+  // tables go back once it is done.
+  void ShareMemory(scan::MemoryBudget* memory, bool turnedAwayPrepaid = false);
   // The folder of the next documents (ScanSetup::documentFolder), the root staying.
   void SetDocumentFolder(SitePath folder);
   // The exact total of the last scan by the classic rules alone.
@@ -73,6 +77,7 @@ class ConfiguredScan {
   scan::DocumentScan scan_;
   scan::DocumentScan classicScan_;  // the classic total beside the extended rules
   std::uint64_t classicTotal_ = 0;
+  bool releaseTables_ = false;
 };
 
 }  // namespace pagetally::refs

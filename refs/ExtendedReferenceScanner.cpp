@@ -112,7 +112,7 @@ std::uint64_t WithFolder(std::uint64_t key, const SitePath& folder) {
 }
 
 // The buffer that files are read into is kept from file to file up to this size.
-constexpr std::size_t kKeptBufferBytes = std::size_t{1} << 20;
+constexpr std::size_t kKeptBufferBytes = std::size_t{256} << 10;
 
 // Reads all of `file`, which held `expected` bytes when it was opened, into `bytes`, or
 // stops one byte past kExtendedReadLimit. False when a read failed.

@@ -22,10 +22,12 @@ void AddCompressedColumns(const scan::DocumentScan& scan, const fs::FileSystem& 
     entry.br = sent.sizes.br;
     // The machine formats name an incompressible file's way of being sent as they name a
     // format's.
-    entry.sentAsIs = sent.sizes.incompressible ? std::string_view("incompressible")
-                                               : sent.sizes.alreadyCompressed;
+    entry.sentAsIs = sent.sizes.outOfMemory      ? std::string_view("unmeasured")
+                     : sent.sizes.incompressible ? std::string_view("incompressible")
+                                                 : sent.sizes.alreadyCompressed;
     entry.readable = sent.readable;
     entry.incompressible = sent.sizes.incompressible;
+    entry.outOfMemory = sent.sizes.outOfMemory;
     if (encodings.br) entry.brQuality = sent.sizes.brQuality;
     entry.holeBytes = sent.sizes.holeBytes;
     gzipTotal += sent.sizes.gzip.value_or(0);

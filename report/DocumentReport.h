@@ -62,6 +62,8 @@ struct ReportEntry {
   // How a long file was counted: as sent as it is since its first block does not compress;
   // Brotli at a lower quality than 11; holes counted as zeros without being read.
   bool incompressible = false;
+  // The encoders could not have the memory they need: each column holds its length.
+  bool outOfMemory = false;
   int brQuality = 11;
   std::uint64_t holeBytes = 0;
   // With --refs extended: the rule that found the entry (ReferenceRules.h).

@@ -6,10 +6,12 @@ namespace pagetally::report {
 constexpr scan::LanguageTable<ColumnWords> kColumnWords{
     .english = {", gzip", ", br", ", already compressed", " (not readable)",
                 "Total size gzip: ", "Total size br: ", " (incompressible, sent as it is)",
-                "br at quality ", " (holes counted as zeros, not read)"},
+                "br at quality ", " (holes counted as zeros, not read)",
+                " (not measured: out of memory, counted as sent as it is)"},
     .russian = {", gzip", ", br", ", уже сжат", " (не читается)",
                 "Общий размер gzip: ", "Общий размер br: ", " (не сжимается, отправлен как есть)",
-                "br с качеством ", " (пустоты сочтены нулями, не читались)"},
+                "br с качеством ", " (пустоты сочтены нулями, не читались)",
+                " (не измерен: не хватило памяти, сочтён отправленным как есть)"},
 };
 
 constexpr scan::LanguageTable<RuleTotalWords> kRuleTotalWords{

@@ -20,6 +20,7 @@ struct ColumnWords {
   std::string_view incompressible;  // its first block did not compress: sent as it is
   std::string_view brQuality;       // " (" this, the quality, ")"
   std::string_view holes;           // the holes of a sparse file were not read
+  std::string_view outOfMemory;     // the encoders had no memory: counted as sent as it is
 };
 extern const scan::LanguageTable<ColumnWords> kColumnWords;
 

@@ -82,6 +82,8 @@ void AddCompressedColumns(const DocumentReport& report, std::vector<std::string>
     if (report.encodings.br) column(words.br, entry.br);
     if (!entry.readable) {
       line += words.notReadable;
+    } else if (entry.outOfMemory) {
+      line += words.outOfMemory;
     } else if (entry.incompressible) {
       line += words.incompressible;
     } else if (!entry.sentAsIs.empty()) {

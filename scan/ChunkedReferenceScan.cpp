@@ -95,16 +95,29 @@ struct Stretch {
   bool endsEarly = false;  // the file ended before the bytes that the stretch wanted
   bool failed = false;
   bool done = false;
-  bool lost = false;  // its search threw on a helper thread: the calling thread searches it
+  // Its search threw on a helper thread, or its finds passed the budget: the calling
+  // thread searches it.
+  bool lost = false;
+  MemoryBudget::Hold held;  // of `found` and `texts`, for a helper's search with a budget
 };
 
 class Collector final : public detail::RunOutput {
  public:
   Collector(Stretch& stretch, std::int64_t base) : stretch_(stretch), base_(base) {}
   void Emit(std::int64_t start, std::int64_t end, std::uint64_t line, const char* text) override {
+    if (stretch_.lost) return;
     Found found{base_ + start, base_ + end, line, kNoText};
     const auto size = static_cast<std::size_t>(end - start);
-    if (text != nullptr && stretch_.texts.size() + size <= kTextRoom) {
+    const bool keepText = text != nullptr && stretch_.texts.size() + size <= kTextRoom;
+    if (stretch_.held.budget() != nullptr && !Reserve(keepText ? size : 0)) {
+      // Past the budget: the calling thread searches the stretch again.
+      stretch_.lost = true;
+      stretch_.found = {};
+      stretch_.texts = {};
+      stretch_.held.Release();
+      return;
+    }
+    if (keepText) {
       found.text = stretch_.texts.size();
       stretch_.texts.append(text, size);
     }
@@ -112,6 +125,28 @@ class Collector final : public detail::RunOutput {
   }
 
  private:
+  // Finds that do not fit can be searched again: they leave the budget's spare free.
+  std::uint64_t Spare() const { return stretch_.held.budget()->CacheSpare(); }
+  // Grows the finds' room within the budget, as their containers would grow.
+  bool Reserve(std::size_t textBytes) {
+    std::vector<Found>& found = stretch_.found;
+    if (found.size() == found.capacity()) {
+      const std::size_t grown = std::max<std::size_t>(256, 2 * found.capacity());
+      if (!stretch_.held.TryGrow((grown - found.capacity()) * sizeof(Found), Spare())) {
+        return false;
+      }
+      found.reserve(grown);
+    }
+    std::string& texts = stretch_.texts;
+    if (texts.size() + textBytes > texts.capacity()) {
+      const std::size_t grown =
+          std::min(kTextRoom, std::max(texts.size() + textBytes, 2 * texts.capacity()));
+      if (!stretch_.held.TryGrow(grown - texts.capacity(), Spare())) return false;
+      texts.reserve(grown);
+    }
+    return true;
+  }
+
   Stretch& stretch_;
   const std::int64_t base_;
 };
@@ -119,7 +154,7 @@ class Collector final : public detail::RunOutput {
 // Searches stretch `index`: afresh after its warm-up, or from a known `pass`.
 Stretch Search(fs::InputFile& file, std::uint64_t length, std::size_t index,
                const ChunkedScanPlan& plan, bool countLines, RunBuffers& buffers,
-               std::optional<std::int64_t> pass) {
+               std::optional<std::int64_t> pass, MemoryBudget* memory = nullptr) {
   const std::uint64_t own = index * plan.stretch;
   const std::uint64_t ownEnd = std::min(own + plan.stretch, length);
   // A known pass needs only the bytes of a token that ends at own; the first stretch
@@ -129,6 +164,7 @@ Stretch Search(fs::InputFile& file, std::uint64_t length, std::size_t index,
   const std::uint64_t to = std::min(ownEnd + detail::kRunAhead, length);
   StretchFile view(file, from, to, own, ownEnd, countLines);
   Stretch stretch;
+  if (memory != nullptr) stretch.held = memory->TryTake(0);
   Collector collector(stretch, static_cast<std::int64_t>(from));
   detail::RunStretch bounds;
   bounds.takeFrom = static_cast<std::int64_t>(own - from);
@@ -282,6 +318,33 @@ struct Board {
   bool MayTake() const { return next < count && next < handed + slots.size(); }
 };
 
+enum class Pieces { Handed, FileEnded, Failed };
+
+Pieces HandInPieces(fs::InputFile& file, std::uint64_t length, std::size_t index,
+                    const ChunkedScanPlan& plan, bool countLines, RunBuffers& buffers,
+                    Handing& handing, std::int64_t& pass) {
+  // Pieces of one size that cuts the stretch evenly, so that each piece's place in the
+  // file is its index times its size; a stretch that no such size cuts is one piece.
+  const std::uint64_t most = std::max<std::uint64_t>(plan.piece, 1);
+  std::uint64_t count = (plan.stretch + most - 1) / most;
+  while (plan.stretch % count != 0) ++count;
+  ChunkedScanPlan piece = plan;
+  piece.stretch = plan.stretch / count;
+  if (piece.stretch < 2 * static_cast<std::uint64_t>(detail::kRunAhead)) {
+    piece.stretch = plan.stretch;
+  }
+  const std::uint64_t end = std::min(length, (index + 1) * plan.stretch);
+  for (std::uint64_t at = index * plan.stretch; at < end; at += piece.stretch) {
+    const Stretch found =
+        Search(file, length, static_cast<std::size_t>(at / piece.stretch), piece, countLines,
+               buffers, at == 0 ? std::nullopt : std::optional<std::int64_t>(pass));
+    if (found.failed || !handing.Hand(found)) return Pieces::Failed;
+    pass = found.passAtEnd;
+    if (found.endsEarly) return Pieces::FileEnded;
+  }
+  return Pieces::Handed;
+}
+
 }  // namespace
 
 bool ScanInChunks(fs::InputFile& file, std::uint64_t length, ReferenceSink& sink,
@@ -295,8 +358,8 @@ bool ScanInChunks(fs::InputFile& file, std::uint64_t length, ReferenceSink& sink
       std::max<std::uint64_t>(1, (length + plan.stretch - 1) / plan.stretch));
   board.slots.resize(2 * static_cast<std::size_t>(plan.threads));
 
-  auto searchInto = [&](std::size_t index, RunBuffers& buffers) {
-    Stretch stretch = Search(file, length, index, plan, countLines, buffers, std::nullopt);
+  auto searchInto = [&](std::size_t index, RunBuffers& buffers, MemoryBudget* memory) {
+    Stretch stretch = Search(file, length, index, plan, countLines, buffers, std::nullopt, memory);
     std::lock_guard<std::mutex> lock(board.mutex);
     stretch.done = true;
     board.slots[index % board.slots.size()] = std::move(stretch);
@@ -314,7 +377,7 @@ bool ScanInChunks(fs::InputFile& file, std::uint64_t length, ReferenceSink& sink
         index = board.next++;
       }
       try {
-        searchInto(index, buffers);
+        searchInto(index, buffers, plan.memory);
       } catch (...) {
         // Out of memory, most likely: this helper stops, and the calling thread, where an
         // exception can go on, searches the stretch again.
@@ -358,7 +421,7 @@ bool ScanInChunks(fs::InputFile& file, std::uint64_t length, ReferenceSink& sink
       if (board.MayTake()) {
         const std::size_t mine = board.next++;
         lock.unlock();
-        searchInto(mine, callerBuffers);
+        searchInto(mine, callerBuffers, plan.memory);
       } else {
         board.changed.wait(lock);
       }
@@ -369,6 +432,20 @@ bool ScanInChunks(fs::InputFile& file, std::uint64_t length, ReferenceSink& sink
     ++board.handed;
     lock.unlock();
     board.changed.notify_all();
+    if (stretch.lost && plan.memory != nullptr) {
+      // Its finds did not fit the budget: they are handed on in pieces, each small enough
+      // to need none, searched one after the other from the state that the one before
+      // left.
+      switch (HandInPieces(file, length, index, plan, countLines, callerBuffers, handing, pass)) {
+        case Pieces::Failed:
+          return false;
+        case Pieces::FileEnded:
+          return true;
+        case Pieces::Handed:
+          ++index;
+          continue;
+      }
+    }
     if (stretch.lost) {
       stretch = Search(file, length, index, plan, countLines, callerBuffers, std::nullopt);
     }

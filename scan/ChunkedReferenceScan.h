@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/fs/FileSystem.h"
+#include "scan/MemoryBudget.h"
 #include "scan/ReferenceRun.h"
 #include "scan/ReferenceScanner.h"
 
@@ -20,6 +21,11 @@ struct ChunkedScanPlan {
   std::size_t read = 256 * 1024;  // bytes per read
   std::size_t maxReference = kMaxReferenceLength;
   unsigned threads = 1;  // the calling thread included
+  // Where the finds of each stretch are held until they are handed on (null: nowhere). A
+  // stretch whose finds do not fit is searched again by the calling thread in pieces of
+  // about `piece` bytes, each handed on before the next, held in no budget.
+  MemoryBudget* memory = nullptr;
+  std::uint64_t piece = std::uint64_t{256} << 10;
 };
 
 // Gives `sink` the references of the first `length` bytes of `file` (which CanReadAt), in

@@ -55,9 +55,23 @@ void DistinctCount::Add(std::uint64_t fingerprint) {
   ++count_;
 }
 
+void DistinctCount::ShareMemory(MemoryBudget* budget, bool prepaid) {
+  held_ = budget != nullptr ? budget->TryTake(0) : MemoryBudget::Hold();
+  prepaid_ = prepaid;
+  if (budget != nullptr && !prepaid) held_.TryGrow(slots_.size() * sizeof(std::uint64_t));
+}
+
+std::uint64_t DistinctCount::MostBytes(std::size_t limit) {
+  std::uint64_t slots = kFirstSlots;
+  while (slots < 2 * static_cast<std::uint64_t>(limit)) slots *= 2;
+  return (slots + slots / 2) * sizeof(std::uint64_t);
+}
+
 void DistinctCount::Grow() {
-  std::vector<std::uint64_t> old = std::exchange(
-      slots_, std::vector<std::uint64_t>(slots_.empty() ? kFirstSlots : 2 * slots_.size(), 0));
+  const std::size_t size = slots_.empty() ? kFirstSlots : 2 * slots_.size();
+  const bool charged = held_.budget() != nullptr && !prepaid_;
+  if (charged && !held_.TryGrow(size * sizeof(std::uint64_t))) throw OverBudget();
+  std::vector<std::uint64_t> old = std::exchange(slots_, std::vector<std::uint64_t>(size, 0));
   const std::size_t mask = slots_.size() - 1;
   for (const std::uint64_t fingerprint : old) {
     if (fingerprint == 0) continue;
@@ -65,10 +79,14 @@ void DistinctCount::Grow() {
     while (slots_[slot] != 0) slot = (slot + 1) & mask;
     slots_[slot] = fingerprint;
   }
+  const std::size_t oldBytes = old.size() * sizeof(std::uint64_t);
+  old = {};
+  if (charged) held_.Shrink(oldBytes);
 }
 
 void DistinctCount::Clear() {
   slots_ = {};
+  held_.Release();
   haveZero_ = false;
   count_ = 0;
   exceeded_ = false;

@@ -132,6 +132,21 @@ class DocumentScan : private ScanFields {
   // of a site run), from now on; null to stop. The table must outlive the scans.
   void ShareReadFiles(SharedReadFiles* shared) { readFiles_.Share(shared); }
 
+  // From now on the scan's large tables (the turned-away candidates, the references kept
+  // of the files read) are held in `memory`, shared with the other scans of a run (null: in
+  // none). What it cannot keep it reads again; a turned-away table that cannot grow
+  // throws OverBudget, unless `turnedAwayPrepaid` says that the caller holds its most
+  // (DistinctCount::MostBytes of kTurnedAwayCountLimit) for this scan.
+  void ShareMemory(MemoryBudget* memory, bool turnedAwayPrepaid = false) {
+    readFiles_.ShareMemory(memory);
+    turnedAwayHashes_.ShareMemory(memory, turnedAwayPrepaid);
+  }
+  // Gives back the tables of the last scan, which its records and fields no longer need.
+  void ReleaseMemory() {
+    readFiles_.Clear();
+    turnedAwayHashes_.Clear();
+  }
+
  private:
   class Collector;
   class InEntryDirectory;

@@ -14,9 +14,10 @@ namespace pagetally::scan {
 // Passes each reference on and keeps a copy while the budget lasts.
 class ReadFiles::Recorder final : public ReferenceSink {
  public:
-  Recorder(ReferenceSink& next, std::size_t room)
+  Recorder(ReferenceSink& next, std::size_t room, MemoryBudget* memory)
       : next_(next), room_(room), positions_(next.WantsLineNumbers()) {
     kept_.positions = positions_;
+    if (memory != nullptr) held_ = memory->TryTake(0);
   }
   void OnReference(const Reference& reference) override {
     next_.OnReference(reference);
@@ -26,14 +27,17 @@ class ReadFiles::Recorder final : public ReferenceSink {
   bool full() const { return full_; }
   std::size_t used() const { return used_; }
   KeptReferences Take() { return std::move(kept_); }
+  // The memory that the kept references hold in the run's budget, if it is shared.
+  MemoryBudget::Hold TakeHeld() { return std::move(held_); }
 
  private:
   void Keep(const Reference& reference) {
     if (full_) return;
     const std::size_t cost = KeptReferences::CostOf(reference);
-    if (cost > room_ - used_) {
+    if (cost > room_ - used_ || !Reserve(reference)) {
       full_ = true;
       kept_ = {};
+      held_.Release();
       return;
     }
     used_ += cost;
@@ -50,8 +54,30 @@ class ReadFiles::Recorder final : public ReferenceSink {
     kept_.references.push_back(kept);
   }
 
+  std::uint64_t Spare() const { return held_.budget()->CacheSpare(); }
+  // With a shared budget, the kept texts and records grow only by what it has free.
+  bool Reserve(const Reference& reference) {
+    if (held_.budget() == nullptr) return true;
+    const std::size_t bytes = kept_.bytes.size() + reference.text.size() + reference.written.size();
+    if (bytes > kept_.bytes.capacity()) {
+      const std::size_t grown = std::max(bytes, 2 * kept_.bytes.capacity());
+      if (!held_.TryGrow(grown - kept_.bytes.capacity(), Spare())) return false;
+      kept_.bytes.reserve(grown);
+    }
+    std::vector<KeptReferences::Reference>& list = kept_.references;
+    if (list.size() == list.capacity()) {
+      const std::size_t grown = std::max<std::size_t>(64, 2 * list.capacity());
+      if (!held_.TryGrow((grown - list.capacity()) * sizeof(KeptReferences::Reference), Spare())) {
+        return false;
+      }
+      list.reserve(grown);
+    }
+    return true;
+  }
+
   ReferenceSink& next_;
   std::size_t room_;
+  MemoryBudget::Hold held_;
   bool positions_;
   std::size_t used_ = 0;
   bool full_ = false;
@@ -91,7 +117,7 @@ std::string ReadFiles::Read(fs::InputFile& file, const ScannedFile& scanned,
   const std::size_t sharedRoom = shared != nullptr ? shared->Room() : 0;
   const std::size_t ownRoom = budget_ - used_;
   HeadRecordingFile recording(file);
-  Recorder recorder(sink, before ? std::max(sharedRoom, ownRoom) : 0);
+  Recorder recorder(sink, before ? std::max(sharedRoom, ownRoom) : 0, memory_);
   const bool whole = scanner.Scan(recording, scanned, recorder);
   std::string declared = DeclaredCharset(recording.head());
   if (before && whole && !recorder.full() && file.Identity() == before) {
@@ -100,10 +126,11 @@ std::string ReadFiles::Read(fs::InputFile& file, const ScannedFile& scanned,
     KeptReferences kept = recorder.Take();
     kept.declaredCharset = declared;
     if (const KeptReferences* stored =
-            shared != nullptr ? shared->Keep(key, kept, cost) : nullptr) {
+            shared != nullptr ? shared->Keep(key, std::move(kept), cost) : nullptr) {
       sharedSeen_.emplace(key, stored);
     } else if (cost <= ownRoom) {
       used_ += cost;
+      ownHeld_.Absorb(recorder.TakeHeld());
       kept_.insert_or_assign(key, std::move(kept));
     }
   }
@@ -113,6 +140,7 @@ std::string ReadFiles::Read(fs::InputFile& file, const ScannedFile& scanned,
 void ReadFiles::Clear() {
   kept_.clear();
   used_ = 0;
+  ownHeld_.Release();
 }
 
 }  // namespace pagetally::scan

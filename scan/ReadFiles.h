@@ -8,6 +8,7 @@
 
 #include "platform/fs/FileSystem.h"
 #include "scan/KeptReferences.h"
+#include "scan/MemoryBudget.h"
 #include "scan/ReferenceScanner.h"
 #include "scan/SharedReadFiles.h"
 
@@ -39,6 +40,16 @@ class ReadFiles {
   const KeptReferences* Known(const fs::FileIdentity& identity, const ScannedFile& scanned,
                               const ReferenceScanner& scanner, const ReferenceSink& sink) const;
 
+  // From now on the references kept, and those being kept while a file is read, are held
+  // in `memory` (null: in none); past what it has free, a file is not kept, and is read
+  // again where it is needed.
+  void ShareMemory(MemoryBudget* memory) {
+    memory_ = memory;
+    ownHeld_ = memory != nullptr ? memory->TryTake(0) : MemoryBudget::Hold();
+    used_ = 0;
+    kept_.clear();
+  }
+
   // Forgets what this scan read; what is kept in the shared table stays there.
   void Clear();
   // Shares with the other scans of a run from now on (null: no longer).
@@ -52,6 +63,8 @@ class ReadFiles {
 
   std::size_t budget_;
   std::size_t used_ = 0;
+  MemoryBudget* memory_ = nullptr;
+  MemoryBudget::Hold ownHeld_;  // what kept_ holds of memory_
   std::unordered_map<ReadingOf, KeptReferences, ReadingHash> kept_;
   SharedReadFiles* shared_ = nullptr;
   // What this reader has found in the shared table, kept from scan to scan so that the

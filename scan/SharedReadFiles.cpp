@@ -12,7 +12,7 @@ const KeptReferences* SharedReadFiles::Find(const ReadingOf& key) const {
   return found == shard.kept.end() ? nullptr : found->second.get();
 }
 
-const KeptReferences* SharedReadFiles::Keep(const ReadingOf& key, KeptReferences kept,
+const KeptReferences* SharedReadFiles::Keep(const ReadingOf& key, KeptReferences&& kept,
                                             std::size_t cost) {
   // Room is taken before the entry is there, so that threads keeping at once never pass
   // the budget together.
@@ -22,10 +22,16 @@ const KeptReferences* SharedReadFiles::Keep(const ReadingOf& key, KeptReferences
   } while (!used_.compare_exchange_weak(used, used + cost, std::memory_order_relaxed));
   Shard& shard = ShardOf(key);
   const std::lock_guard<std::mutex> hold(shard.lock);
-  const auto [slot, added] =
-      shard.kept.try_emplace(key, std::make_unique<const KeptReferences>(std::move(kept)));
-  if (!added) used_.fetch_sub(cost, std::memory_order_relaxed);
-  return slot->second.get();
+  if (const auto found = shard.kept.find(key); found != shard.kept.end()) {
+    used_.fetch_sub(cost, std::memory_order_relaxed);
+    return found->second.get();
+  }
+  if (memory_ != nullptr && !memory_->TryKeep(cost)) {
+    used_.fetch_sub(cost, std::memory_order_relaxed);
+    return nullptr;
+  }
+  return shard.kept.emplace(key, std::make_unique<const KeptReferences>(std::move(kept)))
+      .first->second.get();
 }
 
 std::size_t SharedReadFiles::Room() const {

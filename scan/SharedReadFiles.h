@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "scan/KeptReferences.h"
+#include "scan/MemoryBudget.h"
 
 namespace pagetally::scan {
 
@@ -31,8 +32,12 @@ class SharedReadFiles {
   const KeptReferences* Find(const ReadingOf& key) const;
   // Keeps `kept`, which cost `cost` bytes, for `key`, unless that would pass the budget.
   // Returns what is kept for the key then (an earlier reading of the same bytes stays), or
-  // null.
-  const KeptReferences* Keep(const ReadingOf& key, KeptReferences kept, std::size_t cost);
+  // null; `kept` is moved from only when it is kept.
+  const KeptReferences* Keep(const ReadingOf& key, KeptReferences&& kept, std::size_t cost);
+
+  // From now on what is kept is also taken from `memory` for the rest of the run (null: from
+  // none); past what it lets keep, nothing more is kept. Set before the scans start.
+  void ShareMemory(MemoryBudget* memory) { memory_ = memory; }
 
   // The bytes that a reading may still cost and be kept.
   std::size_t Room() const;
@@ -47,6 +52,7 @@ class SharedReadFiles {
   Shard& ShardOf(const ReadingOf& key) const { return shards_[ReadingHash{}(key) % kShards]; }
 
   const std::size_t budget_;
+  MemoryBudget* memory_ = nullptr;
   std::atomic<std::size_t> used_{0};
   mutable std::array<Shard, kShards> shards_;
 };

@@ -48,6 +48,7 @@ bool StreamingReferenceScanner::Scan(fs::InputFile& file, const ScannedFile&, Re
         plan.read = chunkSize_;
         plan.maxReference = maxReference_;
         plan.threads = helpers.count() + 1;
+        plan.memory = memory_;
         return ScanInChunks(file, identity->size, sink, plan, buffers_);
       }
     }

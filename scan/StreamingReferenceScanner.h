@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "scan/MemoryBudget.h"
 #include "scan/ReferenceRun.h"
 #include "scan/ReferenceScanner.h"
 
@@ -36,6 +37,11 @@ class StreamingReferenceScanner final : public ReferenceScanner {
                                      std::size_t maxReference = kMaxReferenceLength,
                                      std::uint64_t chunkedFrom = kDefaultChunkedFrom);
 
+  // From now on what the helper threads of a stretched search find is held in `memory`,
+  // shared with the other scans of a run (null: in none); a stretch past what it has free
+  // is searched again by the scan's own thread.
+  void ShareMemory(MemoryBudget* memory) { memory_ = memory; }
+
   using ReferenceScanner::Scan;
   bool Scan(fs::InputFile& file, const ScannedFile& scanned, ReferenceSink& sink) override;
 
@@ -43,6 +49,7 @@ class StreamingReferenceScanner final : public ReferenceScanner {
   std::size_t chunkSize_;
   std::size_t maxReference_;
   std::uint64_t chunkedFrom_;
+  MemoryBudget* memory_ = nullptr;
   // Kept between files so that a scan of many small files allocates once.
   detail::RunBuffers buffers_;
 };

@@ -79,16 +79,18 @@ class TransferCache {
   }
 };
 
-// What the encoders of all workers may hold at once: two Brotli measurements at quality
-// 11 of the longest files measured so, or many smaller ones.
-constexpr std::uint64_t kEncoderMemory = std::uint64_t{160} << 20;
-
 // What the site's workers share.
 struct SharedTables {
+  explicit SharedTables(std::uint64_t memoryBytes) : memory(memoryBytes) {
+    readings.byRules.ShareMemory(&memory);
+    readings.byClassicRules.ShareMemory(&memory);
+  }
   PulledFileTable files;
   TransferCache transfers;
   transfer::TransferMemo memo;
-  scan::MemoryBudget encoderMemory{kEncoderMemory};
+  // The large working memory of every worker: the encoders' windows, the scans' tables,
+  // the references kept and the finds of large files' searches.
+  scan::MemoryBudget memory;
   refs::SharedReadings readings;  // each distinct file is read once for the whole site
 };
 
@@ -97,8 +99,8 @@ class Worker {
  public:
   Worker(std::unique_ptr<fs::FileSystem> fileSystem, const SiteScanOptions& options,
          SharedTables& shared)
-      : fs_(std::move(fileSystem)), scan_(*fs_, options.setup), options_(options), shared_(shared) {
-    scan_.ShareReadFiles(shared_.readings);
+      : fs_(std::move(fileSystem)), options_(options), shared_(shared) {
+    MakeScan();
   }
 
   // The page of `document`, none when the file is not one that the file list shows.
@@ -127,17 +129,10 @@ class Worker {
         page.skippedFor = length.error;
         return page;
       }
-      if (options_.setup.extendedRules) {
-        refs::SitePath folder = options_.setup.documentFolder;  // the site folder's
-        for (std::string& segment : refs::FolderOfPath(document.shown)) {
-          folder.push_back(std::move(segment));
-        }
-        scan_.SetDocumentFolder(std::move(folder));
-      }
-      scan_.ScanSize(seekDir, options_.lang, document.name, results_);
-      if (options_.setup.extendedRules) page.classicTotal = scan_.ClassicTotal();
+      ScanPage(document, seekDir);
+      if (options_.setup.extendedRules) page.classicTotal = scan_->ClassicTotal();
     }
-    const scan::ScanFields& fields = scan_.Scan().Fields();
+    const scan::ScanFields& fields = scan_->Scan().Fields();
     page.entries = fields.FQnt + fields.FQntAbsent;
     page.absent = fields.FQntAbsent;
     page.external = fields.iSrc - page.entries;
@@ -148,7 +143,7 @@ class Worker {
 
     ++pageSerial_;
     int slot = 0;
-    const std::span<const scan::EntryRecord> records = scan_.Scan().Records();
+    const std::span<const scan::EntryRecord> records = scan_->Scan().Records();
     for (const scan::EntryRecord& record : records) {
       ++slot;
       if (record.state == scan::EntryState::Absent || record.state == scan::EntryState::Unusable) {
@@ -170,6 +165,39 @@ class Worker {
   }
 
  private:
+  void MakeScan() {
+    scan_.emplace(*fs_, options_.setup);
+    scan_->ShareReadFiles(shared_.readings);
+    scan_->ShareMemory(&shared_.memory);
+  }
+
+  void ScanPage(const SiteDocument& document, const std::string& seekDir) {
+    const auto scan = [&] {
+      if (options_.setup.extendedRules) {
+        refs::SitePath folder = options_.setup.documentFolder;  // the site folder's
+        for (std::string& segment : refs::FolderOfPath(document.shown)) {
+          folder.push_back(std::move(segment));
+        }
+        scan_->SetDocumentFolder(std::move(folder));
+      }
+      scan_->ScanSize(seekDir, options_.lang, document.name, results_);
+    };
+    try {
+      scan();
+    } catch (const scan::OverBudget&) {
+      // A page that turns away more candidates than the budget has free for their table:
+      // scanned again from the start on a new scan, its table's largest size taken first,
+      // waiting while other workers hold the memory, this one holding none of it.
+      scan_.reset();
+      const scan::MemoryBudget::Hold table =
+          shared_.memory.Take(scan::DistinctCount::MostBytes(scan::kTurnedAwayCountLimit));
+      MakeScan();
+      scan_->ShareMemory(&shared_.memory, true);
+      scan();
+      scan_->ShareMemory(&shared_.memory);
+    }
+  }
+
   // Two spellings of one file on a page count once.
   bool FirstOnThisPage(std::uint32_t place) {
     if (place >= lastPageOf_.size()) lastPageOf_.resize(place + 1, 0);
@@ -206,7 +234,7 @@ class Worker {
     std::optional<transfer::TransferSizes> sizes = shared_.transfers.Find(place);
     if (!sizes) {
       const transfer::EntryTransfer sent = transfer::MeasureEntryTransfer(
-          *fs_, record, options_.encodings, {&shared_.memo, &shared_.encoderMemory});
+          *fs_, record, options_.encodings, {&shared_.memo, &shared_.memory});
       sizes = sent.sizes;
       if (sent.readable) shared_.transfers.Store(place, sent.sizes);
     }
@@ -215,7 +243,7 @@ class Worker {
   }
 
   std::unique_ptr<fs::FileSystem> fs_;
-  refs::ConfiguredScan scan_;
+  std::optional<refs::ConfiguredScan> scan_;
   scan::UnreadResultList results_;  // a page's lines: its records tell all that is needed
   const SiteScanOptions& options_;
   SharedTables& shared_;
@@ -229,7 +257,7 @@ class Worker {
 SiteScanResult ScanSite(const std::vector<SiteDocument>& documents,
                         const FileSystemFactory& makeFileSystem, const SiteScanOptions& options) {
   std::vector<std::optional<SitePage>> scanned(documents.size());
-  SharedTables shared;
+  SharedTables shared(options.memoryBytes);
   const unsigned workers = std::max(1u, options.workers);
   std::vector<std::unique_ptr<Worker>> pool(workers);
   RunOnWorkers(

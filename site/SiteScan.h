@@ -92,6 +92,10 @@ struct SiteScanResult {
   std::vector<SkippedPage> skipped;
 };
 
+// With the program's own memory besides (its code, the workers' file systems and buffers),
+// a site run stays within 256 MiB on pages built to cost memory.
+inline constexpr std::uint64_t kSiteMemoryBytes = std::uint64_t{160} << 20;
+
 struct SiteScanOptions {
   std::string lang = "English";  // "English" or "Russian"
   unsigned workers = 1;
@@ -102,6 +106,10 @@ struct SiteScanOptions {
   // Each page's files with their rules, and each file's first bytes and transfer sizes,
   // for budgets by resource type.
   bool fileFacts = false;
+  // What the workers' large working memory may come to at once, whatever their number:
+  // the encoders' windows, the scans' tables and kept references, the finds of large
+  // files' searches. Past it they wait for each other, keep less and read again.
+  std::uint64_t memoryBytes = kSiteMemoryBytes;
 };
 
 // Scans every document on its own, exactly as the single-document report does: the

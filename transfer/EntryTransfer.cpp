@@ -11,8 +11,14 @@ EntryTransfer MeasureEntryTransfer(const fs::FileSystem& fileSystem,
   const auto file = fileSystem.OpenForReading(record.drivePath);
   std::optional<TransferSizes> sizes;
   if (file) {
-    const auto measure = [&] {
-      return MeasureTransfer(*file.value, record.length, encodings, run.budget);
+    const auto measure = [&]() -> std::optional<TransferSizes> {
+      std::optional<TransferSizes> measured =
+          MeasureTransfer(*file.value, record.length, encodings, run.budget);
+      if (!measured || !measured->outOfMemory || run.budget == nullptr) return measured;
+      // Out of memory beside the other workers' encoders: once more, alone.
+      const auto again = fileSystem.OpenForReading(record.drivePath);
+      if (!again) return measured;
+      return MeasureTransfer(*again.value, record.length, encodings, run.budget, true);
     };
     const std::optional<fs::FileIdentity> identity =
         run.memo ? file.value->IdentityAtOpen() : std::nullopt;

@@ -11,10 +11,14 @@
 #include <mutex>
 #include <vector>
 
+#include "transfer/BrotliMemory.h"
+
 namespace pagetally::transfer {
 
 GzipCounter::GzipCounter(int level) {
-  ok_ = deflateInit2(&stream_, level, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) == Z_OK;
+  const int status = deflateInit2(&stream_, level, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+  ok_ = status == Z_OK;
+  outOfMemory_ = status == Z_MEM_ERROR;
 }
 
 GzipCounter::~GzipCounter() {
@@ -51,14 +55,43 @@ std::uint32_t BrotliWindowBits(std::uint64_t length) {
 
 #if PAGETALLY_WITH_BROTLI
 struct BrotliCounter::State {
-  BrotliEncoderState* encoder = BrotliEncoderCreateInstance(nullptr, nullptr, nullptr);
+  explicit State(scan::MemoryBudget::Hold* hold) : memory(hold) {}
   ~State() {
+    // An encoder left inside a call is not destroyed by the library: its blocks go with
+    // `memory`.
     if (encoder) BrotliEncoderDestroyInstance(encoder);
   }
+  BrotliMemory memory;
+  BrotliEncoderState* encoder =
+      BrotliEncoderCreateInstance(&BrotliMemory::Allocate, &BrotliMemory::Free, &memory);
 };
 
-BrotliCounter::BrotliCounter(std::uint64_t length, int quality) : state_(new State) {
-  if (!state_->encoder) return;
+namespace {
+
+// One call into the encoder, left by a jump when its memory runs out (BrotliMemory): false
+// then, and `outOfMemory` is set. Nothing here has a destructor for the jump to skip.
+bool Compress(BrotliMemory& memory, BrotliEncoderState* encoder, BrotliEncoderOperation operation,
+              std::size_t* available, const std::uint8_t** next, bool* outOfMemory) {
+  if (setjmp(memory.jump) != 0) {
+    *outOfMemory = true;
+    return false;
+  }
+  memory.SetArmed(true);
+  std::size_t noOutput = 0;
+  const bool done =
+      BrotliEncoderCompressStream(encoder, operation, available, next, &noOutput, nullptr, nullptr);
+  memory.SetArmed(false);
+  return done;
+}
+
+}  // namespace
+
+BrotliCounter::BrotliCounter(std::uint64_t length, int quality, scan::MemoryBudget::Hold* memory)
+    : state_(new State(memory)) {
+  if (!state_->encoder) {
+    outOfMemory_ = true;  // its creation allocates, and nothing else fails there
+    return;
+  }
   BrotliEncoderState* encoder = state_->encoder;
   BrotliEncoderSetParameter(encoder, BROTLI_PARAM_QUALITY, static_cast<std::uint32_t>(quality));
   BrotliEncoderSetParameter(encoder, BROTLI_PARAM_LGWIN, BrotliWindowBits(length));
@@ -85,9 +118,9 @@ bool BrotliCounter::Run(const char* bytes, std::size_t size, bool finish) {
   auto next = reinterpret_cast<const std::uint8_t*>(bytes);
   std::size_t available = size;
   for (;;) {
-    std::size_t noOutput = 0;
-    if (!BrotliEncoderCompressStream(encoder, operation, &available, &next, &noOutput, nullptr,
-                                     nullptr)) {
+    if (!Compress(state_->memory, encoder, operation, &available, &next, &outOfMemory_)) {
+      // Left inside the call, the encoder is not to be called again, not even to destroy it.
+      if (outOfMemory_) state_->encoder = nullptr;
       delete state_;
       state_ = nullptr;
       return false;
@@ -103,7 +136,8 @@ bool BrotliCounter::Run(const char* bytes, std::size_t size, bool finish) {
   }
 }
 #else
-BrotliCounter::BrotliCounter(std::uint64_t /*length*/, int /*quality*/) {}
+BrotliCounter::BrotliCounter(std::uint64_t /*length*/, int /*quality*/,
+                             scan::MemoryBudget::Hold* /*memory*/) {}
 BrotliCounter::~BrotliCounter() = default;
 std::optional<std::uint64_t> BrotliCounter::Finish() {
   return std::nullopt;
@@ -119,8 +153,10 @@ std::uint64_t EncoderMemory(std::uint64_t length, bool gzip, int brQuality) {
   if (brQuality > 0) {
     const std::uint64_t window = std::uint64_t{1} << BrotliWindowBits(length);
     const std::uint64_t held = std::min(length, window);
-    // The command peaks at 58 MiB for 4 MiB at quality 11 and 21 MiB for 16 MiB at 5.
-    bytes += brQuality >= 10 ? 16 * held + 4 * kMiB : 2 * held + 4 * kMiB;
+    // What the encoder allocates at its peak (more than it touches): 38, 70 and 112 MiB
+    // for 1, 2 and 4 MiB of script at quality 11; 11, 19, 33, 62 and 88 MiB for 1, 2, 4, 8
+    // and 16 MiB at quality 5.
+    bytes += brQuality >= 10 ? 24 * held + 4 * window + 8 * kMiB : 4 * window + 2 * held + 4 * kMiB;
   }
   return bytes;
 }

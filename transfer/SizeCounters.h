@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+#include "scan/MemoryBudget.h"
+
 namespace pagetally::transfer {
 
 // Counts the bytes of the gzip member that `gzip -9 -n` writes (at `level`, 9 unless a
@@ -23,6 +25,8 @@ class GzipCounter {
 
   bool Add(const char* bytes, std::size_t size) { return Run(bytes, size, Z_NO_FLUSH); }
   std::optional<std::uint64_t> Finish();
+  // Whether it failed for want of memory.
+  bool outOfMemory() const { return outOfMemory_; }
 
  private:
   bool Run(const char* bytes, std::size_t size, int flush);
@@ -30,6 +34,7 @@ class GzipCounter {
   z_stream stream_{};
   std::array<Bytef, std::size_t{1} << 16> scratch_{};
   bool ok_ = false;
+  bool outOfMemory_ = false;
 };
 
 // The window that the brotli command picks for a file of `length` bytes when given none:
@@ -38,15 +43,19 @@ std::uint32_t BrotliWindowBits(std::uint64_t length);
 
 // Counts the bytes of the stream that `brotli -q QUALITY` writes for a file of `length`
 // bytes. A build without Brotli counts nothing: Add and Finish fail.
+//
+// The encoder's memory is held in `memory` (null: bound by the system alone), grown while
+// the budget has more free; when it runs out, Add or Finish fail and outOfMemory says so.
 class BrotliCounter {
  public:
-  BrotliCounter(std::uint64_t length, int quality);
+  BrotliCounter(std::uint64_t length, int quality, scan::MemoryBudget::Hold* memory = nullptr);
   ~BrotliCounter();
   BrotliCounter(const BrotliCounter&) = delete;
   BrotliCounter& operator=(const BrotliCounter&) = delete;
 
   bool Add(const char* bytes, std::size_t size) { return Run(bytes, size, false); }
   std::optional<std::uint64_t> Finish();
+  bool outOfMemory() const { return outOfMemory_; }
 
  private:
   bool Run(const char* bytes, std::size_t size, bool finish);
@@ -54,12 +63,13 @@ class BrotliCounter {
   struct State;  // the encoder's
   State* state_ = nullptr;
   std::uint64_t total_ = 0;
+  bool outOfMemory_ = false;
 };
 
-// About how much memory the encoders hold at their peak for a file of `length` bytes,
-// gzip's and Brotli's at `brQuality` (0: none), from measured peaks of the brotli command
-// with a margin: quality 10 and 11 keep a tree of the whole window, the lower qualities
-// little beyond the window itself.
+// About how much memory the encoders allocate at their peak for a file of `length` bytes,
+// gzip's and Brotli's at `brQuality` (0: none), from measured peaks with a margin: quality
+// 10 and 11 keep a tree of the whole input besides the window, the lower qualities hash
+// tables beside it.
 std::uint64_t EncoderMemory(std::uint64_t length, bool gzip, int brQuality);
 
 // What a run of `count` zero bytes adds to gzip's and Brotli's count in the middle of a

@@ -51,7 +51,8 @@ int BrotliQualityFor(std::uint64_t length) {
 }
 
 std::optional<TransferSizes> MeasureTransfer(fs::InputFile& file, std::uint64_t length,
-                                             Encodings encodings, scan::MemoryBudget* budget) {
+                                             Encodings encodings, scan::MemoryBudget* budget,
+                                             bool alone) {
   // A long file's first block is read whole, to be probed; a short one's first chunk.
   const bool probe = encodings.any() && length > kIncompressibleProbe;
   std::vector<char> buffer(probe ? kIncompressibleProbe : kChunk);
@@ -77,24 +78,35 @@ std::optional<TransferSizes> MeasureTransfer(fs::InputFile& file, std::uint64_t 
 
   TransferSizes sizes;
   sizes.brQuality = BrotliQualityFor(length);
-  const scan::MemoryBudget::Hold held =
-      budget
-          ? budget->Take(EncoderMemory(length, encodings.gzip, encodings.br ? sizes.brQuality : 0))
-          : scan::MemoryBudget::Hold();
+  const std::uint64_t need =
+      EncoderMemory(length, encodings.gzip, encodings.br ? sizes.brQuality : 0);
+  scan::MemoryBudget::Hold held =
+      budget ? budget->Take(alone ? budget->limit() : need) : scan::MemoryBudget::Hold();
   std::optional<GzipCounter> gzip;
   std::optional<BrotliCounter> br;
   if (encodings.gzip) gzip.emplace();
-  if (encodings.br) br.emplace(length, sizes.brQuality);
+  if (encodings.br) br.emplace(length, sizes.brQuality, budget && !alone ? &held : nullptr);
+  const auto outOfMemory = [&] {
+    TransferSizes unmeasured = SentAsItIs(length, encodings);
+    unmeasured.outOfMemory = true;
+    return unmeasured;
+  };
+  const auto failed = [&] { return (gzip && gzip->outOfMemory()) || (br && br->outOfMemory()); };
+  if (failed()) return outOfMemory();
   while (count > 0) {
     const auto size = static_cast<std::size_t>(count);
     sizes.raw += size;
-    if (gzip && !gzip->Add(buffer.data(), size)) return std::nullopt;
-    if (br && !br->Add(buffer.data(), size)) return std::nullopt;
+    if ((gzip && !gzip->Add(buffer.data(), size)) || (br && !br->Add(buffer.data(), size))) {
+      if (failed()) return outOfMemory();
+      return std::nullopt;
+    }
     count = ReadAtLeast(file, buffer.data(), std::min(buffer.size(), kChunk), holes);
     if (count < 0) return std::nullopt;
   }
-  if (gzip && !(sizes.gzip = gzip->Finish())) return std::nullopt;
-  if (br && !(sizes.br = br->Finish())) return std::nullopt;
+  if ((gzip && !(sizes.gzip = gzip->Finish())) || (br && !(sizes.br = br->Finish()))) {
+    if (failed()) return outOfMemory();
+    return std::nullopt;
+  }
   if (holes > 0) {
     sizes.holeBytes = holes;
     sizes.raw += holes;

@@ -48,6 +48,10 @@ struct TransferSizes {
   std::optional<std::uint64_t> br;
   std::string_view alreadyCompressed;  // empty unless the signature names a format
   bool incompressible = false;
+  // The encoders could not have the memory that they need, from the system or from the
+  // run's budget: each asked column holds the file's own length, as if it were sent as it
+  // is, and the report says that it was not measured.
+  bool outOfMemory = false;
   int brQuality = 11;
   // Bytes in holes of a sparse file: not read, each column counts them at the rate of a
   // long run of zeros.
@@ -60,9 +64,13 @@ int BrotliQualityFor(std::uint64_t length);
 // Reads `file` to its end and measures it in each of `encodings`. `length` is the file's
 // length as measured before, which chooses the Brotli window as the brotli command does,
 // and the quality. None when a read fails. With a budget, the encoders' memory is held
-// in it while they run.
+// in it while they run: what they are likely to need is taken before they start, and what
+// they need past that only while the budget has it free, else they stop out of memory.
+// `alone`: the encoders wait until they may hold all that the budget can give, and need
+// no more of it, to measure a file that ran out of memory beside others.
 std::optional<TransferSizes> MeasureTransfer(fs::InputFile& file, std::uint64_t length,
                                              Encodings encodings,
-                                             scan::MemoryBudget* budget = nullptr);
+                                             scan::MemoryBudget* budget = nullptr,
+                                             bool alone = false);
 
 }  // namespace pagetally::transfer

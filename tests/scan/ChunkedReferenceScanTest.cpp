@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "scan/LiteralReferenceScanner.h"
+#include "scan/MemoryBudget.h"
 #include "tests/scan/ScannerCases.h"
 #include "tests/support/InputFiles.h"
 
@@ -166,6 +167,31 @@ TEST(ChunkedReferenceScan, GeneratedInputAgreesWithLiteral) {
     ASSERT_TRUE(got.whole);
     ASSERT_EQ(got.placed, Literal(bytes, lines))
         << "round " << round << ", stretches of " << plan.stretch << ", warm-up " << plan.warmUp;
+  }
+}
+
+// With a memory budget, a stretch whose finds do not fit is handed on in pieces by the
+// calling thread: the same references and lines whatever the budget lets keep (nothing,
+// some stretches, all), and every byte is given back at the end.
+TEST(ChunkedReferenceScan, FindsPastTheBudgetAreHandedOnInPieces) {
+  std::mt19937 random(2512);
+  std::vector<std::string> inputs = PackedInputs();
+  for (int i = 0; i < 400; ++i) inputs.push_back(Soup(random, 200 + random() % 800));
+  for (const std::string& bytes : inputs) {
+    const bool lines = random() % 2 == 0;
+    const Placed expected = Literal(bytes, lines);
+    for (const std::uint64_t room : {0, 3000, 1 << 20}) {
+      MemoryBudget budget(room);
+      ChunkedScanPlan plan =
+          Plan(200 + random() % 1000, random() % 40, 1 + random() % 50, 1 + random() % 4);
+      plan.memory = &budget;
+      plan.piece = 100 + random() % 300;  // below twice the look-ahead: one piece
+      const Outcome got = Chunked(bytes, plan, lines);
+      ASSERT_TRUE(got.whole);
+      ASSERT_EQ(got.placed, expected)
+          << "stretches of " << plan.stretch << ", pieces of " << plan.piece << ", budget " << room;
+      EXPECT_EQ(budget.held(), 0u);
+    }
   }
 }
 

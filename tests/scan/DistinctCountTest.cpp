@@ -53,5 +53,39 @@ TEST(DistinctCount, GrowsAcrossManyFingerprintsAndClears) {
   EXPECT_EQ(count.count(), 1u);
 }
 
+// In a shared budget the table holds its bytes while it lives, throws when it cannot grow
+// within what is free, and counts the same when its largest size was taken beforehand.
+TEST(DistinctCount, HoldsItsTableInTheBudget) {
+  constexpr std::size_t kLimit = 5000;
+  const std::uint64_t most = DistinctCount::MostBytes(kLimit);
+  EXPECT_EQ(most, (16384 + 8192) * 8u);  // 10,000 slots round up to 16,384
+
+  MemoryBudget roomy(most);
+  DistinctCount count(kLimit);
+  count.ShareMemory(&roomy);
+  for (std::uint64_t i = 1; i <= kLimit + 1; ++i) count.Add(i * 0x9e3779b97f4a7c15ULL);
+  EXPECT_TRUE(count.exceeded());
+  EXPECT_EQ(roomy.held(), 16384 * 8u);
+  EXPECT_EQ(roomy.peak(), most);
+  count.Clear();
+  EXPECT_EQ(roomy.held(), 0u);
+
+  MemoryBudget tight(most - 1);
+  const MemoryBudget::Hold other = tight.Take(1);
+  DistinctCount starved(kLimit);
+  starved.ShareMemory(&tight);
+  std::uint64_t added = 0;
+  EXPECT_THROW(for (added = 1; added <= kLimit; ++added) starved.Add(added * 0x9e3779b97f4a7c15ULL),
+               OverBudget);
+  EXPECT_GT(added, 1024u);  // the first tables fitted
+  starved.Clear();
+
+  DistinctCount prepaid(kLimit);
+  prepaid.ShareMemory(&tight, true);
+  for (std::uint64_t i = 1; i <= kLimit; ++i) prepaid.Add(i * 0x9e3779b97f4a7c15ULL);
+  EXPECT_EQ(prepaid.count(), kLimit);
+  EXPECT_EQ(tight.held(), 1u);  // the caller's hold alone
+}
+
 }  // namespace
 }  // namespace pagetally::scan

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -41,6 +42,38 @@ TEST(MemoryBudgetTest, HoldersNeverExceedTheBudget) {
     // All is given back: the whole budget can be held again at once.
     const MemoryBudget::Hold all = budget.Take(100);
   }
+}
+
+// What is taken without waiting comes only from what is free, less a spare when asked;
+// what is kept stays within
+// half of the budget; a waiting Take is cut to what the kept bytes leave, also when they
+// grow while it waits.
+TEST(MemoryBudgetTest, TakingWithoutWaitingAndKeeping) {
+  MemoryBudget budget(100);
+  EXPECT_TRUE(budget.TryKeep(30));
+  EXPECT_FALSE(budget.TryKeep(30));  // past half of the budget
+  MemoryBudget::Hold transient = budget.TryTake(60);
+  EXPECT_EQ(transient.bytes(), 60u);
+  EXPECT_FALSE(transient.TryGrow(11));
+  EXPECT_EQ(budget.TryTake(11).bytes(), 0u);
+  EXPECT_TRUE(transient.TryGrow(10));
+  transient.Shrink(60);
+  EXPECT_EQ(budget.held(), 40u);
+  EXPECT_FALSE(transient.TryGrow(30, 31));  // would leave 30 free, not 31
+  EXPECT_TRUE(transient.TryGrow(30, 30));
+  transient.Shrink(30);
+
+  std::promise<std::uint64_t> got;
+  std::thread waiter([&] { got.set_value(budget.Take(1000).bytes()); });
+  std::future<std::uint64_t> taken = got.get_future();
+  EXPECT_EQ(taken.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+  EXPECT_TRUE(budget.TryKeep(20));  // 50 kept now: the waiter can have 50 at most
+  transient.Release();
+  ASSERT_EQ(taken.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  waiter.join();
+  EXPECT_EQ(taken.get(), 50u);
+  EXPECT_EQ(budget.held(), 50u);
+  EXPECT_EQ(budget.peak(), 100u);
 }
 
 }  // namespace

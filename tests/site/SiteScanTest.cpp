@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -204,6 +205,45 @@ TEST(SiteScanExtendedTest, EachPageIsItsOwnScanByTheExtendedRules) {
       EXPECT_EQ(page.total, scan.Scan().Fields().exactTotal) << document.shown;
       EXPECT_EQ(page.classicTotal, scan.ClassicTotal()) << document.shown;
       EXPECT_EQ(pageAbsent, absent) << document.shown;
+    }
+  }
+}
+
+// However little memory the run may hold, it gives the pages that it gives with plenty:
+// a page whose turned-away table does not fit is scanned again alone, references that do
+// not fit are read again, and encoders out of memory measure again alone.
+TEST_F(SiteScanTest, TheSamePagesWithinAnyMemoryBudget) {
+  std::string crowded;
+  for (int i = 0; i < 1500; ++i) crowded += "<img src=\"c" + std::to_string(i % 1300) + ".gif\">";
+  tree.WriteFile("site/crowded.html", crowded + "include (\"menu.inc\")");
+  tree.WriteFile("site/script.html", "<script src=\"app.js\"></script>");
+  std::string script;
+  for (int i = 0; script.size() < 300'000; ++i) script += "var v" + std::to_string(i) + " = 1;\n";
+  tree.WriteFile("site/app.js", script);
+  documents = FindSiteDocuments(*fileSystem, "C:\\site", {"html"});
+  const auto fields = [](const SitePage& page) {
+    return std::make_tuple(page.document->shown, page.entries, page.absent, page.external,
+                           page.total, page.turnedAway, page.pulledIn.size(), page.gzipTotal,
+                           page.brTotal, page.classicTotal);
+  };
+  for (const bool extended : {false, true}) {
+    SiteScanOptions options = Options(4, {.gzip = true, .br = true});
+    options.setup.extendedRules = extended;
+    const SiteScanResult plenty = ScanSite(documents, Factory(), options);
+    ASSERT_EQ(plenty.pages.size(), documents.size());
+    EXPECT_EQ(plenty.pages[0].document->shown, "crowded.html");
+    EXPECT_GT(plenty.pages[0].turnedAway, 0u);
+    for (const std::uint64_t bytes : {0, 20'000, 400'000}) {
+      for (const unsigned workers : {1u, 4u}) {
+        options.memoryBytes = bytes;
+        options.workers = workers;
+        const SiteScanResult tight = ScanSite(documents, Factory(), options);
+        ASSERT_EQ(tight.pages.size(), plenty.pages.size());
+        for (std::size_t i = 0; i < tight.pages.size(); ++i) {
+          EXPECT_EQ(fields(tight.pages[i]), fields(plenty.pages[i]))
+              << "budget " << bytes << ", " << workers << " workers, extended " << extended;
+        }
+      }
     }
   }
 }
