@@ -34,9 +34,47 @@ pages = {
     "b-1m.html": "<b>" * 1000000,
     "i-20m.html": "<i>" * 20000000,
     "img-6m-attributes.html": "<img " + " ".join("a%d=1" % i for i in range(6000000)) + " src=x.gif>",
+    # Millions of references to one name: the classic search's finds, not the list, cost.
+    "img-3m-same.html": "<img src=a.png>" * 3300000,
 }
 for name, text in pages.items():
     with open(os.path.join(d, name), "w") as f:
+        f.write(text)
+# Hostile SVG: a <style> whose CSS is assembled from millions of pieces (comments, CDATA
+# sections, "<" that open nothing), decoded character references and NULs, styles, style=
+# and <use> by the million, deep nesting and end tags that close nothing, inline and in
+# an SVG file that a page loads.
+M = 1000 * 1000
+def rep(unit, size):
+    return unit * (size // len(unit))
+piece = "i{background:url(a.png)}<!---->"
+svg = {
+    "svg-style-pieces.html": "<svg><style>" + rep(piece, 55 * M) + "</style></svg>",
+    "svg-style-amp.html": "<svg><style>i{background:url(a.png)}" + rep("&amp;", 50 * M) + "</style>",
+    "svg-style-charrefs.html": "<svg><style>" + rep("&#x75;&#x72;&#108;(b.png)", 50 * M) + "</style>",
+    "svg-style-cdata.html": "<svg><style>" + rep("<![CDATA[u{}]]>", 50 * M) + "</style></svg>",
+    "svg-style-one-piece.html": "<svg><style>" + rep("i{background:url(a.png)}", 55 * M) + "</style>",
+    "svg-style-nul.html": "<svg><style>" + "x" * 2048 + "\0" * (50 * M) + "</style></svg>",
+    "svg-style-lt.html": "<svg><style>" + "<" * (50 * M) + "</style></svg>",
+    "svg-styles-many.html": "<svg>" + rep("<style>u{background:url(a.png)}</style>", 50 * M),
+    "svg-style-attributes.html": "<svg>" + rep('<rect style="fill:url(#g);background:url(a.png)"/>', 50 * M),
+    "svg-use-many.html": "<svg>" + rep('<use href="u.svg#a"/><image xlink:href="a.png"/>', 50 * M),
+    "svg-deep.html": "<svg>" + rep("<g>", 30 * M) + "<image href=x.png />",
+    "svg-end-tags.html": "<svg>" + "<g>" * 255 + rep("</x>", 50 * M),
+    # An SVG style's references come when it ends, after those of its children.
+    "svg-style-children.html": "<svg>" + rep('<style>u{background:url(a.png)}<image href="b.png"/></style>\n', 5 * M),
+    "svg-pieces.svg": '<svg xmlns="http://www.w3.org/2000/svg"><style>' + rep(piece, 55 * M) + "</style></svg>",
+    "svg-object.html": '<object data="svg-pieces.svg"></object>',
+    "svg-use.html": '<svg><use href="svg-pieces.svg#a"/></svg>',
+    "self.svg": '<svg xmlns="http://www.w3.org/2000/svg"><use href="self.svg#a"/><image href="self.svg"/>'
+                '<style>@import "self.svg";</style></svg>',
+    "svg-object-self.html": '<object data="self.svg"></object>',
+    "svg-use-chain.html": '<svg><use href="chain0.svg#a"/></svg>',
+}
+for i in range(2000):
+    svg["chain%d.svg" % i] = '<svg><use href="chain%d.svg#a"/><style>u{background:url(a%d.png)}</style></svg>' % (i + 1, i)
+for name, text in svg.items():
+    with open(os.path.join(d, name), "w", newline="") as f:
         f.write(text)
 # A 60 MB page as a site's largest would be: markup, references, comments, scripts, styles.
 chunk = ('<tr><td background="img/bg%d.gif"><img src="img/p%d.gif" srcset="img/p%d@2x.gif 2x">'
@@ -52,24 +90,44 @@ with open(os.path.join(d, "page-60mb.html"), "w") as f:
         i += 1
 PY
 
-# run MODE FILE: "seconds peak-MiB" of one run, or "timeout" past 120 s.
+# run MODE FILE [FORMAT]: "seconds peak-MiB" of one run, or "timeout" past 120 s; the peak
+# in KiB is left in $data/peak.
 run() {
-  local mode=$1 file=$2 out
+  local mode=$1 file=$2 format=${3:-text} out
   out=$( { /usr/bin/time -f '%e %M' timeout 120 "$report" --lang English --refs "$mode" \
-           "$file" >/dev/null; } 2>&1 | tail -1) || true
+           --format "$format" "$file" >/dev/null; } 2>&1 | tail -1) || true
   case $out in
-    *[0-9]\ [0-9]*) awk -v t="${out% *}" -v m="${out#* }" 'BEGIN { printf "%7.2f s %8.1f MiB", t, m / 1024 }' ;;
-    *) printf '%18s' "timeout" ;;
+    *[0-9]\ [0-9]*)
+      echo "${out#* }" >"$data/peak"
+      awk -v t="${out% *}" -v m="${out#* }" 'BEGIN { printf "%7.2f s %8.1f MiB", t, m / 1024 }' ;;
+    *) echo 0 >"$data/peak"; printf '%18s' "timeout" ;;
   esac
 }
 
+# A row: the page, the size of what it reads (the page and the SVG file it loads), both
+# runs, and the extended run's peak above that size (the bound is 64 MiB).
+row() {
+  local page=$1 size=$2 format=${3:-text} classic extended
+  classic=$(run classic "$data/$page" "$format")
+  extended=$(run extended "$data/$page" "$format")
+  printf '%-26s %7d KiB  %-22s %-22s %7.1f MiB\n' "$page" $((size / 1024)) "$classic" \
+    "$extended" "$(awk -v p="$(cat "$data/peak")" -v s="$size" 'BEGIN { print p / 1024 - s / 1048576 }')"
+}
+
 echo "== hostile pages: one run each"
-printf '%-24s %10s  %-22s %-22s\n' page size classic extended
-for page in div-10k div-40k div-100k div-200k div-1m table-200k b-1m i-20m img-6m-attributes page-60mb; do
-  file=$data/$page.html
-  printf '%-24s %7d KiB  %-22s %-22s\n' "$page" $(($(stat -c %s "$file") / 1024)) \
-    "$(run classic "$file")" "$(run extended "$file")"
+printf '%-26s %10s  %-22s %-22s %s\n' page size classic extended "above size"
+for page in div-10k div-40k div-100k div-200k div-1m table-200k b-1m i-20m img-6m-attributes img-3m-same \
+  page-60mb \
+  svg-style-pieces svg-style-amp svg-style-charrefs svg-style-cdata svg-style-one-piece \
+  svg-style-nul svg-style-lt svg-styles-many svg-style-attributes svg-use-many svg-deep \
+  svg-end-tags svg-object-self svg-use-chain; do
+  row "$page.html" "$(stat -c %s "$data/$page.html")"
 done
+for page in svg-object svg-use; do
+  row "$page.html" $(($(stat -c %s "$data/$page.html") + $(stat -c %s "$data/svg-pieces.svg")))
+done
+# Positions are asked for by the formats that print lines.
+row svg-style-children.html "$(stat -c %s "$data/svg-style-children.html")" json
 
 echo "== generated site: 20,000 pages sharing 5,000 pictures, stylesheets and scripts"
 site=$data/site

@@ -18,10 +18,13 @@
 #include "refs/ConfiguredScan.h"
 #include "report/DocumentReport.h"
 #include "report/ReportWriter.h"
+#include "scan/MemoryBudget.h"
 #include "scan/VectorResultList.h"
 
 namespace pagetally::cli {
 namespace {
+
+constexpr std::uint64_t kDocumentMemoryBytes = std::uint64_t{48} << 20;
 
 constexpr std::string_view kProgram = "pagetally-report: ";
 
@@ -77,6 +80,11 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
     setup.rootFolder = setup.documentFolder;
   }
   refs::ConfiguredScan scan(fileSystem, setup);
+  // A page of millions of references keeps its finds within this much beside the file;
+  // past it they are handed on in pieces and read again. A single document has nothing
+  // to wait for, so its turned-away table is never refused.
+  scan::MemoryBudget memory(kDocumentMemoryBytes);
+  scan.ShareMemory(&memory, /*turnedAwayPrepaid=*/true);
   ProgressLine progress(err, showProgress);
   if (showProgress) scan.Scan().SetObserver(&progress);
   scan::VectorResultList results;

@@ -5,11 +5,12 @@
 //   - every reference found in a page, a stylesheet or a script stands within the bytes,
 //     a script's specifier exactly at its offset (its lexer resolves no escapes);
 //   - every reference of a page comes in the order it stands, and a page's positions
-//     grow with them;
+//     grow with them, but for an SVG <style>'s, which come when it ends;
 //   - srcset candidates are blank-free pieces of the value; a local address never rises
 //     above the site root and keeps no "/" inside a segment unless an escape made one.
 //
-// Input: a byte that chooses the reader, then the text.
+// Input: a byte that chooses the reader, then the text. A page is read as HTML, or as an
+// SVG file that a page loads as a document when the byte's fifth is odd.
 
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include "refs/CssTokenizer.h"
 #include "refs/HtmlReferences.h"
 #include "refs/PageAddress.h"
+#include "refs/ReferenceRules.h"
 #include "refs/ScriptImports.h"
 
 namespace {
@@ -51,8 +53,11 @@ RuleReferenceSink CheckWithin(std::string_view text, bool ordered) {
   return [text, ordered, last = std::size_t{0}](RuleReference reference) mutable {
     if (reference.offset > text.size()) Fail("a reference stands past the text");
     if (reference.rule.empty()) Fail("a reference without its rule");
-    if (ordered && reference.offset < last) Fail("a reference before the one told before it");
-    last = reference.offset;
+    const bool style = reference.rule == rule::kStyleBlock || reference.rule == rule::kCssImport;
+    if (ordered && !style && reference.offset < last) {
+      Fail("a reference before the one told before it");
+    }
+    if (!style) last = reference.offset;
   };
 }
 
@@ -67,7 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
   switch (data[0] % 5) {
     case 0:
-      HtmlReferences(text, CheckWithin(text, true));
+      if (data[0] / 5 % 2 == 0) {
+        HtmlReferences(text, CheckWithin(text, true));
+      } else {
+        SvgDocumentReferences(text, CheckWithin(text, true));
+      }
       break;
     case 1:
       CheckTokens(text);

@@ -40,8 +40,9 @@ options() {
     distinct_count) echo "-max_len=8192" ;;
     # Pages as long as the ones that took the machine down (deep nesting from ~50 KB), and
     # a limit on memory that such a page passes: the readers must stay within 64 MiB of
-    # the text, which the fuzzer's own memory under the sanitizers leaves room for.
-    extended_references) echo "-max_len=65536 -rss_limit_mb=1024 -malloc_limit_mb=128" ;;
+    # the text, which the fuzzer's own memory under the sanitizers leaves room for. Inputs
+    # are let grow to that length at once: left to itself libFuzzer stays near 3 KB.
+    extended_references) echo "-max_len=65536 -len_control=0 -rss_limit_mb=1024 -malloc_limit_mb=128" ;;
     report_html) echo "-max_len=4096" ;;
   esac
 }

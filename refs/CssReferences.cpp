@@ -2,6 +2,7 @@
 #include "refs/CssReferences.h"
 
 #include "refs/CssTokenizer.h"
+#include "scan/ReferenceScanner.h"
 
 namespace pagetally::refs {
 namespace {
@@ -32,6 +33,10 @@ std::size_t AddressStart(std::string_view css, const CssToken& token) {
 }  // namespace
 
 void CssReferences(std::string_view css, const std::function<void(CssReference)>& found) {
+  // An address longer than a reference may be, which the tokenizer keeps cut, is none.
+  const auto tell = [&found](CssReference reference) {
+    if (reference.address.size() <= scan::kMaxReferenceLength) found(std::move(reference));
+  };
   CssTokenizer tokens(css);
   int depth = 0;               // open functions and parentheses
   int imageSetDepth = -1;      // the depth inside an image-set(...), -1 outside one
@@ -42,15 +47,15 @@ void CssReferences(std::string_view css, const std::function<void(CssReference)>
     const CssRule addressRule = afterImport ? CssRule::Import : CssRule::Url;
     switch (token.type) {
       case CssTokenType::Url:
-        found({std::move(token.value), addressRule, AddressStart(css, token)});
+        tell({std::move(token.value), addressRule, AddressStart(css, token), token.end});
         break;
       case CssTokenType::String:
         if (inUrlFunction) {
-          found({std::move(token.value), addressRule, AddressStart(css, token)});
+          tell({std::move(token.value), addressRule, AddressStart(css, token), token.end});
         } else if (afterImport) {
-          found({std::move(token.value), CssRule::Import, AddressStart(css, token)});
+          tell({std::move(token.value), CssRule::Import, AddressStart(css, token), token.end});
         } else if (depth == imageSetDepth) {
-          found({std::move(token.value), CssRule::ImageSet, AddressStart(css, token)});
+          tell({std::move(token.value), CssRule::ImageSet, AddressStart(css, token), token.end});
         }
         break;
       case CssTokenType::Function:

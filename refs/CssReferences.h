@@ -19,6 +19,7 @@ struct CssReference {
   std::string address;  // as written, escapes resolved
   CssRule rule;
   std::size_t offset = 0;  // where the address starts in the text, past "url(" or a quote
+  std::size_t end = 0;     // just past the token that holds it, in the text
 };
 
 // Calls `found` with each address that `css` names, in the order they stand. Comments are

@@ -1,8 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "refs/CssTokenizer.h"
 
+#include "scan/ReferenceScanner.h"
+
 namespace pagetally::refs {
 namespace {
+
+// A name longer than this is none that references depend on (url, import, image-set): it
+// is kept cut, so that a hostile name costs no copy of itself.
+constexpr std::size_t kLongestName = 64;
+// An address longer than a reference may be is kept cut past that length, where the scan
+// turns it away.
+constexpr std::size_t kLongestValue = scan::kMaxReferenceLength;
 
 bool IsWhitespace(int c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
@@ -116,9 +125,11 @@ std::string CssTokenizer::ConsumeName() {
   std::string name;
   for (;;) {
     if (IsIdentChar(Peek())) {
-      name += text_[at_++];
+      if (name.size() <= kLongestName) name += text_[at_];
+      ++at_;
     } else if (StartsEscape()) {
-      name += ConsumeEscape();
+      const std::string escaped = ConsumeEscape();
+      if (name.size() <= kLongestName) name += escaped;
     } else {
       return name;
     }
@@ -142,11 +153,13 @@ CssToken CssTokenizer::ConsumeString(char quote) {
       } else if (IsNewline(Peek(1))) {
         at_ += (Peek(1) == '\r' && Peek(2) == '\n') ? 3 : 2;  // a continued line
       } else {
-        token.value += ConsumeEscape();
+        const std::string escaped = ConsumeEscape();
+        if (token.value.size() <= kLongestValue) token.value += escaped;
       }
       continue;
     }
-    token.value += text_[at_++];
+    if (token.value.size() <= kLongestValue) token.value += text_[at_];
+    ++at_;
   }
 }
 
@@ -211,10 +224,12 @@ CssToken CssTokenizer::ConsumeUrl() {
         ConsumeBadUrlRest();
         return {CssTokenType::BadUrl, {}};
       }
-      token.value += ConsumeEscape();
+      const std::string escaped = ConsumeEscape();
+      if (token.value.size() <= kLongestValue) token.value += escaped;
       continue;
     }
-    token.value += text_[at_++];
+    if (token.value.size() <= kLongestValue) token.value += text_[at_];
+    ++at_;
   }
 }
 
@@ -239,6 +254,7 @@ CssToken CssTokenizer::Next() {
   const std::size_t start = at_;
   CssToken token = Consume();
   token.offset = start;
+  token.end = at_;
   return token;
 }
 

@@ -39,6 +39,7 @@ struct CssToken {
   CssTokenType type = CssTokenType::End;
   std::string value;
   std::size_t offset = 0;  // where the token starts in the text
+  std::size_t end = 0;     // just past its last character
 };
 
 // Cuts CSS text into tokens one at a time. Bytes of 0x80 and above count as the non-ASCII

@@ -2,7 +2,6 @@
 #include "refs/HtmlContext.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace pagetally::refs {
 namespace {
@@ -34,8 +33,26 @@ HtmlTextMode HtmlContext::TextModeOf(std::string_view name) {
   return HtmlTextMode::Data;
 }
 
+void HtmlContext::Push(std::string_view name, bool integration, bool math) {
+  const std::size_t at = open_.size();
+  const std::size_t below = open_.empty() ? std::string_view::npos : open_.back().integrationBelow;
+  open_.push_back({std::string(name), integration, math, integration ? at : below});
+  openAt_[open_.back().name].push_back(at);
+}
+
+void HtmlContext::PopTo(std::size_t size) {
+  while (open_.size() > size) {
+    const auto places = openAt_.find(open_.back().name);
+    places->second.pop_back();
+    if (places->second.empty()) openAt_.erase(places);
+    open_.pop_back();
+  }
+}
+
 void HtmlContext::LeaveForeignContent() {
-  while (!open_.empty() && !open_.back().integration) open_.pop_back();
+  std::size_t size = open_.size();
+  while (size > 0 && !open_[size - 1].integration) --size;
+  PopTo(size);
   if (open_.empty()) deeper_ = 0;
 }
 
@@ -53,7 +70,7 @@ HtmlNamespace HtmlContext::StartTag(std::string_view name, bool selfClosing, boo
                                           (name == "annotation-xml" && htmlAnnotation)
                                     : OneOf(name, {"foreignobject", "desc", "title"});
       if (open_.size() < kDeepest) {
-        open_.push_back({std::string(name), integration, math && name != "svg"});
+        Push(name, integration, math && name != "svg");
       } else {
         ++deeper_;
       }
@@ -63,7 +80,7 @@ HtmlNamespace HtmlContext::StartTag(std::string_view name, bool selfClosing, boo
   if (name == "svg" || name == "math") {
     if (!selfClosing) {
       if (open_.size() < kDeepest) {
-        open_.push_back({std::string(name), false, name == "math"});
+        Push(name, false, name == "math");
       } else {
         ++deeper_;
       }
@@ -81,20 +98,19 @@ void HtmlContext::EndTag(std::string_view name) {
       --deeper_;
       return;
     }
-    // The innermost open foreign element of that name, and all inside it, close; a
-    // document's root stays, so that nothing after it is read as HTML.
-    for (auto it = open_.rbegin(); it != open_.rend() && !it->integration; ++it) {
-      if (it->name == name) {
-        auto from = std::next(it).base();
-        if (svgDocument_ && from == open_.begin()) ++from;
-        open_.erase(from, open_.end());
-        return;
-      }
-    }
+    // The innermost open foreign element of that name above the innermost integration
+    // point, and all inside it, close; a document's root stays, so that nothing after it
+    // is read as HTML.
+    const auto places = openAt_.find(name);
+    if (places == openAt_.end()) return;
+    const std::size_t at = places->second.back();
+    const std::size_t integration = open_.back().integrationBelow;
+    if (integration != std::string_view::npos && at <= integration) return;
+    PopTo(svgDocument_ && at == 0 ? 1 : at);
     return;
   }
   if (!open_.empty() && open_.back().name == name) {
-    open_.pop_back();  // an integration point's end
+    PopTo(open_.size() - 1);  // an integration point's end
     return;
   }
   if (name == "template" && templateDepth_ > 0) --templateDepth_;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +24,7 @@ class HtmlContext {
   // breaks out of (in XML a tag's name is its element's), HTML again only inside
   // <foreignObject>.
   struct SvgDocument {};
-  explicit HtmlContext(SvgDocument) : svgDocument_(true) { open_.push_back({"svg", false, false}); }
+  explicit HtmlContext(SvgDocument) : svgDocument_(true) { Push("svg", false, false); }
 
   // The start tag `name` (lowered) has been read with its attributes. `htmlFont` tells
   // that a <font> carries color=, face= or size=, which make it HTML even in foreign
@@ -46,13 +47,19 @@ class HtmlContext {
     std::string name;
     bool integration = false;  // <foreignObject>, <mi>, ...: HTML again inside
     bool math = false;
+    std::size_t integrationBelow;  // the innermost integration point at or below it, or npos
   };
   void LeaveForeignContent();
+  void Push(std::string_view name, bool integration, bool math);
+  void PopTo(std::size_t size);
 
   // The open foreign elements, innermost last, up to kDeepest; deeper ones are only
   // counted, so that a hostile nesting costs no memory.
   static constexpr std::size_t kDeepest = 256;
   std::vector<Open> open_;
+  // Where each name is open in open_, innermost last: an end tag finds its element without
+  // a walk down the open ones, which a page of end tags that close nothing would repeat.
+  std::map<std::string, std::vector<std::size_t>, std::less<>> openAt_;
   std::size_t deeper_ = 0;
   std::size_t templateDepth_ = 0;
   bool svgDocument_ = false;

@@ -50,6 +50,11 @@ int SlotOf(std::string_view name) {
 // The values of one tag's attributes together stay below this; a hostile tag holds more.
 constexpr std::size_t kTagValueBytes = std::size_t{32} << 20;
 
+// The CSS of one SVG <style>, which is assembled from its pieces, is cut past this: no real
+// stylesheet comes near it, and what stands before the cut is still read.
+constexpr std::size_t kStyleTextBytes = std::size_t{8} << 20;
+constexpr std::size_t kStyleGrownAtOnce = std::size_t{1} << 20;
+
 // The pieces of an SVG <style> placed one by one; a hostile page may cut it into millions.
 constexpr std::size_t kMostStylePieces = 4096;
 
@@ -84,7 +89,7 @@ class PageReader final : public HtmlTokenHandler {
   }
   void OnRawText(std::string_view text, std::size_t offset) override;
   bool WantsText() const override {
-    return svgStyle_.depth != 0 && context_.ForeignDepth() == svgStyle_.depth;
+    return svgStyle_.depth != 0 && !svgStyle_.cut && context_.ForeignDepth() == svgStyle_.depth;
   }
   void OnText(std::string_view text, std::size_t offset, bool exact) override;
   void OnProcessingInstruction(std::string_view text, std::size_t offset) override;
@@ -146,6 +151,7 @@ class PageReader final : public HtmlTokenHandler {
       bool exact;
     };
     std::vector<Piece> pieces;
+    bool cut = false;  // it reached kStyleTextBytes, and took nothing after that
   };
 
   const RuleReferenceSink& found_;
@@ -276,14 +282,24 @@ void PageReader::OnProcessingInstruction(std::string_view text, std::size_t offs
 }
 
 void PageReader::OnText(std::string_view text, std::size_t offset, bool exact) {
-  // What a hostile page holds past this is left unread, as for attribute values.
-  if (svgStyle_.css.size() + text.size() > kTagValueBytes) return;
+  std::string& css = svgStyle_.css;
+  if (text.size() > kStyleTextBytes - css.size()) {
+    text = text.substr(0, kStyleTextBytes - css.size());
+    svgStyle_.cut = true;
+  }
+  if (text.empty()) return;
   if (svgStyle_.pieces.size() < kMostStylePieces) {
-    svgStyle_.pieces.push_back({svgStyle_.css.size(), offset, exact});
+    svgStyle_.pieces.push_back({css.size(), offset, exact});
   } else {
     svgStyle_.pieces.back().exact = false;  // the rest is placed at the last piece's start
   }
-  svgStyle_.css.append(text);
+  // Doubled while it is small; past that taken at the cap at once, whose pages are touched
+  // only as the text fills them, so that no copy of a large buffer is held while it moves.
+  if (css.size() + text.size() > css.capacity()) {
+    const std::size_t need = css.size() + text.size();
+    css.reserve(need > kStyleGrownAtOnce ? kStyleTextBytes : std::max(need, 2 * css.capacity()));
+  }
+  css.append(text);
 }
 
 void PageReader::EndSvgStyle() {
@@ -298,6 +314,8 @@ void PageReader::EndSvgStyle() {
     return piece->inPage + (piece->exact ? at - piece->inCss : 0);
   };
   CssReferences(style.css, [&](CssReference reference) {
+    // A token that runs into the cut may be missing its end: it names nothing for sure.
+    if (style.cut && reference.end >= style.css.size()) return;
     const std::string_view rule =
         reference.rule == CssRule::Import ? rule::kCssImport : rule::kStyleBlock;
     found_({std::move(reference.address), rule, place(reference.offset)});

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "refs/HtmlTokenizer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "refs/HtmlCharacterReferences.h"
@@ -28,6 +29,9 @@ bool StartsWithNoCase(std::string_view text, std::size_t at, std::string_view lo
 
 constexpr std::size_t kLongestAttributeName = 64;          // longer names are none that is wanted
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // what a NUL in a name becomes
+// Decoded text is handed on in pieces of about this size, so that a long text costs no
+// copy of itself (a NUL decodes to three bytes).
+constexpr std::size_t kTextPiece = std::size_t{1} << 16;
 
 }  // namespace
 
@@ -50,7 +54,14 @@ void HtmlTokenizer::DataText(std::size_t from, std::size_t to) {
     return handler_.OnText(text, from, true);
   }
   text_.clear();
+  std::size_t start = from;  // where text_ starts in the page
   for (std::size_t i = from; i < to;) {
+    if (text_.size() >= kTextPiece) {
+      handler_.OnText(text_, start, false);
+      if (!handler_.WantsText()) return;
+      text_.clear();
+      start = i;
+    }
     if (page_[i] == '&') {
       // A reference ends before the "<" that ends the text: neither a letter, digit nor ";".
       i += DecodeCharacterReference(page_, i, text_, false);
@@ -58,10 +69,13 @@ void HtmlTokenizer::DataText(std::size_t from, std::size_t to) {
       text_.append(kReplacement);  // as foreign content takes it
       ++i;
     } else {
-      text_ += page_[i++];
+      const std::size_t special = std::min(page_.find_first_of(std::string_view("&\0", 2), i), to);
+      const std::size_t run = std::min(special - i, kTextPiece);
+      text_.append(page_.substr(i, run));
+      i += run;
     }
   }
-  handler_.OnText(text_, from, false);
+  if (!text_.empty()) handler_.OnText(text_, start, false);
 }
 
 void HtmlTokenizer::Markup() {

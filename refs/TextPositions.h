@@ -15,14 +15,17 @@ struct TextPosition {
   std::uint64_t column = 1;
 };
 
-// Positions of offsets asked in increasing order, each found by reading on from the last,
-// so that all of one file's cost one pass over it.
+// Positions of offsets, each found by reading on from the last (or back to it, when asked
+// out of order), so that offsets asked in increasing order cost one pass over the file.
 class TextPositions {
  public:
   TextPositions(std::string_view text, bool utf8) : text_(text), utf8_(utf8) {}
   TextPosition At(std::size_t offset);
 
  private:
+  bool EndsLine(std::size_t at) const;
+  bool TakesColumn(std::size_t at) const;
+
   std::string_view text_;
   bool utf8_;
   std::size_t at_ = 0;

@@ -172,6 +172,19 @@ TEST(HtmlReferencesTest, WhatSvgLoads) {
   });
 }
 
+// A hostile SVG style is cut at 8 MiB of CSS: what stands before the cut is read, a token
+// that the cut goes through names nothing, and no text after the cut is joined to it.
+TEST(HtmlReferencesTest, AnSvgStyleCutPastItsLimit) {
+  const std::string head = "<svg><style>a{b:url(first.png)}";
+  const std::size_t cssBefore = head.size() - 12;  // the CSS that head holds
+  const std::string filler((std::size_t{8} << 20) - cssBefore - 10, ' ');
+  EXPECT_EQ(Found(head + filler + "e{f:url(runs-past-the-cut.png)}<!-- -->c{d:url(after.png)}"),
+            std::vector<std::string>{"<style> first.png"});
+  // Decoded text counts as it comes out, not as the page spells it.
+  EXPECT_EQ(Found(head + std::string(filler.size() + 4, '\0') + "<!-- -->c{d:url(after.png)}"),
+            std::vector<std::string>{"<style> first.png"});
+}
+
 TEST(HtmlReferencesTest, AnSvgFileReadAsADocument) {
   std::vector<std::string> found;
   SvgDocumentReferences(

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace pagetally::refs {
 namespace {
@@ -41,6 +42,28 @@ TEST(TextPositionsTest, AskedOutOfOrder) {
   EXPECT_EQ(positions.At(4).line, 3u);
   EXPECT_EQ(positions.At(2).line, 2u);
   EXPECT_EQ(positions.At(2).column, 1u);
+}
+
+// Going back gives what reading from the start gives, at every offset of a text that holds
+// each kind of line end and characters of several bytes.
+TEST(TextPositionsTest, BackwardsAsFromTheStart) {
+  const std::string text =
+      "ab\r\n\xD0\xBA"
+      "c\rd\n\ne\r\r\nf\xD0\xB0";
+  std::vector<TextPosition> expected;
+  for (std::size_t offset = 0; offset <= text.size(); ++offset) {
+    expected.push_back(TextPositions(text, true).At(offset));
+  }
+  for (std::size_t from = 0; from <= text.size(); ++from) {
+    for (std::size_t to = 0; to < from; ++to) {
+      TextPositions positions(text, true);
+      positions.At(from);
+      const TextPosition at = positions.At(to);
+      EXPECT_EQ(at.line, expected[to].line) << from << " -> " << to;
+      EXPECT_EQ(at.column, expected[to].column) << from << " -> " << to;
+      EXPECT_EQ(positions.At(from).column, expected[from].column) << to << " -> " << from;
+    }
+  }
 }
 
 }  // namespace
