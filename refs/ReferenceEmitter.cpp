@@ -8,8 +8,8 @@
 namespace pagetally::refs {
 namespace {
 
-// A file remembers its addresses' outcomes from this many references on, up to this many
-// bytes of addresses and paths.
+// A file remembers its addresses' outcomes from this many references on, in up to this
+// many bytes.
 constexpr std::size_t kRememberAfter = 64;
 constexpr std::size_t kRememberedBytes = std::size_t{1} << 20;
 
@@ -89,7 +89,9 @@ const ReferenceEmitter::Outcome& ReferenceEmitter::Remembered(const std::string&
     return known->second;
   }
   Outcome outcome = Resolve(address);
-  const std::size_t cost = address.size() + outcome.text.size();
+  // The texts, and the table's node that holds them.
+  const std::size_t cost = address.size() + outcome.text.size() + sizeof(std::string) +
+                           sizeof(Outcome) + 4 * sizeof(void*);
   if (cost > kRememberedBytes - rememberedBytes_) return scratch_ = std::move(outcome);
   rememberedBytes_ += cost;
   return remembered_.emplace(address, std::move(outcome)).first->second;
