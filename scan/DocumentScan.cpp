@@ -297,13 +297,15 @@ void DocumentScan::Walk(std::string_view seekDir, std::string_view lang) {
                         : fullFilePath;
     scanned.addressFolder = addressFolder;
     std::string declared;
+    std::uint64_t length = 0;
     // A file whose bytes this scan, or another of its run, has read already is neither
     // opened nor read again: what the session's look saw identifies those bytes.
     const std::optional<fs::SeenFile> seen = fs_.SeenInSession(fileName);
     if (const KeptReferences* known =
             seen ? readFiles_.Known(seen->identity, scanned, scanner_, collector) : nullptr) {
       NoteLocation(seen->hostPath);
-      Tell(WalkedEntry::Outcome::Read, fs::FsError::None, seen->identity.size);
+      length = seen->identity.size;
+      Tell(WalkedEntry::Outcome::Read, fs::FsError::None, length);
       known->GiveTo(collector);
       declared = known->declaredCharset;
     } else {
@@ -312,12 +314,14 @@ void DocumentScan::Walk(std::string_view seekDir, std::string_view lang) {
         Tell(WalkedEntry::Outcome::FileFailed, file.error);
         continue;
       }
+      length = file.length;
       NoteLocation(file.file->HostPath());
-      Tell(WalkedEntry::Outcome::Read, fs::FsError::None, file.length);
+      Tell(WalkedEntry::Outcome::Read, fs::FsError::None, length);
       // The document itself is no other page's.
       declared = readFiles_.Read(*file.file, scanned, scanner_, collector, iAll > 1);
     }
     walked_.set(static_cast<std::size_t>(iAll));
+    walkedLength_[static_cast<std::size_t>(iAll)] = length;
     const std::string codePage =
         nameCodePage_.empty() ? CodePageForNames(declared, lang) : nameCodePage_;
     for (int found = firstFound; found <= iSrc; ++found) {
@@ -342,19 +346,16 @@ DocumentScan::UsableFile DocumentScan::OpenUsable() const {
 std::optional<std::uint64_t> DocumentScan::Measure(std::string_view seekDir, int slot) {
   if (!AtSeekDir(seekDir)) return std::nullopt;
   // The walk has just tried every entry; one whose file it could not read and measure is
-  // absent here as well, so it need not be looked up, nor its file opened, a second time.
+  // absent here as well. Within the scan's lookup session a second search, directory
+  // change and length query of a walked entry give what the walk's gave, so its
+  // length is the one the walk measured.
   if (!walked_.test(static_cast<std::size_t>(slot))) return std::nullopt;
-  const std::optional<std::string_view> name = FoundName(slot);
-  if (!name) return std::nullopt;
-  const InEntryDirectory inDirectory(*this, seekDir, *name);
-  if (!inDirectory) return std::nullopt;
-  const fs::FsResult<std::uint64_t> measured = fs_.FileLength(fileName);
-  if (!measured) return std::nullopt;
-  return measured.value;
+  return walkedLength_[static_cast<std::size_t>(slot)];
 }
 
 void DocumentScan::Report(std::string_view seekDir, std::string_view lang, ResultList& results) {
   const ReportTexts* texts = ReportTextsFor(lang);
+  const bool compose = results.ReadsLines();
   results.Clear();
   FLen = 0.0f;
   exactTotal = 0;
@@ -365,7 +366,7 @@ void DocumentScan::Report(std::string_view seekDir, std::string_view lang, Resul
     const std::string& entry = srcList[iAll];
     EntryRecord& record = records_[static_cast<std::size_t>(iAll)];
     if (record.state == EntryState::External) {
-      if (texts) results.AddItem(entry + std::string(texts->external));
+      if (texts) results.AddItem(compose ? entry + std::string(texts->external) : std::string());
       continue;
     }
     const std::optional<std::uint64_t> length = Measure(seekDir, iAll);
@@ -374,7 +375,7 @@ void DocumentScan::Report(std::string_view seekDir, std::string_view lang, Resul
       record.reason = UnusableReason::None;
       record.length = *length;
     } else if (record.read) {
-      // Read by the walk, then gone or changed before the report measured it.
+      // Read by the walk, then seekDir could not be made current again for the report.
       record.state = EntryState::Unusable;
       record.reason = UnusableReason::Unreadable;
       record.drivePath.clear();
@@ -383,20 +384,21 @@ void DocumentScan::Report(std::string_view seekDir, std::string_view lang, Resul
     // A name that is not UTF-8 was written in its document's code page; a list that
     // shows text shows it decoded so.
     const auto add = [&](std::string line) {
-      if (record.codePage.empty() || fs::IsValidUtf8(entry)) {
+      if (!compose || record.codePage.empty() || fs::IsValidUtf8(entry)) {
         results.AddItem(std::move(line));
       } else {
         results.AddLegacyItem(std::move(line), record.codePage);
       }
     };
     if (!length) {
-      if (texts) add(entry + std::string(texts->absent));
+      if (texts) add(compose ? entry + std::string(texts->absent) : std::string());
       ++FQntAbsent;
       continue;
     }
     if (texts) {
-      add(entry + std::string(texts->sizeSeparator) + IntegerText(*length) +
-          std::string(texts->bytes));
+      add(compose ? entry + std::string(texts->sizeSeparator) + IntegerText(*length) +
+                        std::string(texts->bytes)
+                  : std::string());
     }
     FLen = AddToTotal(FLen, *length);
     exactTotal = *length > UINT64_MAX - exactTotal ? UINT64_MAX : exactTotal + *length;
@@ -405,7 +407,7 @@ void DocumentScan::Report(std::string_view seekDir, std::string_view lang, Resul
   if (texts) {
     const auto line = [&](std::string_view label, const std::string& number,
                           std::string_view unit) {
-      results.AddItem(std::string(label) + number + std::string(unit));
+      results.AddItem(compose ? std::string(label) + number + std::string(unit) : std::string());
     };
     line(texts->processed, IntegerText(FQnt), texts->files);
     line(texts->absentCount, IntegerText(FQntAbsent), texts->files);

@@ -198,6 +198,8 @@ class DocumentScan : private ScanFields {
   DistinctCount turnedAwayHashes_;
   // The slots whose files this scan's walk opened, measured and read.
   std::bitset<kWorkListCapacity + 1> walked_;
+  // The length that the walk measured for each walked slot.
+  std::array<std::uint64_t, kWorkListCapacity + 1> walkedLength_{};
   // The references of the files this scan has read, so that each file is read once.
   ReadFiles readFiles_;
   // Whether the last return to seekDir failed (seekDir removed or refused meanwhile), so

@@ -22,6 +22,9 @@ class ResultList {
     AddItem(std::move(line));
   }
   virtual int ListCount() const = 0;
+  // Whether anyone reads the lines' text; a list that only counts them is given empty
+  // lines, which spares composing a line per entry.
+  virtual bool ReadsLines() const { return true; }
   // Index of the line shown at the top of the list's view, 0 for the first.
   virtual void SetTopIndex(int index) = 0;
 };

@@ -14,6 +14,7 @@ class UnreadResultList final : public ResultList {
   void Clear() override { count_ = 0; }
   void AddItem(std::string) override { ++count_; }
   int ListCount() const override { return count_; }
+  bool ReadsLines() const override { return false; }
   void SetTopIndex(int) override {}
 
  private:

@@ -94,6 +94,11 @@ struct SharedTables {
   refs::SharedReadings readings;  // each distinct file is read once for the whole site
 };
 
+// What one worker's lookup session may hold before it starts afresh. Pages of one site
+// look into the same folders and pull in the same files, so the session lasts from page
+// to page: each folder and shared file is looked at once, not once per page.
+constexpr std::size_t kWorkerSessionBytes = std::size_t{2} << 20;
+
 // What one worker keeps from page to page.
 class Worker {
  public:
@@ -101,10 +106,15 @@ class Worker {
          SharedTables& shared)
       : fs_(std::move(fileSystem)), options_(options), shared_(shared) {
     MakeScan();
+    session_.emplace(*fs_);
   }
 
   // The page of `document`, none when the file is not one that the file list shows.
   std::optional<SitePage> Scan(const SiteDocument& document) {
+    if (fs_->LookupSessionBytes() > kWorkerSessionBytes) {
+      session_.reset();
+      session_.emplace(*fs_);
+    }
     SitePage page;
     page.document = &document;
     std::string seekDir;
@@ -153,7 +163,7 @@ class Worker {
       if (record.state == scan::EntryState::External) page.externals += 1;
       if (record.state != scan::EntryState::Found) continue;
       bool added = false;
-      const std::uint32_t place = shared_.files.PlaceOf(record.hostPath, record.length, &added);
+      const std::uint32_t place = PlaceOf(record, slot, &added);
       if (options_.fileFacts) {
         page.files.push_back({place, slot == 1 ? std::string_view("document") : record.rule});
         if (added) shared_.files.SetHead(place, FirstBytes(record));
@@ -165,6 +175,22 @@ class Worker {
   }
 
  private:
+  // The file's place in the site's table. The files that pages pull in are asked for
+  // again and again, by every worker at once: each worker keeps the places it was given,
+  // so that the table's lock is taken about once per file and worker. A page's own file
+  // is asked for once and not kept.
+  std::uint32_t PlaceOf(const scan::EntryRecord& record, int slot, bool* added) {
+    if (slot > 1) {
+      if (const auto known = places_.find(record.hostPath); known != places_.end()) {
+        *added = false;
+        return known->second;
+      }
+    }
+    const std::uint32_t place = shared_.files.PlaceOf(record.hostPath, record.length, added);
+    if (slot > 1 && places_.size() < kKeptPlaces) places_.emplace(record.hostPath, place);
+    return place;
+  }
+
   void MakeScan() {
     scan_.emplace(*fs_, options_.setup);
     scan_->ShareReadFiles(shared_.readings);
@@ -243,10 +269,14 @@ class Worker {
   }
 
   std::unique_ptr<fs::FileSystem> fs_;
+  std::optional<fs::LookupSession> session_;  // ends before fs_ does
   std::optional<refs::ConfiguredScan> scan_;
   scan::UnreadResultList results_;  // a page's lines: its records tell all that is needed
   const SiteScanOptions& options_;
   SharedTables& shared_;
+  // Places given to this worker by host path, at most kKeptPlaces of them.
+  static constexpr std::size_t kKeptPlaces = 1 << 14;
+  std::unordered_map<std::string, std::uint32_t> places_;
   // Per file place, the last page (by pageSerial_) that pulled the file in.
   std::vector<std::uint64_t> lastPageOf_;
   std::uint64_t pageSerial_ = 0;

@@ -275,6 +275,9 @@ class FileSystem {
   // Sessions nest; LookupSession opens one for a scope.
   virtual void BeginLookupSession() {}
   virtual void EndLookupSession() {}
+  // About how many bytes the open session's caches hold; 0 when none is open or where the
+  // file system keeps none. A session that spans many scans is renewed past a bound.
+  virtual std::size_t LookupSessionBytes() const { return 0; }
 };
 
 }  // namespace pagetally::fs

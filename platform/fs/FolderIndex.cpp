@@ -39,6 +39,13 @@ FsResult<FolderIndex> FolderIndex::Read(const std::string& hostDirectory) {
   return index;
 }
 
+std::size_t FolderIndex::ApproximateBytes() const {
+  std::size_t bytes = 0;
+  // Each name is held twice, as read and as compared, with a hashed slot and its links.
+  for (const std::string& name : names_) bytes += 2 * (name.size() + 32) + 40;
+  return bytes;
+}
+
 std::vector<std::string_view> FolderIndex::Matches(std::string_view name) const {
   std::vector<std::string_view> found;
   const auto slot = byKey_.find(CompareKey(name));
@@ -65,7 +72,10 @@ std::vector<FolderIndex::Listed> FolderIndex::Matches(const Pattern& pattern) co
 }
 
 void FolderIndexCache::NoteShownFile(std::string hostPath, std::optional<StatedFile> stated) {
-  KnownFile& known = files_[std::move(hostPath)];
+  const std::size_t key = hostPath.size();
+  const auto [slot, added] = files_.try_emplace(std::move(hostPath));
+  if (added) bytes_ += EntryBytes(key);
+  KnownFile& known = slot->second;
   known.shown = true;
   if (stated) known.stated = stated;
 }
@@ -75,6 +85,7 @@ FsResult<const FolderIndex*> FolderIndexCache::Get(const std::string& hostDirect
   if (slot == folders_.end()) {
     FsResult<FolderIndex> read = FolderIndex::Read(hostDirectory);
     if (!read) return read.error;
+    bytes_ += EntryBytes(hostDirectory.size()) + read.value.ApproximateBytes();
     slot =
         folders_.emplace(hostDirectory, std::make_unique<FolderIndex>(std::move(read.value))).first;
   }

@@ -3,8 +3,9 @@
 
 // One host directory read once and indexed by compared name (NameFolding.h), so that
 // finding the names on disk that a name denotes is a map lookup however big the folder.
-// An index is a snapshot: it lives for one scan or one listing (FolderIndexCache), so a
-// file that appears later is seen by the next one.
+// An index is a snapshot: it lives for one lookup session (FolderIndexCache): a scan, a
+// listing, or the pages of one site worker up to a bound, so a file that appears later is
+// seen by the next one.
 
 #include <cstdint>
 #include <memory>
@@ -42,6 +43,8 @@ class FolderIndex {
   std::vector<Listed> Matches(const Pattern& pattern) const;
 
   std::size_t size() const { return names_.size(); }
+  // About what the index holds, in bytes.
+  std::size_t ApproximateBytes() const;
   // Every name as read, with whether the directory said it is a regular file.
   DirectoryNames Entries() const { return {names_, regular_}; }
 
@@ -80,7 +83,10 @@ class FolderIndexCache {
     return known != files_.end() && known->second.stated ? &*known->second.stated : nullptr;
   }
   void NoteStatedFile(std::string hostPath, StatedFile stated) {
-    files_[std::move(hostPath)].stated = stated;
+    const std::size_t key = hostPath.size();
+    const auto [slot, added] = files_.try_emplace(std::move(hostPath));
+    if (added) bytes_ += EntryBytes(key);
+    slot->second.stated = stated;
   }
 
   // Directories, by host path, that have been made current: they are directories and
@@ -89,13 +95,21 @@ class FolderIndexCache {
     return passableDirectories_.contains(hostPath);
   }
   void NotePassableDirectory(std::string hostPath) {
-    passableDirectories_.insert(std::move(hostPath));
+    const std::size_t key = hostPath.size();
+    if (passableDirectories_.insert(std::move(hostPath)).second) bytes_ += EntryBytes(key);
   }
 
   // Which devices hold pseudo file systems, as the files opened so far have shown.
   PseudoFileSystemVerdicts& PseudoVerdicts() { return pseudoVerdicts_; }
 
+  // About what the cache holds, in bytes: a long session renews it past a bound.
+  std::size_t ApproximateBytes() const { return bytes_; }
+
  private:
+  // A rough cost of one hashed entry keyed by `key`: the node, the key's heap text and
+  // the value.
+  static std::size_t EntryBytes(std::size_t key) { return key + 96; }
+
   std::unordered_map<std::string, std::unique_ptr<FolderIndex>> folders_;
   struct KnownFile {
     bool shown = false;
@@ -104,6 +118,7 @@ class FolderIndexCache {
   std::unordered_map<std::string, KnownFile> files_;
   std::unordered_set<std::string> passableDirectories_;
   PseudoFileSystemVerdicts pseudoVerdicts_;
+  std::size_t bytes_ = 0;
 };
 
 }  // namespace pagetally::fs

@@ -111,11 +111,30 @@ LinuxFileSystem::DriveState* LinuxFileSystem::FindDrive(char letter) {
 }
 
 void LinuxFileSystem::BeginLookupSession() {
-  if (sessionDepth_++ == 0) session_ = std::make_unique<FolderIndexCache>();
+  if (sessionDepth_++ == 0) {
+    session_ = std::make_unique<FolderIndexCache>();
+    answers_ = std::make_unique<SessionAnswers>();
+  }
 }
 
 void LinuxFileSystem::EndLookupSession() {
-  if (sessionDepth_ > 0 && --sessionDepth_ == 0) session_.reset();
+  if (sessionDepth_ > 0 && --sessionDepth_ == 0) {
+    session_.reset();
+    answers_.reset();
+  }
+}
+
+std::size_t LinuxFileSystem::LookupSessionBytes() const {
+  return session_ ? session_->ApproximateBytes() + answers_->bytes() : 0;
+}
+
+const std::string* LinuxFileSystem::AnswerKey(std::string_view text) const {
+  if (!answers_) return nullptr;
+  // The answers depend on nothing but the parsed path, which names the same file from
+  // every folder that the text may be asked from.
+  const FsResult<ParsedPath> parsed = Parse(text);
+  if (!parsed) return nullptr;
+  return &answers_->Key(parsed.value);
 }
 
 FolderIndexCache& LinuxFileSystem::Indexes(FolderIndexCache& local) const {
@@ -160,9 +179,12 @@ FsResult<ParsedPath> LinuxFileSystem::Parse(std::string_view text) const {
 FsResult<std::string> LinuxFileSystem::DriveHostRoot(const ParsedPath& parsed) const {
   const DriveState* drive = FindDrive(parsed.drive);
   if (drive == nullptr) return FsError::NotFound;
+  // A session that has seen the root there takes it as there, as it does its folders.
+  if (answers_ && answers_->RootSeen(drive->letter)) return drive->root.hostRoot;
   if (!IsDirectory(drive->root.hostRoot)) return FsError::NoMedium;
   // An unmounted volume often leaves its empty mount directory behind.
   if (drive->root.mustBeMounted && !IsMountPoint(drive->root.hostRoot)) return FsError::NoMedium;
+  if (answers_) answers_->NoteRoot(drive->letter);
   return drive->root.hostRoot;
 }
 
@@ -181,6 +203,9 @@ FsResult<HostLocation> LinuxFileSystem::ResolveDirectory(const ParsedPath& parse
   // The common case, a directory spelt as on disk: one stat settles it, and shows the
   // drive's root to be a directory as well.
   if (std::string direct = DirectHostPath(parsed, count); !direct.empty()) {
+    // One that this session has made current already needs no second look.
+    if (indexes.IsKnownPassableDirectory(direct))
+      return HostLocation{std::move(direct), std::move(part)};
     struct stat info;
     if (stat(direct.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
       return HostLocation{std::move(direct), std::move(part)};
@@ -208,6 +233,24 @@ FsResult<HostLocation> LinuxFileSystem::ResolveDirectory(const ParsedPath& parse
 // Both parse the path once: an entry's directory part can be long, and a scan changes
 // into it twice per entry.
 FsError LinuxFileSystem::ChangeDirectory(std::string_view path) {
+  const std::string* key = AnswerKey(path);
+  if (key == nullptr) return ChangeDirectoryUncached(path);
+  if (const SessionAnswers::Directory* known = answers_->FindDirectory(*key)) {
+    FindDrive(known->drive)->current = known->components;
+    return FsError::None;
+  }
+  // The key names the text from where it was asked; the change below moves both.
+  std::string asked = *key;
+  const char letter = DriveLetterPrefix(path) != 0 ? DriveLetterPrefix(path) : current_;
+  const FsError changed = ChangeDirectoryUncached(path);
+  if (changed == FsError::None) {
+    const DriveState* drive = FindDrive(letter);
+    answers_->NoteDirectory(std::move(asked), {drive->letter, drive->current});
+  }
+  return changed;
+}
+
+FsError LinuxFileSystem::ChangeDirectoryUncached(std::string_view path) {
   const FsResult<ParsedPath> parsed = Parse(path);
   if (!parsed) return parsed.error;
   // A scan changes into an entry's directory and back to seekDir for every entry: once a
@@ -240,6 +283,18 @@ FsResult<std::string> LinuxFileSystem::FullDirectoryPath(std::string_view path) 
 }
 
 FsResult<bool> LinuxFileSystem::FindFile(std::string_view nameOrPattern) const {
+  const std::string* key = AnswerKey(nameOrPattern);
+  if (key == nullptr) return FindFileUncached(nameOrPattern);
+  if (const SessionAnswers::Name* known = answers_->FindName(*key); known && known->found >= 0) {
+    return known->found == 1;
+  }
+  std::string asked = *key;
+  const FsResult<bool> found = FindFileUncached(nameOrPattern);
+  if (found) answers_->NoteName(asked).found = found.value ? 1 : 0;
+  return found;
+}
+
+FsResult<bool> LinuxFileSystem::FindFileUncached(std::string_view nameOrPattern) const {
   FsResult<ParsedPath> parsed = Parse(nameOrPattern);
   if (!parsed) return parsed.error;
   const ParsedPath& path = parsed.value;
@@ -281,6 +336,32 @@ bool LinuxFileSystem::IsShownFileAsSpelt(const ParsedPath& path, FolderIndexCach
 }
 
 FsResult<std::string> LinuxFileSystem::ResolveSingleFile(std::string_view name) const {
+  FsError error = FsError::None;
+  if (const SessionAnswers::Name* known = ResolvedName(name, &error)) return known->host;
+  if (error != FsError::None) return error;
+  return ResolveSingleFileUncached(name);
+}
+
+SessionAnswers::Name* LinuxFileSystem::ResolvedName(std::string_view name, FsError* error) const {
+  const std::string* key = AnswerKey(name);
+  if (key == nullptr) return nullptr;
+  if (SessionAnswers::Name* known = answers_->FindName(*key); known && known->resolved) {
+    return known;
+  }
+  std::string asked = *key;
+  FsResult<std::string> host = ResolveSingleFileUncached(name);
+  if (!host) {
+    *error = host.error;
+    return nullptr;
+  }
+  SessionAnswers::Name& answer = answers_->NoteName(asked);
+  answers_->CountText(host.value.size());
+  answer.resolved = true;
+  answer.host = std::move(host.value);
+  return &answer;
+}
+
+FsResult<std::string> LinuxFileSystem::ResolveSingleFileUncached(std::string_view name) const {
   FsResult<ParsedPath> parsed = Parse(name);
   if (!parsed) return parsed.error;
   const ParsedPath& path = parsed.value;
@@ -345,7 +426,19 @@ FsResult<std::unique_ptr<InputFile>> LinuxFileSystem::OpenForReading(std::string
 
 std::optional<SeenFile> LinuxFileSystem::SeenInSession(std::string_view name) const {
   if (!session_) return std::nullopt;
-  FsResult<std::string> host = ResolveSingleFile(name);
+  FsError error = FsError::None;
+  if (SessionAnswers::Name* known = ResolvedName(name, &error)) {
+    // What the session's stat saw is kept with the answer once it is there.
+    if (!known->stated) {
+      const StatedFile* stated = session_->StatedFileAt(known->host);
+      if (stated == nullptr) return std::nullopt;
+      known->stated = true;
+      known->file = *stated;
+    }
+    return SeenFile{known->file.identity, known->host};
+  }
+  if (error != FsError::None) return std::nullopt;
+  FsResult<std::string> host = ResolveSingleFileUncached(name);
   if (!host) return std::nullopt;
   const StatedFile* stated = session_->StatedFileAt(host.value);
   if (stated == nullptr) return std::nullopt;
@@ -512,6 +605,7 @@ bool LinuxFileSystem::IsWritableDirectory(std::string_view directory) const {
 }
 
 FsError LinuxFileSystem::ReplaceFile(std::string_view path, std::string_view bytes) {
+  ForgetAnswers();
   FsResult<ParsedPath> parsed = Parse(path);
   if (!parsed) return parsed.error;
   const ParsedPath& target = parsed.value;
@@ -539,14 +633,15 @@ FsError LinuxFileSystem::ReplaceFile(std::string_view path, std::string_view byt
 }
 
 FsResult<std::string> LinuxFileSystem::ToDrivePath(std::string_view hostPath) const {
-  std::string key(hostPath);
-  if (const auto known = drivePaths_.find(key); known != drivePaths_.end()) return known->second;
+  if (const auto known = drivePaths_.find(hostPath); known != drivePaths_.end()) {
+    return known->second;
+  }
   FsResult<ParsedPath> located = LocateHostPath(hostPath);
   if (!located) return located.error;
   std::string drivePath = FormatDrivePath(located.value.drive, located.value.components);
   constexpr std::size_t kMostKept = 4096;
   if (drivePaths_.size() >= kMostKept) drivePaths_.clear();
-  drivePaths_.emplace(std::move(key), drivePath);
+  drivePaths_.emplace(std::string(hostPath), drivePath);
   return drivePath;
 }
 

@@ -20,6 +20,7 @@
 #include "platform/fs/FileSystem.h"
 #include "platform/fs/FolderIndex.h"
 #include "platform/fs/PathSearch.h"
+#include "platform/fs/SessionAnswers.h"
 
 namespace pagetally::fs {
 
@@ -82,6 +83,7 @@ class LinuxFileSystem final : public FileSystem {
 
   void BeginLookupSession() override;
   void EndLookupSession() override;
+  std::size_t LookupSessionBytes() const override;
 
  private:
   struct DriveState {
@@ -118,8 +120,25 @@ class LinuxFileSystem final : public FileSystem {
   // The drive letter and components of a host path on one of the drives.
   FsResult<ParsedPath> LocateHostPath(std::string_view hostPath) const;
 
+  // The key of `text` in the session's answers; null outside a session and for a text
+  // that cannot be parsed. Valid until the next call.
+  const std::string* AnswerKey(std::string_view text) const;
+  // A change that this object makes to the disk may change any answer.
+  void ForgetAnswers() const {
+    if (answers_) answers_ = std::make_unique<SessionAnswers>();
+  }
+  FsError ChangeDirectoryUncached(std::string_view path);
+  FsResult<bool> FindFileUncached(std::string_view nameOrPattern) const;
+  FsResult<std::string> ResolveSingleFileUncached(std::string_view name) const;
+  // The session's answer for the one file that `name` denotes, resolved now if need be;
+  // null outside a session, and when it cannot be resolved (then `error` says why, or
+  // stays None where the session cannot keep the answer).
+  SessionAnswers::Name* ResolvedName(std::string_view name, FsError* error) const;
+
   std::vector<DriveState> drives_;
   char current_ = 'c';
+  // What the open session answered (SessionAnswers.h), null while none is open.
+  mutable std::unique_ptr<SessionAnswers> answers_;
   // The folder indexes of the open lookup session, null while none is open. Const
   // queries fill it (the pointer's constness does not reach it): no sharing between
   // threads.
@@ -128,7 +147,13 @@ class LinuxFileSystem final : public FileSystem {
   // ToDrivePath's answers: the drives never change, and a site run asks for the same few
   // shared files from every page. Filled by a const call, so one file system serves one
   // thread.
-  mutable std::unordered_map<std::string, std::string> drivePaths_;
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+  mutable std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> drivePaths_;
 };
 
 }  // namespace pagetally::fs

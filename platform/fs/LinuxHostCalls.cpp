@@ -19,6 +19,7 @@
 namespace pagetally::fs {
 
 FsError LinuxFileSystem::CreateDirectories(std::string_view directory) {
+  ForgetAnswers();
   const FsResult<std::string> host = ToHostPath(directory);
   if (!host) return host.error;
   std::error_code error;
@@ -60,6 +61,7 @@ HostFileLookup LinuxFileSystem::LookUpHostFile(std::string_view hostPath) const 
 }
 
 FsError LinuxFileSystem::RemoveFile(std::string_view path) {
+  ForgetAnswers();
   const FsResult<std::string> host = ResolveSingleFile(path);
   if (!host) return host.error;
   return unlink(host.value.c_str()) == 0 ? FsError::None : ErrorFromErrno(errno);

@@ -198,8 +198,8 @@ TEST_F(RealTreeScanTest, RefusedDirectoryAndVanishedFileAreAbsent) {
 }
 
 // Resolving an entry costs in proportion to its length, and entries can be 32 KB long: each
-// is looked up once by the walk and once more by the report only when the walk read it.
-TEST_F(RealTreeScanTest, EntriesAreLookedUpOncePerPhaseAndAbsentOnesOnlyByTheWalk) {
+// is looked up once, by the walk; the report measures from what the walk found.
+TEST_F(RealTreeScanTest, EntriesAreLookedUpOnceByTheWalkAndNotAgainByTheReport) {
   tree.WriteFile("site/index.html",
                  "src=pages/a.html src=gone.gif src=pages/../pages/../pages/b.gif src=no/c.gif");
   tree.WriteFile("site/pages/a.html", "src=../gone.gif");
@@ -217,10 +217,11 @@ TEST_F(RealTreeScanTest, EntriesAreLookedUpOncePerPhaseAndAbsentOnesOnlyByTheWal
     std::string call;
     long times;
   } expected[] = {
-      {"FindFile index.html", 2},
-      {"FindFile pages/a.html", 2},
-      {"FindFile pages/../pages/../pages/b.gif", 2},
-      {"ChangeDirectory C:\\site\\pages/../pages/../pages", 2},
+      {"FindFile index.html", 1},
+      {"FindFile pages/a.html", 1},
+      {"FindFile pages/../pages/../pages/b.gif", 1},
+      {"ChangeDirectory C:\\site\\pages/../pages/../pages", 1},
+      {"FileLength b.gif", 1},
       {"FindFile gone.gif", 1},
       {"FindFile no/c.gif", 1},
       {"FindFile pages/../gone.gif", 1},

@@ -133,6 +133,7 @@ class ForwardingFileSystem : public fs::FileSystem {
   }
   void BeginLookupSession() override { inner_.BeginLookupSession(); }
   void EndLookupSession() override { inner_.EndLookupSession(); }
+  std::size_t LookupSessionBytes() const override { return inner_.LookupSessionBytes(); }
 
  protected:
   fs::FileSystem& inner_;

@@ -153,6 +153,10 @@ class RecordingFileSystem final : public fs::FileSystem {
   }
   void BeginLookupSession() override { Note("BeginLookupSession"); }
   void EndLookupSession() override { Note("EndLookupSession"); }
+  std::size_t LookupSessionBytes() const override {
+    Note("LookupSessionBytes");
+    return 4242;
+  }
 
  private:
   template <class... Args>
@@ -238,6 +242,8 @@ const std::vector<Call>& EveryCall() {
          f.EndLookupSession();
          return true;
        }},
+      {"LookupSessionBytes", "LookupSessionBytes",
+       [](F& f) { return f.LookupSessionBytes() == 4242; }},
   };
   return calls;
 }

@@ -144,6 +144,44 @@ TEST_F(PathResolutionTest, ChangesInsideALookupSessionAreTheSameEachTime) {
   }
 }
 
+TEST_F(PathResolutionTest, AnswersInsideALookupSessionFollowTheCurrentDirectory) {
+  // A session keeps what it answered by the text asked: the same relative text from
+  // another directory, or from another current directory of the drive it names, is
+  // another question.
+  c.WriteFile("Web/Site/img/a.gif", "1");
+  c.WriteFile("Web/Other/a.gif", "22");
+  d.WriteFile("Data/a.gif", "333");
+  d.WriteFile("Data/Sub/a.gif", "4444");
+  const LookupSession session(*fs);
+  for (int round = 0; round < 2; ++round) {
+    const struct {
+      std::string_view directory;
+      std::string_view name;
+      std::uint64_t length;
+    } cases[] = {
+        {"C:\\Web\\Site\\img", "a.gif", 1},
+        {"C:\\Web\\Other", "a.gif", 2},
+        {"C:\\Web\\Other", "..\\Site\\img\\a.gif", 1},
+        {"D:\\Data", "d:a.gif", 3},
+        {"D:\\Data\\Sub", "d:a.gif", 4},
+        {"D:\\Data\\Sub", "d:..\\a.gif", 3},
+    };
+    for (const auto& one : cases) {
+      ASSERT_EQ(fs->ChangeDirectory(one.directory), FsError::None) << one.directory;
+      EXPECT_TRUE(fs->FindFile(one.name).value) << one.directory << " " << one.name;
+      EXPECT_EQ(fs->FileLength(one.name).value, one.length) << one.directory << " " << one.name;
+      ASSERT_TRUE(fs->SeenInSession(one.name));
+      EXPECT_EQ(fs->SeenInSession(one.name)->identity.size, one.length) << one.name;
+    }
+  }
+  // What this file system writes itself is seen at once.
+  ASSERT_EQ(fs->ChangeDirectory("C:\\Web\\Other"), FsError::None);
+  EXPECT_FALSE(fs->FindFile("new.txt").value);
+  ASSERT_EQ(fs->ReplaceFile("C:\\Web\\Other\\new.txt", "abc"), FsError::None);
+  EXPECT_TRUE(fs->FindFile("new.txt").value);
+  EXPECT_EQ(fs->FileLength("new.txt").value, 3u);
+}
+
 TEST_F(PathResolutionTest, VanishedDriveHasNoMedium) {
   auto gone = std::make_unique<TempTree>();
   LinuxFileSystem withGone({{c.root(), ""}, {gone->root(), "GONE"}}, c.root());
