@@ -54,11 +54,10 @@ class ConfiguredScan {
   const scan::DocumentScan& Scan() const { return scan_; }
   scan::DocumentScan& Scan() { return scan_; }
   const ScanSetup& Setup() const { return setup_; }
-  // From now on each file read by the classic rules is read once for every scan that
-  // shares `shared`, which must outlive this one. What the extended rules give depends on
-  // the folders that the page's addresses start from, so they read for each page.
+  // From now on each file is read once, by each set of rules, for every scan that shares
+  // `shared`, which must outlive this one.
   void ShareReadFiles(SharedReadings& shared) {
-    if (!setup_.extendedRules) scan_.ShareReadFiles(&shared.byRules);
+    scan_.ShareReadFiles(&shared.byRules);
     classicScan_.ShareReadFiles(&shared.byClassicRules);
   }
   // From now on the scans' large tables and the large files' searches are held in

@@ -1,17 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "refs/ExtendedReferenceScanner.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "platform/fs/NameFolding.h"
 #include "refs/HtmlReferences.h"
 #include "refs/PhpSource.h"
+#include "refs/ReferenceEmitter.h"
 #include "refs/ReferenceRules.h"
 #include "refs/ScriptImports.h"
-#include "refs/TextPositions.h"
 
 namespace pagetally::refs {
 namespace {
@@ -93,117 +94,60 @@ FileKind KindOf(const scan::ScannedFile& scanned) {
   return FileKind::Other;
 }
 
-std::size_t FolderHash(const SitePath& folder) {
-  std::size_t hash = folder.size();
-  for (const std::string& segment : folder) {
-    hash = hash * 1000003u ^ std::hash<std::string>{}(segment);
-  }
-  return hash;
+// One more value mixed into a reading key (SplitMix64's finaliser), so that the keys of
+// different folders meet no more often than two random 64-bit numbers: readings are shared
+// by the pages of a whole site, and a key that two readings share gives one the other's
+// references.
+std::uint64_t Mixed(std::uint64_t key, std::uint64_t value) {
+  std::uint64_t z = key ^ (value + 0x9e3779b97f4a7c15ULL + (key << 6) + (key >> 2));
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+  return z ^ (z >> 31);
 }
 
-bool HoldsNothingComputed(std::string_view text) {
-  return text.find('\0') == std::string_view::npos &&
-         text.find("\xEF\xBF\xBD") == std::string_view::npos;
+std::uint64_t WithFolder(std::uint64_t key, const SitePath& folder) {
+  key = Mixed(key, folder.size());
+  for (const std::string& segment : folder) key = Mixed(key, std::hash<std::string>{}(segment));
+  return key;
 }
 
-// Turns the references of one file into the scan's, with their places.
-class Emitter {
- public:
-  // `folder`: the file's own, which the scan's entries continue from; `addressFolder`:
-  // the one its addresses are relative to.
-  Emitter(std::string_view bytes, const SitePath& folder, const SitePath& addressFolder,
-          const SitePath& root, scan::ReferenceSink& sink, bool php)
-      : folder_(folder),
-        addressFolder_(addressFolder),
-        root_(root),
-        base_{false, addressFolder, root},
-        sink_(sink),
-        php_(php),
-        positions_(bytes, fs::IsValidUtf8(bytes)) {}
+// The buffer that files are read into is kept from file to file up to this size.
+constexpr std::size_t kKeptBufferBytes = std::size_t{256} << 10;
 
-  void Address(RuleReference reference) {
-    if (reference.use == ReferenceUse::Base) {
-      base_ = BaseOf(reference.address, {false, addressFolder_, root_});
-      return;
+// Reads all of `file`, which held `expected` bytes when it was opened, into `bytes`, or
+// stops one byte past kExtendedReadLimit. False when a read failed.
+bool ReadWhole(fs::InputFile& file, std::uint64_t expected, std::string& bytes) {
+  // Room for one byte more than expected, so that the read that finds the end goes into
+  // the buffer as it is: the bytes are read where they stay, and copied nowhere.
+  bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(expected, kExtendedReadLimit)) + 1);
+  std::size_t have = 0;
+  for (;;) {
+    if (have == bytes.size()) {
+      if (have > kExtendedReadLimit) break;
+      bytes.resize(std::min(kExtendedReadLimit + 1, std::max(2 * have, std::size_t{1} << 16)));
     }
-    const PageAddress address = ResolveAddress(reference.address, base_);
-    if (address.kind == PageAddress::Kind::None) return;
-    scan::Reference out;
-    out.rule = reference.rule;
-    out.link = reference.use == ReferenceUse::Link;
-    std::string text;
-    if (address.kind == PageAddress::Kind::External) {
-      out.external = true;
-      text = Trimmed(reference.address);
-    } else {
-      text = RelativePath(address.path, folder_);
-      // In a PHP source, code that writes part of an address leaves it naming no file.
-      if (php_ && !HoldsNothingComputed(text)) return;
-      if (text != reference.address) out.written = reference.address;
-    }
-    Send(out, text, reference.offset);
+    const std::int64_t count = file.Read(bytes.data() + have, bytes.size() - have);
+    if (count < 0) return false;
+    if (count == 0) break;
+    have += static_cast<std::size_t>(count);
   }
-
-  // PHP looks for a relative path first from the folder of the script that runs, the
-  // including page's; the path is one on disk, taken as it stands.
-  void Include(PhpInclude include) {
-    scan::Reference out;
-    out.rule = include.rule;
-    std::string path = include.path;
-    if (path.starts_with('/')) {
-      out.external = true;  // a path on the server, not in the site
-    } else if (addressFolder_ != folder_) {
-      // The way from the file's folder to the page's, through the folders they share.
-      std::size_t common = 0;
-      while (common < folder_.size() && common < addressFolder_.size() &&
-             folder_[common] == addressFolder_[common]) {
-        ++common;
-      }
-      std::string way;
-      for (std::size_t i = common; i < folder_.size(); ++i) way += "../";
-      for (std::size_t i = common; i < addressFolder_.size(); ++i) way += addressFolder_[i] + "/";
-      path = way + path;
-      out.written = include.path;
-    }
-    Send(out, path, include.offset);
-  }
-
- private:
-  static std::string Trimmed(std::string_view text) {
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= 0x20) text.remove_prefix(1);
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= 0x20) text.remove_suffix(1);
-    return std::string(text);
-  }
-
-  void Send(scan::Reference& out, const std::string& text, std::size_t offset) {
-    if (text.size() > scan::kMaxReferenceLength) return;
-    out.text = text;
-    if (sink_.WantsLineNumbers()) {
-      const TextPosition at = positions_.At(offset);
-      out.line = at.line;
-      out.column = at.column;
-    }
-    sink_.OnReference(out);
-  }
-
-  const SitePath& folder_;
-  const SitePath& addressFolder_;
-  const SitePath& root_;
-  AddressBase base_;
-  scan::ReferenceSink& sink_;
-  bool php_;
-  TextPositions positions_;
-};
+  bytes.resize(have);
+  return true;
+}
 
 }  // namespace
 
-int ExtendedReferenceScanner::ReadingKey(const scan::ScannedFile& scanned) const {
-  // Addresses come out relative to the file's folder and resolve from its address
-  // folder, so a file read from other folders (a link to it, another including page) is
-  // another reading.
-  const std::size_t folders = FolderHash(FolderFromRoot(documentFolder_, scanned.folder)) * 31 +
-                              FolderHash(FolderFromRoot(documentFolder_, scanned.addressFolder));
-  return static_cast<int>(static_cast<std::size_t>(KindOf(scanned)) + 8 * (folders & 0xFFFFFF));
+std::uint64_t ExtendedReferenceScanner::ReadingKey(const scan::ScannedFile& scanned) const {
+  const FileKind kind = KindOf(scanned);
+  // A file of no kind that is read is only measured, from wherever it is named.
+  if (kind == FileKind::Other) return 0;
+  // Addresses come out relative to the file's folder and resolve from its address folder
+  // and the root, so a file read from other folders (a link to it, another including page)
+  // is another reading.
+  std::uint64_t key = static_cast<std::uint64_t>(kind);
+  key = WithFolder(key, FolderFromRoot(documentFolder_, scanned.folder));
+  key = WithFolder(key, FolderFromRoot(documentFolder_, scanned.addressFolder));
+  return WithFolder(key, root_);
 }
 
 bool ExtendedReferenceScanner::IsIncluded(const scan::ScannedFile& scanned) const {
@@ -217,21 +161,22 @@ bool ExtendedReferenceScanner::Scan(fs::InputFile& file, const scan::ScannedFile
   const std::optional<fs::FileIdentity> identity = file.IdentityAtOpen();
   if (identity && identity->size > kExtendedReadLimit) return true;
 
-  std::string bytes;
-  std::vector<char> chunk(std::size_t{1} << 16);
-  while (bytes.size() <= kExtendedReadLimit) {
-    const std::int64_t count = file.Read(chunk.data(), chunk.size());
-    if (count < 0) return false;
-    if (count == 0) break;
-    bytes.append(chunk.data(), static_cast<std::size_t>(count));
-  }
+  std::string& bytes = bytes_;
+  if (!ReadWhole(file, identity ? identity->size : 0, bytes)) return false;
+  // A large page's bytes are not held on to for the files after it.
+  const struct Release {
+    std::string& bytes;
+    ~Release() {
+      if (bytes.capacity() > kKeptBufferBytes) std::string().swap(bytes);
+    }
+  } release{bytes};
   if (bytes.size() > kExtendedReadLimit) return true;  // it grew past the limit meanwhile
   // Text formats hold no NUL: a file that does is a picture or data of some other kind.
   if (std::memchr(bytes.data(), '\0', std::min<std::size_t>(bytes.size(), 1024))) return true;
 
   const SitePath folder = FolderFromRoot(documentFolder_, scanned.folder);
   const SitePath addressFolder = FolderFromRoot(documentFolder_, scanned.addressFolder);
-  Emitter emitter(bytes, folder, addressFolder, root_, sink, kind == FileKind::Php);
+  ReferenceEmitter emitter(bytes, folder, addressFolder, root_, sink, kind == FileKind::Php);
   const auto address = [&](RuleReference reference) { emitter.Address(std::move(reference)); };
   switch (kind) {
     case FileKind::Page:

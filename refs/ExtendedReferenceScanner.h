@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "refs/PageAddress.h"
@@ -40,13 +41,14 @@ class ExtendedReferenceScanner final : public scan::ReferenceScanner {
   bool Scan(fs::InputFile& file, const scan::ScannedFile& scanned,
             scan::ReferenceSink& sink) override;
   // A file is read by the rules of its kind and relative to its folder.
-  int ReadingKey(const scan::ScannedFile& scanned) const override;
+  std::uint64_t ReadingKey(const scan::ScannedFile& scanned) const override;
   // What PHP includes is part of the including page, whose addresses it shares.
   bool IsIncluded(const scan::ScannedFile& scanned) const override;
 
  private:
   SitePath documentFolder_;
   SitePath root_;
+  std::string bytes_;  // the file being read
 };
 
 }  // namespace pagetally::refs

@@ -29,8 +29,7 @@ std::size_t ReadingHash::operator()(const ReadingOf& key) const {
   const fs::FileIdentity& id = key.identity;
   std::size_t hash = std::hash<std::uint64_t>{}(id.inode);
   for (const std::uint64_t part : {id.device, id.size, static_cast<std::uint64_t>(id.changeSeconds),
-                                   static_cast<std::uint64_t>(id.changeNanoseconds),
-                                   static_cast<std::uint64_t>(key.reading)}) {
+                                   static_cast<std::uint64_t>(id.changeNanoseconds), key.reading}) {
     hash ^= std::hash<std::uint64_t>{}(part) + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
   }
   return hash;

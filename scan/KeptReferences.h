@@ -45,7 +45,7 @@ struct KeptReferences {
 // Which reading of which bytes: a file's identity and the scanner's reading key.
 struct ReadingOf {
   fs::FileIdentity identity;
-  int reading = 0;  // ReferenceScanner::ReadingKey
+  std::uint64_t reading = 0;  // ReferenceScanner::ReadingKey
   friend bool operator==(const ReadingOf&, const ReadingOf&) = default;
 };
 

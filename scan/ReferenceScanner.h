@@ -53,7 +53,7 @@ class ReferenceScanner {
   // Tells apart the readings that one file may get from this scanner by what the scan knows
   // of it (its name, the rule that found it): the references of one reading stand for every
   // other read of the same bytes with the same key. 0 where the bytes alone decide.
-  virtual int ReadingKey(const ScannedFile& scanned) const {
+  virtual std::uint64_t ReadingKey(const ScannedFile& scanned) const {
     static_cast<void>(scanned);
     return 0;
   }

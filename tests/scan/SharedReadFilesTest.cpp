@@ -5,8 +5,11 @@
 
 #include "scan/SharedReadFiles.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <sys/stat.h>
+#include <time.h>
 
 #include <chrono>
 #include <map>
@@ -140,7 +143,7 @@ TEST(SharedReadFiles, AFileThatIsAnotherFileNowOrChangedAMomentAgoIsReadAgain) {
   const Case cases[] = {
       {"replaced, same length", true, true},
       {"rewritten in place, other length", false, true},
-      {"rewritten in place a moment ago", false, false},
+      {"rewritten in place, not settled yet", false, false},
   };
   for (const Case& c : cases) {
     TempTree tree;
@@ -163,7 +166,13 @@ TEST(SharedReadFiles, AFileThatIsAnotherFileNowOrChangedAMomentAgoIsReadAgain) {
     } else {
       tree.WriteFile("site/a.inc", "src=dddd.gif");
     }
-    if (c.settled) WaitUntilSettled();
+    if (c.settled) {
+      WaitUntilSettled();
+    } else {
+      // Dated a little ahead, the change stays unsettled however slowly the rest runs.
+      timespec ahead[2] = {{0, UTIME_OMIT}, {time(nullptr) + 30, 0}};
+      ASSERT_EQ(utimensat(AT_FDCWD, tree.HostPath("site/a.inc").c_str(), ahead, 0), 0);
+    }
     const std::vector<std::string> alone = Report(*linux, nullptr, "two.html");
     counted.opened.clear();
     EXPECT_EQ(Report(counted, &shared, "two.html"), alone) << c.name;

@@ -3,11 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 #include <string>
+#include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
+#include "refs/ConfiguredScan.h"
+#include "refs/PageAddress.h"
 #include "scan/DocumentScan.h"
 #include "scan/StreamingReferenceScanner.h"
 #include "scan/VectorResultList.h"
@@ -127,6 +132,80 @@ TEST_F(SiteScanTest, TransferTotalsPerPage) {
     }
     EXPECT_EQ(pages[0].gzipTotal,
               ScanSite(documents, Factory(), Options(1, {.gzip = true})).pages[0].gzipTotal);
+  }
+}
+
+// With the extended rules a file's reading depends on the folders its addresses start
+// from; the pages of a site share readings, which must give each page what its own scan
+// gives. Pages in three folders pull in one PHP include (whose addresses are the including
+// page's), one stylesheet by different spellings, and scripts that import each other.
+TEST(SiteScanExtendedTest, EachPageIsItsOwnScanByTheExtendedRules) {
+  testsupport::TempTree tree;
+  tree.WriteFile("site/inc/header.php",
+                 "<?php include \"menu.php\"; ?>\n<img src=\"img/logo.gif\">\n"
+                 "<link rel=stylesheet href=\"css/site.css\">");
+  tree.WriteFile("site/inc/menu.php", "<img src=\"../img/menu.gif\"><a href=\"a.html\">a</a>");
+  tree.WriteFile("site/css/site.css",
+                 "@import \"more.css\";\nbody{background:url(../img/bg.gif)}\n"
+                 ".x{background:url(\"/img/logo.gif\")}");
+  tree.WriteFile("site/css/more.css", ".y{background:url(img/inner.gif)}");
+  tree.WriteFile("site/js/app.js", "import './lib.js';\nimport '/js/lib.js';");
+  tree.WriteFile("site/js/lib.js", "export const a = 1;");
+  for (const char* file : {"img/logo.gif", "img/menu.gif", "img/bg.gif", "sub/img/logo.gif"}) {
+    tree.WriteFile(std::string("site/") + file, std::string("GIF89a") + file);
+  }
+  const std::vector<std::pair<std::string, std::string>> folders = {
+      {"", ""}, {"sub/", "../"}, {"sub/deep/", "../../"}};
+  for (const auto& [folder, up] : folders) {
+    for (const std::string name : {"p1", "p2"}) {
+      tree.WriteFile("site/" + folder + name + ".php",
+                     "<?php include(\"" + up +
+                         "inc/header.php\"); ?>\n<link rel=stylesheet href=\"" + up +
+                         "CSS/site.css\"><link rel=stylesheet href=\"/css/site.css?v=2\">\n" +
+                         "<script type=module src=\"" + up + "js/app.js\"></script>" +
+                         (name == "p2" ? "<base href=\"/\"><img src=\"img/logo.gif\">" : ""));
+    }
+  }
+  // Only files that changed a while ago are shared by their identity.
+  std::this_thread::sleep_for(std::chrono::milliseconds(80));
+  const auto fileSystem = testsupport::MakeFileSystem(tree);
+  const std::vector<SiteDocument> documents =
+      FindSiteDocuments(*fileSystem, "C:\\site", {"php", "html"});
+  ASSERT_EQ(documents.size(), 8u);
+  for (const unsigned workers : {1u, 3u}) {
+    SiteScanOptions options;
+    options.workers = workers;
+    options.setup.extendedRules = true;
+    options.setup.detail = true;
+    const SiteScanResult site = ScanSite(
+        documents, [&] { return testsupport::MakeFileSystem(tree); }, options);
+    ASSERT_EQ(site.pages.size(), documents.size());
+    for (const SitePage& page : site.pages) {
+      const SiteDocument& document = *page.document;
+      const auto single = testsupport::MakeFileSystem(tree);
+      ASSERT_EQ(single->ChangeDirectory(document.directory), fs::FsError::None);
+      refs::ScanSetup setup = options.setup;
+      setup.documentFolder = refs::FolderOfPath(document.shown);
+      refs::ConfiguredScan scan(*single, setup);
+      scan::VectorResultList lines;
+      scan.ScanSize(single->CurrentDirectory(), "English", document.name, lines);
+      std::vector<std::string> absent;
+      for (const scan::EntryRecord& record : scan.Scan().Records()) {
+        if (record.state != scan::EntryState::Absent) continue;
+        absent.push_back(std::string(record.entry) + ":" + std::to_string(record.line) + ":" +
+                         std::to_string(record.column));
+      }
+      std::vector<std::string> pageAbsent;
+      for (const SiteAbsentEntry& entry : page.absentEntries) {
+        pageAbsent.push_back(entry.entry + ":" + std::to_string(entry.line) + ":" +
+                             std::to_string(entry.column));
+      }
+      EXPECT_EQ(page.entries, scan.Scan().Fields().FQnt + scan.Scan().Fields().FQntAbsent)
+          << document.shown;
+      EXPECT_EQ(page.total, scan.Scan().Fields().exactTotal) << document.shown;
+      EXPECT_EQ(page.classicTotal, scan.ClassicTotal()) << document.shown;
+      EXPECT_EQ(pageAbsent, absent) << document.shown;
+    }
   }
 }
 
