@@ -459,14 +459,18 @@ FsResult<FileLocation> LinuxFileSystem::LocateFile(std::string_view name) const 
   return FileLocation{std::move(drivePath.value), std::move(host.value)};
 }
 
+FsResult<DirectoryNames> LinuxFileSystem::FolderNames(const std::string& hostDirectory) const {
+  // A listing in a session has often just read the folder for its files.
+  const FolderIndex* known = session_ ? session_->Find(hostDirectory) : nullptr;
+  return known != nullptr ? FsResult<DirectoryNames>(known->Entries())
+                          : ReadDirectoryNames(hostDirectory);
+}
+
 FsResult<std::vector<std::string>> LinuxFileSystem::ListDirectories(
     std::string_view directory) const {
   FsResult<HostLocation> location = ResolveDirectory(directory);
   if (!location) return location.error;
-  // A listing in a session has often just read the folder for its files.
-  const FolderIndex* known = session_ ? session_->Find(location.value.hostPath) : nullptr;
-  FsResult<DirectoryNames> read = known != nullptr ? FsResult<DirectoryNames>(known->Entries())
-                                                   : ReadDirectoryNames(location.value.hostPath);
+  FsResult<DirectoryNames> read = FolderNames(location.value.hostPath);
   if (!read) return read.error;
   std::vector<std::string> shown;
   for (std::size_t i = 0; i < read.value.names.size(); ++i) {
@@ -486,9 +490,7 @@ FsResult<std::vector<FileSystem::UnreachableEntry>> LinuxFileSystem::ListUnreach
     std::string_view directory) const {
   FsResult<HostLocation> location = ResolveDirectory(directory);
   if (!location) return location.error;
-  const FolderIndex* known = session_ ? session_->Find(location.value.hostPath) : nullptr;
-  FsResult<DirectoryNames> read = known != nullptr ? FsResult<DirectoryNames>(known->Entries())
-                                                   : ReadDirectoryNames(location.value.hostPath);
+  FsResult<DirectoryNames> read = FolderNames(location.value.hostPath);
   if (!read) return read.error;
   std::vector<UnreachableEntry> unreachable;
   for (std::size_t i = 0; i < read.value.names.size(); ++i) {

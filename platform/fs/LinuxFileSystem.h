@@ -101,6 +101,8 @@ class LinuxFileSystem final : public FileSystem {
   // needs no mount check; empty otherwise.
   std::string DirectHostPath(const ParsedPath& parsed, std::size_t count) const;
   FsResult<HostLocation> ResolveDirectory(std::string_view path) const;
+  // The names in a folder, from the session's index of it when it has one.
+  FsResult<DirectoryNames> FolderNames(const std::string& hostDirectory) const;
   // The directory that all of `parsed` names.
   FsResult<HostLocation> ResolveDirectory(const ParsedPath& parsed) const;
   // The directory of the first `count` components, looked up through `indexes`.
