@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "platform/fs/DrivePath.h"
+#include "platform/fs/FileHead.h"
 #include "refs/ReferenceRules.h"
 #include "report/BaselineChecks.h"
 #include "report/Checks.h"
@@ -13,26 +14,6 @@
 #include "scan/NumberText.h"
 
 namespace pagetally::report {
-namespace {
-
-// The first bytes of the file that the scan found for `record`, where it found it; none
-// when it cannot be read.
-std::string FirstBytes(const fs::FileSystem& fileSystem, const scan::EntryRecord& record) {
-  std::string bytes(kTypeSignatureBytes, '\0');
-  const auto file = fileSystem.OpenForReading(record.drivePath);
-  if (!file) return {};
-  std::size_t have = 0;
-  while (have < bytes.size()) {
-    const std::int64_t got = file.value->Read(bytes.data() + have, bytes.size() - have);
-    if (got <= 0) break;
-    have += static_cast<std::size_t>(got);
-  }
-  bytes.resize(have);
-  return bytes;
-}
-
-}  // namespace
-
 std::string_view FindingKey(AuditFinding finding) {
   switch (finding) {
     case AuditFinding::LetterCase:
@@ -116,9 +97,10 @@ DocumentReport BuildDocumentReport(const refs::ConfiguredScan& configured,
                                          : record.rule;
     }
     const std::string_view foundBy = slot == 1 ? refs::rule::kDocument : record.rule;
-    const std::string firstBytes = options.typeSignatures && record.state == scan::EntryState::Found
-                                       ? FirstBytes(fileSystem, record)
-                                       : std::string();
+    const std::string firstBytes =
+        options.typeSignatures && record.state == scan::EntryState::Found
+            ? fs::ReadFileHead(fileSystem, record.drivePath, kTypeSignatureBytes)
+            : std::string();
     entry.type = TypeOfResource(foundBy, firstBytes,
                                 entry.path.empty() ? std::string_view(entry.entry) : entry.path);
     report.entries.push_back(std::move(entry));

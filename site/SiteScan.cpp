@@ -6,6 +6,7 @@
 #include <span>
 #include <unordered_map>
 
+#include "platform/fs/FileHead.h"
 #include "platform/fs/LookupSession.h"
 #include "scan/DocumentScan.h"
 #include "scan/UnreadResultList.h"
@@ -144,7 +145,8 @@ class Worker {
       const std::uint32_t place = PlaceOf(record, slot, &added);
       if (options_.fileFacts) {
         page.files.push_back({place, slot == 1 ? std::string_view("document") : record.rule});
-        if (added) shared_.files.SetHead(place, FirstBytes(record));
+        if (added)
+          shared_.files.SetHead(place, fs::ReadFileHead(*fs_, record.drivePath, kFileHeadBytes));
       }
       if (sent != nullptr) sent->push_back(place);
       if (slot > 1 && FirstOnThisPage(place)) page.pulledIn.push_back(place);
@@ -208,21 +210,6 @@ class Worker {
     if (lastPageOf_[place] == pageSerial_) return false;
     lastPageOf_[place] = pageSerial_;
     return true;
-  }
-
-  // The file's first bytes, as many as its type needs; none when it cannot be read.
-  std::string FirstBytes(const scan::EntryRecord& record) const {
-    std::string bytes(kFileHeadBytes, '\0');
-    const auto file = fs_->OpenForReading(record.drivePath);
-    if (!file) return {};
-    std::size_t have = 0;
-    while (have < bytes.size()) {
-      const std::int64_t got = file.value->Read(bytes.data() + have, bytes.size() - have);
-      if (got <= 0) break;
-      have += static_cast<std::size_t>(got);
-    }
-    bytes.resize(have);
-    return bytes;
   }
 
   static void AddAbsent(SitePage& page, std::span<const scan::EntryRecord> records,
