@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "cli/ReportCommand.h"
+#include "tests/support/InputFiles.h"
 #include "tests/support/TempTree.h"
 
 namespace pagetally::cli {
@@ -134,15 +135,7 @@ TEST_F(CompressedReportTest, TheDefaultReportHasNoColumns) {
 // Long files are marked with how they were counted: a first block that does not compress
 // (sent as it is), Brotli's lower quality past its limit, holes counted without being read.
 TEST_F(CompressedReportTest, LongFilesSayHowTheyWereCounted) {
-  std::string noise(transfer::kIncompressibleProbe + 1, '\0');
-  std::uint32_t state = 2463534242u;
-  for (char& byte : noise) {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    byte = static_cast<char>(state >> 24);
-  }
-  tree.WriteFile("site/noise.bin", noise);
+  tree.WriteFile("site/noise.bin", testsupport::NoiseBytes(transfer::kIncompressibleProbe + 1));
   tree.WriteFile("site/sparse.txt", "text");
   ASSERT_EQ(truncate(tree.HostPath("site/sparse.txt").c_str(), 8 << 20), 0);
   tree.WriteFile("site/index.html", "<img src=noise.bin><img src=sparse.txt>");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/ForwardingFileSystem.h"
+#include "tests/support/InputFiles.h"
 #include "tests/support/TempTree.h"
 #include "transfer/EntryTransfer.h"
 
@@ -26,18 +27,6 @@ std::string MarkupBytes(std::size_t size) {
   return bytes;
 }
 
-std::string NoiseBytes(std::size_t size) {
-  std::string bytes(size, '\0');
-  std::uint32_t state = 2463534242u;
-  for (char& byte : bytes) {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    byte = static_cast<char>(state >> 24);
-  }
-  return bytes;
-}
-
 // Files on each of the ways a file is measured, long enough to be measured in two tasks
 // where both encodings are asked for, and one short one that never is.
 class SiteTransfersTest : public ::testing::Test {
@@ -45,7 +34,8 @@ class SiteTransfersTest : public ::testing::Test {
   SiteTransfersTest() {
     Add("site/app.js", MarkupBytes(kSplitEncodingsLength + 4000));
     Add("site/page.html", MarkupBytes(3000));
-    Add("site/noise.bin", NoiseBytes(std::size_t{3} << 19));  // its first MiB does not compress
+    Add("site/noise.bin",
+        testsupport::NoiseBytes(std::size_t{3} << 19));  // its first MiB does not compress
     Add("site/wide.png", "\x89PNG\r\n\x1A\n" + MarkupBytes(kSplitEncodingsLength));
     // Past the length measured at Brotli's quality 11, mostly a hole: cheap to measure.
     Add("site/sparse.txt", MarkupBytes(5000));

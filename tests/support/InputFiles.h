@@ -18,6 +18,19 @@
 
 namespace pagetally::testsupport {
 
+// Bytes that no compressor can shrink (xorshift32), the same on every run.
+inline std::string NoiseBytes(std::size_t size) {
+  std::string bytes(size, '\0');
+  std::uint32_t state = 2463534242u;
+  for (char& byte : bytes) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    byte = static_cast<char>(state >> 24);
+  }
+  return bytes;
+}
+
 // Bytes held in memory, handed out at most `chunk` at a time. Once `failAfter` bytes have
 // been handed out, every further read fails; with the default the file simply ends.
 class MemoryInputFile final : public fs::InputFile {

@@ -30,20 +30,8 @@ namespace pagetally::transfer {
 namespace {
 
 using testsupport::MemoryInputFile;
+using testsupport::NoiseBytes;
 using testsupport::StretchedFile;
-
-// Bytes that no compressor can shrink, the same on every run.
-std::string NoiseBytes(std::size_t size) {
-  std::string bytes(size, '\0');
-  std::uint32_t state = 2463534242u;
-  for (char& byte : bytes) {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    byte = static_cast<char>(state >> 24);
-  }
-  return bytes;
-}
 
 std::string MarkupBytes(std::size_t size) {
   std::string bytes;
