@@ -48,6 +48,12 @@ constexpr std::size_t kCap = 32768;
 // scanner costs the fill's length five times over, so fills stay few and no longer.
 constexpr std::array<std::uint64_t, 8> kFills = {0, 1000, 32512, 32700, 32768, 65280, 65536, 98304};
 
+// Where a reference's state turns, counted from its start: the cut at the cap, and twice
+// the cap, where the streaming scanner drops the bytes it holds. Deep inside the fill, away
+// from them, reads are passed on whole.
+constexpr std::array<std::uint64_t, 2> kTurns = {kCap, 2 * kCap};
+constexpr std::uint64_t kRaggedReach = 4096;
+
 class Recorder final : public scan::ReferenceSink {
  public:
   void OnReference(const scan::Reference& reference) override {
@@ -95,11 +101,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckReferenceRules(literal.references);
 
   // The same scanner twice: the second scan starts on the buffer that the first left.
+  const fuzz::WholeReads whole(*stretch, kTurns, kRaggedReach);
   scan::StreamingReferenceScanner scanner(kChunkSizes[control & 15], kCap);
   for (int round = 0; round < 2; ++round) {
     Recorder streaming;
     fuzz::StretchedFile file(head, fill, fillCount, tail);
-    fuzz::RaggedReads reads(file, kMostPerRead[(control >> 4) & 7], seed + round);
+    fuzz::RaggedNearTurns reads(file, kMostPerRead[(control >> 4) & 7], seed + round, whole);
     if (!scanner.Scan(reads, streaming)) Fail("streaming scan failed on a readable file", 0);
     if (streaming.references.size() != literal.references.size()) {
       std::fprintf(stderr, "streaming found %zu references, literal %zu\n",
@@ -115,12 +122,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Recorder chunked;
   {
     fuzz::StretchedFile file(head, fill, fillCount, tail);
-    std::string whole(static_cast<std::size_t>(file.size()), '\0');
-    if (file.Read(whole.data(), whole.size()) != static_cast<std::int64_t>(whole.size())) {
+    std::string bytes(static_cast<std::size_t>(file.size()), '\0');
+    if (file.Read(bytes.data(), bytes.size()) != static_cast<std::int64_t>(bytes.size())) {
       Fail("stretched file is short", 0);
     }
-    const std::uint64_t length = whole.size();
-    testsupport::MemoryInputFile memory(std::move(whole), kMostPerRead[(control >> 4) & 7] + 1);
+    const std::uint64_t length = bytes.size();
+    fuzz::ChunkedNearTurns memory(std::move(bytes), kMostPerRead[(control >> 4) & 7] + 1, whole);
     scan::ChunkedScanPlan plan;
     // At most a few dozen stretches, so that a stretched input costs a few scans of itself.
     plan.stretch = std::max<std::uint64_t>(kStretches[(seed >> 5) & 7], length / 32);
