@@ -2,6 +2,7 @@
 #include "cli/ReportCommand.h"
 
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -86,9 +87,10 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
   refs::ConfiguredScan& scan = *scanned;
   // A page of millions of references keeps its finds within this much beside the file;
   // past it they are handed on in pieces and read again. A single document has nothing
-  // to wait for, so its turned-away table is never refused.
+  // to wait for, so its turned-away table and its readings are never refused.
   scan::MemoryBudget memory(kDocumentMemoryBytes);
-  scan.ShareMemory(&memory, /*turnedAwayPrepaid=*/true);
+  scan.ShareMemory(&memory, /*turnedAwayPrepaid=*/true,
+                   /*readingPrepaid=*/std::numeric_limits<std::uint64_t>::max());
   ProgressLine progress(err, showProgress);
   if (showProgress) scan.Scan().SetObserver(&progress);
   scan::VectorResultList results;
