@@ -114,9 +114,9 @@ std::uint64_t WithFolder(std::uint64_t key, const SitePath& folder) {
 // The buffer that files are read into is kept from file to file up to this size.
 constexpr std::size_t kKeptBufferBytes = std::size_t{256} << 10;
 
-// What the readers hold beside the file while they read it, at most: one tag's values and
-// their copies, an SVG style's CSS, the addresses waiting for their tag's end. It grows
-// with the file (about twice its size on pages built for it), to a bound.
+// What the readers hold beside the file while they read it, at most: one tag's values, as
+// the tokenizer reads one and as the tag keeps it, and the address being told; an SVG
+// style's CSS. Up to three times the file on pages built for it, to a bound.
 constexpr std::uint64_t kMostReaderBytes = std::uint64_t{64} << 20;
 
 // Reads all of `file`, which held `expected` bytes when it was opened, into `bytes`, or
@@ -151,7 +151,7 @@ bool ReadWhole(fs::InputFile& file, std::uint64_t expected, std::string& bytes, 
 std::uint64_t ReadingBytes(FileKind kind, std::uint64_t size) {
   if (size <= kKeptBufferBytes) return 0;
   const std::uint64_t bytes = std::min<std::uint64_t>(size, kExtendedReadLimit + 1);
-  return (kind == FileKind::Php ? 2 * bytes : bytes) + std::min(2 * bytes, kMostReaderBytes);
+  return (kind == FileKind::Php ? 2 * bytes : bytes) + std::min(3 * bytes, kMostReaderBytes);
 }
 
 }  // namespace
