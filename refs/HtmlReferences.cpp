@@ -13,38 +13,11 @@
 #include "refs/HtmlTokenizer.h"
 #include "refs/ReferenceRules.h"
 #include "refs/ScriptImports.h"
+#include "refs/SrcsetCandidates.h"
 #include "scan/ReferenceScanner.h"
 
 namespace pagetally::refs {
 namespace {
-
-// Calls `each` with the addresses of a srcset's candidates, in order (SrcsetAddresses).
-template <typename Each>
-void ForEachSrcsetAddress(std::string_view srcset, Each each) {
-  // The candidate splitting of the HTML standard: an address runs to the next blank; a
-  // comma that ends it ends the candidate, otherwise its descriptors run to the next comma
-  // outside parentheses.
-  std::size_t at = 0;
-  while (at < srcset.size()) {
-    while (at < srcset.size() && (IsAsciiSpace(srcset[at]) || srcset[at] == ',')) ++at;
-    if (at >= srcset.size()) break;
-    std::size_t end = at;
-    while (end < srcset.size() && !IsAsciiSpace(srcset[end])) ++end;
-    std::string_view address = srcset.substr(at, end - at);
-    at = end;
-    if (address.ends_with(',')) {
-      while (address.ends_with(',')) address.remove_suffix(1);
-    } else {
-      int depth = 0;
-      while (at < srcset.size() && (srcset[at] != ',' || depth > 0)) {
-        if (srcset[at] == '(') ++depth;
-        if (srcset[at] == ')' && depth > 0) --depth;
-        ++at;
-      }
-    }
-    if (!address.empty()) each(address);
-  }
-}
 
 // The attributes that references and the tree's facts are read from.
 enum Slot {
