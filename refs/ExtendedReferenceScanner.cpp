@@ -116,8 +116,10 @@ constexpr std::size_t kKeptBufferBytes = std::size_t{256} << 10;
 
 // What the readers hold beside the file while they read it, at most: one tag's values, as
 // the tokenizer reads one and as the tag keeps it, and the address being told; an SVG
-// style's CSS. Up to three times the file on pages built for it, to a bound.
-constexpr std::uint64_t kMostReaderBytes = std::uint64_t{64} << 20;
+// style's CSS. Up to three times the file on pages built for it (one address of 9.5 MB),
+// to a bound above the 84 MiB of the largest measured (an SVG style around a tag with two
+// values of 16 MiB).
+constexpr std::uint64_t kMostReaderBytes = std::uint64_t{96} << 20;
 
 // Reads all of `file`, which held `expected` bytes when it was opened, into `bytes`, or
 // stops one byte past kExtendedReadLimit. `grow` is asked before the buffer passes the
