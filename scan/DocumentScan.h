@@ -16,6 +16,7 @@
 #include "platform/fs/FileSystem.h"
 #include "scan/DistinctCount.h"
 #include "scan/EntryRecord.h"
+#include "scan/EntrySplit.h"
 #include "scan/ReadFiles.h"
 #include "scan/ReferenceScanner.h"
 #include "scan/ResultList.h"
@@ -168,14 +169,18 @@ class DocumentScan : private ScanFields {
   void KeepEntryPrefix(std::string_view seekDir, int slot, std::string_view name);
   void Report(std::string_view seekDir, std::string_view lang, ResultList& results);
   // Returns whether the candidate became a new entry.
-  bool Append(std::string candidate);
+  bool Append(std::string_view candidate);
   // Notes what the walk did with the entry in iAll, and tells the observer.
   void Tell(WalkedEntry::Outcome outcome, fs::FsError error = fs::FsError::None,
             std::uint64_t length = 0);
   // Notes where the file that the walk is about to read for iAll lies.
   void NoteLocation(std::string_view hostPath);
+  // The same for a file that the session has seen, which may know its drive path.
+  void NoteLocation(fs::SeenFile&& seen);
   // Why the search found no file for `entry`, which is relative to the current directory.
   UnusableReason WhyNotFound(std::string_view entry) const;
+  // CodePageForNames of a file that declared `declared`, in `lang`.
+  const std::string& CodePageFor(std::string_view declared, std::string_view lang);
   // Opens and measures fileName in the current directory.
   UsableFile OpenUsable() const;
   // Length of the file of the entry in `slot`, or none when the entry is absent or its
@@ -215,8 +220,16 @@ class DocumentScan : private ScanFields {
   // For each walked slot, the directory part that its file's addresses are relative to
   // (ScannedFile::addressFolder).
   std::array<std::string, kWorkListCapacity + 1> addressFolder_;
-  std::string legacyName_;    // the last decoded name that FoundName gave
-  std::string nameCodePage_;  // SetNameCodePage's, empty when none is set
+  EntrySplit split_;       // SplitEntry's last split
+  std::string candidate_;  // the Collector's last candidate entry
+  struct CodePageOf {
+    std::string declared;
+    std::string lang;
+    std::string codePage;
+  };
+  std::optional<CodePageOf> codePageOf_;  // CodePageFor's last answer
+  std::string legacyName_;                // the last decoded name that FoundName gave
+  std::string nameCodePage_;              // SetNameCodePage's, empty when none is set
   ScanObserver* observer_ = nullptr;
   bool countPositions_ = false;
   bool explainNotFound_ = false;

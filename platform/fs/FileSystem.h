@@ -69,6 +69,7 @@ struct FileIdentity {
 struct SeenFile {
   FileIdentity identity;
   std::string hostPath;
+  std::string drivePath;  // where the session worked it out already, else empty
 };
 
 // What tells directories apart however they are reached: two paths, through links or

@@ -131,10 +131,17 @@ std::size_t LinuxFileSystem::LookupSessionBytes() const {
 const std::string* LinuxFileSystem::AnswerKey(std::string_view text) const {
   if (!answers_) return nullptr;
   // The answers depend on nothing but the parsed path, which names the same file from
-  // every folder that the text may be asked from.
-  const FsResult<ParsedPath> parsed = Parse(text);
-  if (!parsed) return nullptr;
-  return &answers_->Key(parsed.value);
+  // every folder that the text may be asked from. The key is built the way Parse resolves
+  // the text, and refused where Parse refuses it.
+  if (text.size() > kMaxPathLength || text.find('\0') != std::string_view::npos) return nullptr;
+  char letter = current_;
+  if (const char named = DriveLetterPrefix(text)) {
+    letter = named;
+    text.remove_prefix(2);
+  }
+  const DriveState* drive = FindDrive(letter);
+  if (drive == nullptr) return nullptr;
+  return &answers_->Key(drive->letter, drive->current, text);
 }
 
 FolderIndexCache& LinuxFileSystem::Indexes(FolderIndexCache& local) const {
@@ -233,10 +240,18 @@ FsResult<HostLocation> LinuxFileSystem::ResolveDirectory(const ParsedPath& parse
 // Both parse the path once: an entry's directory part can be long, and a scan changes
 // into it twice per entry.
 FsError LinuxFileSystem::ChangeDirectory(std::string_view path) {
+  const bool fromRoot = answers_ && NamesDrive(path) && path.size() > 2 && IsSeparator(path[2]);
+  if (fromRoot) {
+    if (const SessionAnswers::Directory* known = answers_->FindDirectoryByText(path)) {
+      FindDrive(known->drive)->current = known->components;
+      return FsError::None;
+    }
+  }
   const std::string* key = AnswerKey(path);
   if (key == nullptr) return ChangeDirectoryUncached(path);
   if (const SessionAnswers::Directory* known = answers_->FindDirectory(*key)) {
     FindDrive(known->drive)->current = known->components;
+    if (fromRoot) answers_->NoteDirectoryText(path, known);
     return FsError::None;
   }
   // The key names the text from where it was asked; the change below moves both.
@@ -245,7 +260,9 @@ FsError LinuxFileSystem::ChangeDirectory(std::string_view path) {
   const FsError changed = ChangeDirectoryUncached(path);
   if (changed == FsError::None) {
     const DriveState* drive = FindDrive(letter);
-    answers_->NoteDirectory(std::move(asked), {drive->letter, drive->current});
+    const SessionAnswers::Directory* noted =
+        answers_->NoteDirectory(std::move(asked), {drive->letter, drive->current});
+    if (fromRoot) answers_->NoteDirectoryText(path, noted);
   }
   return changed;
 }
@@ -435,14 +452,22 @@ std::optional<SeenFile> LinuxFileSystem::SeenInSession(std::string_view name) co
       known->stated = true;
       known->file = *stated;
     }
-    return SeenFile{known->file.identity, known->host};
+    // The walk notes where each file it uses lies, and a site's pages use the same files.
+    if (known->drivePath.empty()) {
+      FsResult<std::string> drivePath = ToDrivePath(known->host);
+      if (drivePath) {
+        known->drivePath = std::move(drivePath.value);
+        answers_->CountText(known->drivePath.size());
+      }
+    }
+    return SeenFile{known->file.identity, known->host, known->drivePath};
   }
   if (error != FsError::None) return std::nullopt;
   FsResult<std::string> host = ResolveSingleFileUncached(name);
   if (!host) return std::nullopt;
   const StatedFile* stated = session_->StatedFileAt(host.value);
   if (stated == nullptr) return std::nullopt;
-  return SeenFile{stated->identity, std::move(host.value)};
+  return SeenFile{stated->identity, std::move(host.value), std::string()};
 }
 
 FsResult<std::string> LinuxFileSystem::ResolveFilePath(std::string_view name) const {

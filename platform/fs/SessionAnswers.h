@@ -26,6 +26,7 @@ class SessionAnswers {
     bool resolved = false;   // `host` holds the one file that the name denotes
     bool stated = false;     // `file` holds what the session's stat of that file saw
     std::string host;
+    std::string drivePath;  // host's drive path, empty until asked for
     StatedFile file;
   };
   // Where a change of directory led.
@@ -34,8 +35,12 @@ class SessionAnswers {
     std::vector<std::string> components;
   };
 
-  // The key of `path`, in a buffer that the next call reuses.
-  const std::string& Key(const ParsedPath& path);
+  // The key of the path that `relative` names on `drive` (without its drive letter),
+  // resolved against `current` unless it starts at the root, as ParseDrivePath resolves
+  // it, in a buffer that the next call reuses. It is built without a parsed path, since
+  // every lookup of a scan asks for one.
+  const std::string& Key(char drive, const std::vector<std::string>& current,
+                         std::string_view relative);
 
   Name* FindName(const std::string& key) {
     const auto known = names_.find(key);
@@ -50,7 +55,16 @@ class SessionAnswers {
     const auto known = directories_.find(key);
     return known == directories_.end() ? nullptr : &known->second;
   }
-  void NoteDirectory(std::string key, Directory directory);
+  // Keeps where a change to `key` led; the answer stays where it is.
+  const Directory* NoteDirectory(std::string key, Directory directory);
+  // Where a change by `text`, which names its drive and starts at the drive's root, led:
+  // such a text means the same wherever it is asked from, and a scan changes back to its
+  // directory by the same text after every entry.
+  const Directory* FindDirectoryByText(std::string_view text) const {
+    const auto known = directoryTexts_.find(text);
+    return known == directoryTexts_.end() ? nullptr : known->second;
+  }
+  void NoteDirectoryText(std::string_view text, const Directory* directory);
 
   bool RootSeen(char drive) const;
   void NoteRoot(char drive) { roots_.push_back(drive); }
@@ -61,8 +75,16 @@ class SessionAnswers {
  private:
   std::unordered_map<std::string, Name> names_;
   std::unordered_map<std::string, Directory> directories_;
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+  std::unordered_map<std::string, const Directory*, TextHash, std::equal_to<>> directoryTexts_;
   std::vector<char> roots_;  // drives whose root was there
   std::string key_;
+  std::vector<std::size_t> componentStarts_;  // where each component of key_ begins
   std::size_t bytes_ = 0;
 };
 
