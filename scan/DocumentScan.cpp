@@ -174,11 +174,12 @@ bool HasWildcard(std::string_view name) {
 
 }  // namespace
 
-void DocumentScan::NoteLocation(fs::SeenFile&& seen) {
+void DocumentScan::NoteLocation(const fs::SeenFile& seen) {
   if (seen.hostPath.empty() || seen.drivePath.empty()) return NoteLocation(seen.hostPath);
+  // The slot's texts keep their buffers from the last scan.
   EntryRecord& record = records_[static_cast<std::size_t>(iAll)];
-  record.drivePath = std::move(seen.drivePath);
-  record.hostPath = std::move(seen.hostPath);
+  record.drivePath.assign(seen.drivePath);
+  record.hostPath.assign(seen.hostPath);
 }
 
 void DocumentScan::NoteLocation(std::string_view host) {
@@ -188,7 +189,7 @@ void DocumentScan::NoteLocation(std::string_view host) {
   if (!host.empty()) {
     if (fs::FsResult<std::string> drivePath = fs_.ToDrivePath(host); drivePath) {
       record.drivePath = std::move(drivePath.value);
-      record.hostPath = std::string(host);
+      record.hostPath.assign(host);
       return;
     }
   }
@@ -312,11 +313,11 @@ void DocumentScan::Walk(std::string_view seekDir, std::string_view lang) {
     std::uint64_t length = 0;
     // A file whose bytes this scan, or another of its run, has read already is neither
     // opened nor read again: what the session's look saw identifies those bytes.
-    std::optional<fs::SeenFile> seen = fs_.SeenInSession(fileName);
+    const std::optional<fs::SeenFile> seen = fs_.SeenInSession(fileName);
     if (const KeptReferences* known =
             seen ? readFiles_.Known(seen->identity, scanned, scanner_, collector) : nullptr) {
       length = seen->identity.size;
-      NoteLocation(std::move(*seen));
+      NoteLocation(*seen);
       Tell(WalkedEntry::Outcome::Read, fs::FsError::None, length);
       known->GiveTo(collector);
       declared = known->declaredCharset;

@@ -176,7 +176,7 @@ class DocumentScan : private ScanFields {
   // Notes where the file that the walk is about to read for iAll lies.
   void NoteLocation(std::string_view hostPath);
   // The same for a file that the session has seen, which may know its drive path.
-  void NoteLocation(fs::SeenFile&& seen);
+  void NoteLocation(const fs::SeenFile& seen);
   // Why the search found no file for `entry`, which is relative to the current directory.
   UnusableReason WhyNotFound(std::string_view entry) const;
   // CodePageForNames of a file that declared `declared`, in `lang`.

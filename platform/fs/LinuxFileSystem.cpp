@@ -141,6 +141,12 @@ const std::string* LinuxFileSystem::AnswerKey(std::string_view text) const {
   }
   const DriveState* drive = FindDrive(letter);
   if (drive == nullptr) return nullptr;
+  if (text.empty() || !IsSeparator(text.front())) {
+    // The current directory's own part of the key is kept with it.
+    if (const SessionAnswers::Directory* here = answers_->Current(drive->letter)) {
+      return &answers_->Key(*here, text);
+    }
+  }
   return &answers_->Key(drive->letter, drive->current, text);
 }
 
@@ -239,18 +245,23 @@ FsResult<HostLocation> LinuxFileSystem::ResolveDirectory(const ParsedPath& parse
 
 // Both parse the path once: an entry's directory part can be long, and a scan changes
 // into it twice per entry.
+void LinuxFileSystem::MoveTo(const SessionAnswers::Directory& directory) {
+  FindDrive(directory.drive)->current = directory.components;
+  answers_->SetCurrent(directory.drive, &directory);
+}
+
 FsError LinuxFileSystem::ChangeDirectory(std::string_view path) {
   const bool fromRoot = answers_ && NamesDrive(path) && path.size() > 2 && IsSeparator(path[2]);
   if (fromRoot) {
     if (const SessionAnswers::Directory* known = answers_->FindDirectoryByText(path)) {
-      FindDrive(known->drive)->current = known->components;
+      MoveTo(*known);
       return FsError::None;
     }
   }
   const std::string* key = AnswerKey(path);
   if (key == nullptr) return ChangeDirectoryUncached(path);
   if (const SessionAnswers::Directory* known = answers_->FindDirectory(*key)) {
-    FindDrive(known->drive)->current = known->components;
+    MoveTo(*known);
     if (fromRoot) answers_->NoteDirectoryText(path, known);
     return FsError::None;
   }
@@ -261,7 +272,8 @@ FsError LinuxFileSystem::ChangeDirectory(std::string_view path) {
   if (changed == FsError::None) {
     const DriveState* drive = FindDrive(letter);
     const SessionAnswers::Directory* noted =
-        answers_->NoteDirectory(std::move(asked), {drive->letter, drive->current});
+        answers_->NoteDirectory(std::move(asked), {drive->letter, drive->current, {}, {}});
+    answers_->SetCurrent(drive->letter, noted);
     if (fromRoot) answers_->NoteDirectoryText(path, noted);
   }
   return changed;
@@ -277,6 +289,7 @@ FsError LinuxFileSystem::ChangeDirectoryUncached(std::string_view path) {
     direct = DirectHostPath(parsed.value, parsed.value.components.size());
     if (!direct.empty() && session_->IsKnownPassableDirectory(direct)) {
       FindDrive(parsed.value.drive)->current = parsed.value.components;
+      if (answers_) answers_->SetCurrent(parsed.value.drive, nullptr);
       return FsError::None;
     }
   }
@@ -288,6 +301,7 @@ FsError LinuxFileSystem::ChangeDirectoryUncached(std::string_view path) {
     session_->NotePassableDirectory(std::move(direct));
   }
   FindDrive(parsed.value.drive)->current = std::move(location.value.components);
+  if (answers_) answers_->SetCurrent(parsed.value.drive, nullptr);
   return FsError::None;
 }
 
@@ -299,15 +313,39 @@ FsResult<std::string> LinuxFileSystem::FullDirectoryPath(std::string_view path) 
   return FormatDrivePath(parsed.value.drive, location.value.components);
 }
 
+SessionAnswers::Name* LinuxFileSystem::AskedHere(std::string_view text,
+                                                 const SessionAnswers::Directory** here) const {
+  // Only names of the current directory itself: a walk asks each file by its name from the
+  // file's own directory, which all the pages of a site that pull it in share. A longer
+  // relative text is asked from one page's folder, by a few pages at most.
+  *here = nullptr;
+  if (!answers_ || DriveLetterPrefix(text) != 0 ||
+      text.find_first_of("\\/") != std::string_view::npos) {
+    return nullptr;
+  }
+  *here = answers_->Current(current_);
+  return *here != nullptr ? answers_->FindAsked(**here, text) : nullptr;
+}
+
 FsResult<bool> LinuxFileSystem::FindFile(std::string_view nameOrPattern) const {
+  const SessionAnswers::Directory* here = nullptr;
+  if (const SessionAnswers::Name* known = AskedHere(nameOrPattern, &here);
+      known && known->found >= 0) {
+    return known->found == 1;
+  }
   const std::string* key = AnswerKey(nameOrPattern);
   if (key == nullptr) return FindFileUncached(nameOrPattern);
-  if (const SessionAnswers::Name* known = answers_->FindName(*key); known && known->found >= 0) {
+  if (SessionAnswers::Name* known = answers_->FindName(*key); known && known->found >= 0) {
+    if (here != nullptr) answers_->NoteAsked(*here, nameOrPattern, known);
     return known->found == 1;
   }
   std::string asked = *key;
   const FsResult<bool> found = FindFileUncached(nameOrPattern);
-  if (found) answers_->NoteName(asked).found = found.value ? 1 : 0;
+  if (found) {
+    SessionAnswers::Name& answer = answers_->NoteName(asked);
+    answer.found = found.value ? 1 : 0;
+    if (here != nullptr) answers_->NoteAsked(*here, nameOrPattern, &answer);
+  }
   return found;
 }
 
@@ -360,9 +398,12 @@ FsResult<std::string> LinuxFileSystem::ResolveSingleFile(std::string_view name) 
 }
 
 SessionAnswers::Name* LinuxFileSystem::ResolvedName(std::string_view name, FsError* error) const {
+  const SessionAnswers::Directory* here = nullptr;
+  if (SessionAnswers::Name* known = AskedHere(name, &here); known && known->resolved) return known;
   const std::string* key = AnswerKey(name);
   if (key == nullptr) return nullptr;
   if (SessionAnswers::Name* known = answers_->FindName(*key); known && known->resolved) {
+    if (here != nullptr) answers_->NoteAsked(*here, name, known);
     return known;
   }
   std::string asked = *key;
@@ -375,6 +416,7 @@ SessionAnswers::Name* LinuxFileSystem::ResolvedName(std::string_view name, FsErr
   answers_->CountText(host.value.size());
   answer.resolved = true;
   answer.host = std::move(host.value);
+  if (here != nullptr) answers_->NoteAsked(*here, name, &answer);
   return &answer;
 }
 
@@ -467,7 +509,8 @@ std::optional<SeenFile> LinuxFileSystem::SeenInSession(std::string_view name) co
   if (!host) return std::nullopt;
   const StatedFile* stated = session_->StatedFileAt(host.value);
   if (stated == nullptr) return std::nullopt;
-  return SeenFile{stated->identity, std::move(host.value), std::string()};
+  seenHost_ = std::move(host.value);
+  return SeenFile{stated->identity, seenHost_, std::string_view()};
 }
 
 FsResult<std::string> LinuxFileSystem::ResolveFilePath(std::string_view name) const {

@@ -129,6 +129,13 @@ class LinuxFileSystem final : public FileSystem {
   void ForgetAnswers() const {
     if (answers_) answers_ = std::make_unique<SessionAnswers>();
   }
+  // Makes `directory`, an answer of the session, its drive's current directory.
+  void MoveTo(const SessionAnswers::Directory& directory);
+  // The session's answer of `text`, a name in the current directory, asked before from
+  // there, when the session knows that directory (`here`, else null); null when not asked
+  // there.
+  SessionAnswers::Name* AskedHere(std::string_view text,
+                                  const SessionAnswers::Directory** here) const;
   FsError ChangeDirectoryUncached(std::string_view path);
   FsResult<bool> FindFileUncached(std::string_view nameOrPattern) const;
   FsResult<std::string> ResolveSingleFileUncached(std::string_view name) const;
@@ -156,6 +163,8 @@ class LinuxFileSystem final : public FileSystem {
     }
   };
   mutable std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> drivePaths_;
+  // The host path of SeenInSession's last answer where the session keeps none.
+  mutable std::string seenHost_;
 };
 
 }  // namespace pagetally::fs

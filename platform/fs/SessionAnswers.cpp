@@ -19,14 +19,24 @@ const std::string& SessionAnswers::Key(char drive, const std::vector<std::string
   // No component holds a NUL, nor a separator: the key is the path's one spelling.
   key_.clear();
   key_ += drive;
-  componentStarts_.clear();
-  if (relative.empty() || !IsSeparator(relative.front())) {
-    for (const std::string& component : current) {
-      componentStarts_.push_back(key_.size());
-      key_ += '\0';
-      key_ += component;
-    }
+  if (relative.empty() || !IsSeparator(relative.front())) AppendComponents(key_, current);
+  return Extend(relative);
+}
+
+const std::string& SessionAnswers::Key(const Directory& current, std::string_view relative) {
+  key_.assign(current.prefix);
+  return Extend(relative);
+}
+
+void SessionAnswers::AppendComponents(std::string& key,
+                                      const std::vector<std::string>& components) {
+  for (const std::string& component : components) {
+    key += '\0';
+    key += component;
   }
+}
+
+const std::string& SessionAnswers::Extend(std::string_view relative) {
   const char* const text = relative.data();
   const std::size_t size = relative.size();
   std::size_t i = 0;
@@ -41,14 +51,10 @@ const std::string& SessionAnswers::Key(char drive, const std::vector<std::string
     i = end;
     if (part == ".") continue;
     if (part == "..") {
-      // ".." at the root stays there.
-      if (!componentStarts_.empty()) {
-        key_.resize(componentStarts_.back());
-        componentStarts_.pop_back();
-      }
+      // Each component starts with a NUL; ".." at the root stays there.
+      if (const std::size_t last = key_.rfind('\0'); last != std::string::npos) key_.resize(last);
       continue;
     }
-    componentStarts_.push_back(key_.size());
     key_ += '\0';
     key_ += part;
   }
@@ -67,12 +73,31 @@ const SessionAnswers::Directory* SessionAnswers::NoteDirectory(std::string key,
   std::size_t bytes = key.size() + kEntryBytes;
   for (const std::string& component : directory.components) bytes += component.size() + 32;
   const auto [slot, added] = directories_.try_emplace(std::move(key), std::move(directory));
-  if (added) bytes_ += bytes;
+  if (added) {
+    Directory& noted = slot->second;
+    noted.prefix += noted.drive;
+    AppendComponents(noted.prefix, noted.components);
+    bytes_ += bytes + noted.prefix.size();
+  }
   return &slot->second;
 }
 
 void SessionAnswers::NoteDirectoryText(std::string_view text, const Directory* directory) {
   if (directoryTexts_.try_emplace(std::string(text), directory).second) {
+    bytes_ += text.size() + kEntryBytes;
+  }
+}
+
+const SessionAnswers::Directory* SessionAnswers::Current(char drive) const {
+  return drive >= 'a' && drive <= 'z' ? current_[static_cast<std::size_t>(drive - 'a')] : nullptr;
+}
+
+void SessionAnswers::SetCurrent(char drive, const Directory* directory) {
+  if (drive >= 'a' && drive <= 'z') current_[static_cast<std::size_t>(drive - 'a')] = directory;
+}
+
+void SessionAnswers::NoteAsked(const Directory& directory, std::string_view text, Name* name) {
+  if (directory.asked.try_emplace(std::string(text), name).second) {
     bytes_ += text.size() + kEntryBytes;
   }
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -29,10 +30,20 @@ class SessionAnswers {
     std::string drivePath;  // host's drive path, empty until asked for
     StatedFile file;
   };
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
   // Where a change of directory led.
   struct Directory {
     char drive = 0;
     std::vector<std::string> components;
+    std::string prefix;  // the key of its path, less the key's last character
+    // The answers of relative texts asked while this was its drive's current directory,
+    // by the text as asked: a scan asks the same entries from the same directories.
+    mutable std::unordered_map<std::string, Name*, TextHash, std::equal_to<>> asked;
   };
 
   // The key of the path that `relative` names on `drive` (without its drive letter),
@@ -41,6 +52,9 @@ class SessionAnswers {
   // every lookup of a scan asks for one.
   const std::string& Key(char drive, const std::vector<std::string>& current,
                          std::string_view relative);
+  // The same from `current`, an answer of this session, for a `relative` text that does not
+  // start at the root.
+  const std::string& Key(const Directory& current, std::string_view relative);
 
   Name* FindName(const std::string& key) {
     const auto known = names_.find(key);
@@ -66,6 +80,17 @@ class SessionAnswers {
   }
   void NoteDirectoryText(std::string_view text, const Directory* directory);
 
+  // The directory that the session knows to be `drive`'s current one, null when it does
+  // not know: only a change that the session answered or noted sets one.
+  const Directory* Current(char drive) const;
+  void SetCurrent(char drive, const Directory* directory);
+  // The answer of `text` asked from `directory`, null when it was not asked from there.
+  Name* FindAsked(const Directory& directory, std::string_view text) const {
+    const auto known = directory.asked.find(text);
+    return known == directory.asked.end() ? nullptr : known->second;
+  }
+  void NoteAsked(const Directory& directory, std::string_view text, Name* name);
+
   bool RootSeen(char drive) const;
   void NoteRoot(char drive) { roots_.push_back(drive); }
 
@@ -73,18 +98,17 @@ class SessionAnswers {
   std::size_t bytes() const { return bytes_; }
 
  private:
+  static void AppendComponents(std::string& key, const std::vector<std::string>& components);
+  // Appends the components of `relative` to key_, "." and ".." taken away, and the mark
+  // of a trailing separator.
+  const std::string& Extend(std::string_view relative);
+
   std::unordered_map<std::string, Name> names_;
   std::unordered_map<std::string, Directory> directories_;
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const {
-      return std::hash<std::string_view>{}(text);
-    }
-  };
+  std::array<const Directory*, 26> current_{};  // by drive letter, a to z
   std::unordered_map<std::string, const Directory*, TextHash, std::equal_to<>> directoryTexts_;
   std::vector<char> roots_;  // drives whose root was there
   std::string key_;
-  std::vector<std::size_t> componentStarts_;  // where each component of key_ begins
   std::size_t bytes_ = 0;
 };
 
