@@ -94,7 +94,10 @@ class DocumentScan::InEntryDirectory {
 
 DocumentScan::DocumentScan(fs::FileSystem& fileSystem, ReferenceScanner& scanner,
                            std::size_t turnedAwayLimit)
-    : fs_(fileSystem), scanner_(scanner), turnedAwayHashes_(turnedAwayLimit) {}
+    : fs_(fileSystem),
+      scanner_(scanner),
+      stored_(srcList.data()),
+      turnedAwayHashes_(turnedAwayLimit) {}
 
 void DocumentScan::ScanSize(std::string_view seekDir, std::string_view lang,
                             std::string_view document, ResultList& results) {
@@ -134,8 +137,8 @@ void DocumentScan::Seed(std::string_view document) {
   // The document's own name comes from the disk, whose names are UTF-8 or bytes.
   ResetKeepingBuffers(records_[1]);
   records_[1].entry = srcList[1];
-  stored_.clear();
-  stored_.insert(srcList[1]);
+  stored_.Clear();
+  stored_.Add(1);
   links_.clear();
   walked_.reset();
   turnedAwayHashes_.Clear();
@@ -148,7 +151,7 @@ void DocumentScan::Seed(std::string_view document) {
 }
 
 bool DocumentScan::Append(std::string_view candidate) {
-  if (stored_.contains(candidate)) return false;
+  if (stored_.Contains(candidate)) return false;
   if (iSrc == kWorkListCapacity) {
     turnedAwayHashes_.Add(std::hash<std::string_view>{}(candidate));
     turnedAway = turnedAwayHashes_.count();
@@ -159,7 +162,7 @@ bool DocumentScan::Append(std::string_view candidate) {
   // The slot's texts keep their buffers from the last scan: a site's pages fill the same
   // slots page after page.
   srcList[iSrc].assign(candidate);
-  stored_.insert(srcList[iSrc]);
+  stored_.Add(iSrc);
   EntryRecord& record = records_[static_cast<std::size_t>(iSrc)];
   ResetKeepingBuffers(record);
   record.entry = srcList[iSrc];

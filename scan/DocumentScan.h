@@ -10,11 +10,11 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/fs/FileSystem.h"
 #include "scan/DistinctCount.h"
+#include "scan/EntryIndex.h"
 #include "scan/EntryRecord.h"
 #include "scan/EntrySplit.h"
 #include "scan/ReadFiles.h"
@@ -26,6 +26,7 @@ namespace pagetally::scan {
 
 // Slots 1..1000 of the work list hold entries; slot 0 is never used.
 inline constexpr int kWorkListCapacity = 1000;
+static_assert(kWorkListCapacity <= EntryIndex::kSlots);
 
 // A reference longer than any path names no file, yet its entry and its report line show
 // it whole. The long references of one scan are kept whole up to this many bytes together;
@@ -193,8 +194,8 @@ class DocumentScan : private ScanFields {
   fs::FileSystem& fs_;
   ReferenceScanner& scanner_;
   // The entries of slots 1..iSrc, for the duplicate test: it answers as a comparison with
-  // every stored entry would. The views point into srcList.
-  std::unordered_set<std::string_view> stored_;
+  // every stored entry would.
+  EntryIndex stored_;
   // Bytes of this scan's references kept whole beyond kCutReferenceLength.
   std::size_t longReferenceBytes_ = 0;
   // Fingerprints of the distinct candidates turned away from a full list. A 64-bit hash
