@@ -10,8 +10,10 @@ EntrySplit SplitEntryText(std::string_view seekDir, std::string_view entry) {
 }
 
 void SplitEntryText(std::string_view seekDir, std::string_view entry, EntrySplit& split) {
-  const std::size_t last = entry.find_last_of("\\/");
-  split.iSL = last == std::string_view::npos ? 0 : static_cast<int>(last + 1);
+  // A loop over the bytes: find_last_of asks memchr for every byte.
+  std::size_t past = entry.size();
+  while (past > 0 && entry[past - 1] != '\\' && entry[past - 1] != '/') --past;
+  split.iSL = static_cast<int>(past);
   if (split.iSL > 1) {
     const auto iSL = static_cast<std::size_t>(split.iSL);
     split.fullFilePath.assign(entry.substr(0, iSL));

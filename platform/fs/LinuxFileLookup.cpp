@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -29,7 +30,7 @@ SessionAnswers::Name* LinuxFileSystem::AskedHere(std::string_view text,
   // relative text is asked from one page's folder, by a few pages at most.
   *here = nullptr;
   if (!answers_ || DriveLetterPrefix(text) != 0 ||
-      text.find_first_of("\\/") != std::string_view::npos) {
+      std::any_of(text.begin(), text.end(), IsSeparator)) {
     return nullptr;
   }
   *here = answers_->Current(current_);
