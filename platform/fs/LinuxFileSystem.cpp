@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
@@ -273,13 +274,64 @@ FsResult<std::string> LinuxFileSystem::FullDirectoryPath(std::string_view path) 
   return FormatDrivePath(parsed.value.drive, location.value.components);
 }
 
+namespace {
+
+// Whether `hostPath` is absolute and spelt the one way: no empty, "." or ".." component,
+// no separator at the end, and nothing that a drive path could not carry. The paths that
+// the lookups make are all so.
+bool IsPlainHostPath(std::string_view hostPath) {
+  if (hostPath.size() < 2 || hostPath.front() != '/' || hostPath.back() == '/') return false;
+  std::size_t start = 1;
+  for (std::size_t i = 1; i <= hostPath.size(); ++i) {
+    if (i < hostPath.size() && hostPath[i] != '/') {
+      if (hostPath[i] == '\\' || hostPath[i] == '\0') return false;
+      continue;
+    }
+    const std::string_view part = hostPath.substr(start, i - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    start = i + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string LinuxFileSystem::PlainDrivePath(std::string_view hostPath) const {
+  // The deepest root that holds the path, the first of equal ones.
+  const DriveState* best = nullptr;
+  std::size_t bestLength = 0;
+  for (const DriveState& drive : drives_) {
+    const std::string& root = drive.root.hostRoot;
+    const std::size_t length = root == "/" ? 0 : root.size();
+    if (best != nullptr && length <= bestLength) continue;
+    if (length > 0 &&
+        !(hostPath.starts_with(root) && (hostPath.size() == length || hostPath[length] == '/'))) {
+      continue;
+    }
+    best = &drive;
+    bestLength = length;
+  }
+  if (best == nullptr) return std::string();
+  std::string drivePath;
+  drivePath += UpperDriveLetter(best->letter);
+  drivePath += ':';
+  if (hostPath.size() == bestLength) return drivePath + '\\';
+  drivePath.append(hostPath.substr(bestLength));
+  std::replace(drivePath.begin() + 2, drivePath.end(), '/', '\\');
+  return drivePath;
+}
+
 FsResult<std::string> LinuxFileSystem::ToDrivePath(std::string_view hostPath) const {
   if (const auto known = drivePaths_.find(hostPath); known != drivePaths_.end()) {
     return known->second;
   }
-  FsResult<ParsedPath> located = LocateHostPath(hostPath);
-  if (!located) return located.error;
-  std::string drivePath = FormatDrivePath(located.value.drive, located.value.components);
+  // A site's pages each ask once, with paths that need no parsing.
+  std::string drivePath = IsPlainHostPath(hostPath) ? PlainDrivePath(hostPath) : std::string();
+  if (drivePath.empty()) {
+    FsResult<ParsedPath> located = LocateHostPath(hostPath);
+    if (!located) return located.error;
+    drivePath = FormatDrivePath(located.value.drive, located.value.components);
+  }
   constexpr std::size_t kMostKept = 4096;
   if (drivePaths_.size() >= kMostKept) drivePaths_.clear();
   drivePaths_.emplace(std::string(hostPath), drivePath);

@@ -121,6 +121,9 @@ class LinuxFileSystem final : public FileSystem {
   FolderIndexCache& Indexes(FolderIndexCache& local) const;
   // The drive letter and components of a host path on one of the drives.
   FsResult<ParsedPath> LocateHostPath(std::string_view hostPath) const;
+  // ToDrivePath of an absolute host path spelt the one way (no empty, "." or ".."
+  // component, no trailing separator, no "\"); empty on no drive.
+  std::string PlainDrivePath(std::string_view hostPath) const;
 
   // The key of `text` in the session's answers; null outside a session and for a text
   // that cannot be parsed. Valid until the next call.

@@ -276,6 +276,13 @@ TEST_F(PathResolutionTest, DrivePathsAndHostPaths) {
   EXPECT_EQ(fs->ToDrivePath(d.HostPath("Data/x.txt")).value, "D:\\Data\\x.txt");
   EXPECT_EQ(fs->ToDrivePath("/proc/self").error, FsError::NotFound);
   EXPECT_EQ(fs->ToDrivePath("relative").error, FsError::InvalidName);
+  // Spellings that need parsing, and a sibling whose name starts like the drive's root.
+  EXPECT_EQ(fs->ToDrivePath(c.root() + "//Web/./Site/").value, "C:\\Web\\Site");
+  EXPECT_EQ(fs->ToDrivePath(c.root() + "/Web/Other/../Site").value, "C:\\Web\\Site");
+  EXPECT_EQ(fs->ToDrivePath(c.root() + "/Web/").value, "C:\\Web");
+  EXPECT_EQ(fs->ToDrivePath(c.root() + "x/Web").error, FsError::NotFound);
+  EXPECT_EQ(fs->ToDrivePath(c.root() + "/We\\b").error, FsError::InvalidName);
+  EXPECT_EQ(fs->ToDrivePath(d.root()).value, "D:\\");
 
   EXPECT_EQ(fs->ToHostPath("C:\\web\\site").value, c.HostPath("Web/Site"));
   EXPECT_EQ(fs->ToHostPath("index.HTML").value, c.HostPath("Web/Site/index.html"));
