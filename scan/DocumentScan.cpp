@@ -26,6 +26,10 @@ class DocumentScan::Collector final : public ReferenceSink {
     std::string_view reference = found.text;
     if (reference.size() > kCutReferenceLength) {
       if (reference.size() <= kLongReferenceBytes - scan_.longReferenceBytes_) {
+        MemoryBudget::Hold& held = scan_.longReferencesHeld_;
+        if (held.budget() != nullptr && !held.TryGrow(reference.size())) {
+          throw OverBudget::LongReferences();
+        }
         scan_.longReferenceBytes_ += reference.size();
       } else {
         reference = reference.substr(0, kCutReferenceLength);
@@ -126,6 +130,11 @@ bool DocumentScan::AtSeekDir(std::string_view seekDir) {
 }
 
 void DocumentScan::Seed(std::string_view document) {
+  // The last scan's long entries go with the memory that they held.
+  for (int slot = 2; slot <= iSrc; ++slot) {
+    if (srcList[slot].capacity() > kCutReferenceLength) std::string().swap(srcList[slot]);
+  }
+  longReferencesHeld_.Shrink(longReferencesHeld_.bytes());
   iSrc = 1;
   iAll = 0;
   srcList[1] = std::string(document);
