@@ -69,6 +69,12 @@ class ConfiguredScan {
   // the extended one too).
   void ShareMemory(scan::MemoryBudget* memory, bool turnedAwayPrepaid = false,
                    std::uint64_t readingPrepaid = 0, bool longReferencesPrepaid = false);
+  // Gives back the last scan's entries longer than any path, once its records are read
+  // (scan::DocumentScan::ReleaseLongEntries).
+  bool ReleaseLongEntries() {
+    const bool own = scan_.ReleaseLongEntries();
+    return classicScan_.ReleaseLongEntries() || own;
+  }
   // The folder of the next documents (ScanSetup::documentFolder), the root staying.
   void SetDocumentFolder(SitePath folder);
   // The exact total of the last scan by the classic rules alone.

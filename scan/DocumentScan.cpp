@@ -130,11 +130,7 @@ bool DocumentScan::AtSeekDir(std::string_view seekDir) {
 }
 
 void DocumentScan::Seed(std::string_view document) {
-  // The last scan's long entries go with the memory that they held.
-  for (int slot = 2; slot <= iSrc; ++slot) {
-    if (srcList[slot].capacity() > kCutReferenceLength) std::string().swap(srcList[slot]);
-  }
-  longReferencesHeld_.Shrink(longReferencesHeld_.bytes());
+  ReleaseLongEntries();
   iSrc = 1;
   iAll = 0;
   srcList[1] = std::string(document);
@@ -152,6 +148,20 @@ void DocumentScan::Seed(std::string_view document) {
   awayFromSeekDir_ = false;
   readFiles_.Clear();
   if (observer_ != nullptr) observer_->OnSeeded(document);
+}
+
+bool DocumentScan::ReleaseLongEntries() {
+  const bool released = longReferenceBytes_ > 0;
+  if (released) {
+    for (int slot = 2; slot <= iSrc; ++slot) {
+      if (srcList[slot].capacity() <= kCutReferenceLength) continue;
+      std::string().swap(srcList[slot]);
+      records_[static_cast<std::size_t>(slot)].entry = srcList[slot];
+    }
+    longReferenceBytes_ = 0;
+  }
+  longReferencesHeld_.Shrink(longReferencesHeld_.bytes());
+  return released;
 }
 
 bool DocumentScan::Append(std::string candidate) {

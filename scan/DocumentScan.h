@@ -146,6 +146,10 @@ class DocumentScan : private ScanFields {
     longReferencesHeld_ =
         memory != nullptr && !longReferencesPrepaid ? memory->TryTake(0) : MemoryBudget::Hold();
   }
+  // Gives back the entries of the last scan that are longer than any path, with what they
+  // hold of the budget: for a caller done with its records, whose views of them then show
+  // nothing. The next scan does it first in any case. Returns whether there were any.
+  bool ReleaseLongEntries();
   // Gives back the tables of the last scan, which its records and fields no longer need.
   void ReleaseMemory() {
     readFiles_.Clear();

@@ -11,6 +11,7 @@
 #include "platform/fs/LookupSession.h"
 #include "scan/DocumentScan.h"
 #include "scan/UnreadResultList.h"
+#include "site/ReturnFreedMemory.h"
 #include "site/SiteTransfers.h"
 #include "site/WorkerPool.h"
 
@@ -154,6 +155,9 @@ class Worker {
       if (sent != nullptr) sent->push_back(place);
       if (slot > 1 && FirstOnThisPage(place)) page.pulledIn.push_back(place);
     }
+    // The page holds what it shows of them; the scan's own copies would stay uncounted
+    // until this worker's next page.
+    if (scan_->ReleaseLongEntries()) ReturnFreedMemory();
     return page;
   }
 
@@ -207,6 +211,7 @@ class Worker {
     // to wait, the long references' most. A larger need met on the way starts it once more.
     for (;;) {
       scan_.reset();
+      ReturnFreedMemory();  // what the scan held goes back before this one waits
       // The classic scan beside the extended one keeps long references of its own.
       const std::uint64_t longScans = options_.setup.extendedRules ? 2 : 1;
       const std::uint64_t longBytes = longReferences ? scan::kLongReferenceBytes * longScans : 0;
