@@ -248,9 +248,9 @@ TEST_F(SiteScanTest, TheSamePagesWithinAnyMemoryBudget) {
   std::string script;
   for (int i = 0; script.size() < 300'000; ++i) script += "var v" + std::to_string(i) + " = 1;\n";
   tree.WriteFile("site/app.js", script);
-  // Absent names longer than any path, which the scan keeps whole in its budget.
-  tree.WriteFile("site/long.html", "<img src=\"" + std::string(12'000, 'x') + "\"><img src=\"" +
-                                       std::string(10'000, 'y') + "\">");
+  // Absent names longer than any path, which the scan keeps whole in the budget.
+  tree.WriteFile("site/long.html", "<img src=\"" + std::string(40'000, 'x') + "\"><img src=\"" +
+                                       std::string(35'000, 'y') + "\">");
   documents = FindSiteDocuments(*fileSystem, "C:\\site", {"html"});
   const auto fields = [](const SitePage& page) {
     std::vector<std::string> absent;
@@ -271,7 +271,7 @@ TEST_F(SiteScanTest, TheSamePagesWithinAnyMemoryBudget) {
                      [](const SitePage& page) { return page.document->shown == "long.html"; });
     ASSERT_NE(longPage, plenty.pages.end());
     ASSERT_EQ(longPage->absentEntries.size(), 2u);
-    EXPECT_EQ(longPage->absentEntries[0].entry.str().size(), 12'000u);
+    EXPECT_EQ(longPage->absentEntries[0].entry.str().size(), 40'000u);
     for (const std::uint64_t bytes : {0, 20'000, 400'000}) {
       for (const unsigned workers : {1u, 4u}) {
         options.memoryBytes = bytes;
