@@ -210,8 +210,10 @@ class Worker {
     // table's largest size taken first, the largest reading met so far and, once they had
     // to wait, the long references' most. A larger need met on the way starts it once more.
     for (;;) {
+      // What the scan held goes back before this one waits: long entries in its arena too.
+      const bool hadLongEntries = scan_->ReleaseLongEntries();
       scan_.reset();
-      ReturnFreedMemory();  // what the scan held goes back before this one waits
+      if (hadLongEntries) ReturnFreedMemory();
       // The classic scan beside the extended one keeps long references of its own.
       const std::uint64_t longScans = options_.setup.extendedRules ? 2 : 1;
       const std::uint64_t longBytes = longReferences ? scan::kLongReferenceBytes * longScans : 0;
