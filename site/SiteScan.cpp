@@ -11,6 +11,7 @@
 #include "platform/fs/LookupSession.h"
 #include "scan/DocumentScan.h"
 #include "scan/UnreadResultList.h"
+#include "site/ReturnFreedMemory.h"
 #include "site/SiteTransfers.h"
 #include "site/WorkerPool.h"
 
@@ -59,7 +60,7 @@ class PulledFileTable {
 
 // What the site's workers share.
 struct SharedTables {
-  explicit SharedTables(std::uint64_t memoryBytes) : memory(memoryBytes) {
+  explicit SharedTables(std::uint64_t memoryBytes) : memory(memoryBytes), texts(&memory) {
     readings.byRules.ShareMemory(&memory);
     readings.byClassicRules.ShareMemory(&memory);
   }
@@ -68,6 +69,7 @@ struct SharedTables {
   // the references kept and the finds of large files' searches.
   scan::MemoryBudget memory;
   refs::SharedReadings readings;  // each distinct file is read once for the whole site
+  EntryTexts texts;               // the pages' long absent entries, each text once
 };
 
 // What one worker's lookup session may hold before it starts afresh. Pages of one site
@@ -105,7 +107,8 @@ class Worker {
       if (fs_->ChangeDrive(document.directory) != fs::FsError::None ||
           fs_->ChangeDirectory(document.directory) != fs::FsError::None) {
         page.entries = page.absent = 1;  // the folder went away since it was listed
-        page.absentEntries.push_back({document.name, {}, 0, 0, scan::EntryState::Absent, {}});
+        page.absentEntries.push_back(
+            {EntryText(document.name), {}, 0, 0, scan::EntryState::Absent, {}});
         return page;
       }
       seekDir = fs_->CurrentDirectory();
@@ -152,6 +155,9 @@ class Worker {
       if (sent != nullptr) sent->push_back(place);
       if (slot > 1 && FirstOnThisPage(place)) page.pulledIn.push_back(place);
     }
+    // The page holds what it shows of them; the scan's own copies would stay uncounted
+    // until this worker's next page.
+    if (scan_->ReleaseLongEntries()) ReturnFreedMemory();
     return page;
   }
 
@@ -179,7 +185,8 @@ class Worker {
   }
 
   void ScanPage(const SiteDocument& document, const std::string& seekDir) {
-    std::uint64_t reading = 0;  // the bytes of the largest reading that had to wait
+    std::uint64_t reading = 0;    // the bytes of the largest reading that had to wait
+    bool longReferences = false;  // whether the long references had to wait
     const auto scan = [&] {
       if (options_.setup.extendedRules) {
         refs::SitePath folder = options_.setup.documentFolder;  // the site folder's
@@ -195,25 +202,37 @@ class Worker {
       return;
     } catch (const scan::OverBudget& over) {
       reading = over.bytes();
+      longReferences = over.longReferences();
     }
     // A page that turns away more candidates than the budget has free for their table, or
     // reads a file larger than it has free: scanned again from the start on a new scan,
     // waiting while other workers hold the memory, this one holding none of it, with the
-    // table's largest size taken first and the largest reading met so far. A larger one
-    // met on the way starts it once more.
+    // table's largest size taken first, the largest reading met so far and, once they had
+    // to wait, the long references' most. A larger need met on the way starts it once more.
     for (;;) {
+      // What the scan held goes back before this one waits: long entries in its arena too.
+      const bool hadLongEntries = scan_->ReleaseLongEntries();
       scan_.reset();
+      if (hadLongEntries) ReturnFreedMemory();
+      // The classic scan beside the extended one keeps long references of its own.
+      const std::uint64_t longScans = options_.setup.extendedRules ? 2 : 1;
+      const std::uint64_t longBytes = longReferences ? scan::kLongReferenceBytes * longScans : 0;
       const scan::MemoryBudget::Hold held = shared_.memory.Take(
-          scan::DistinctCount::MostBytes(scan::kTurnedAwayCountLimit) + reading);
+          scan::DistinctCount::MostBytes(scan::kTurnedAwayCountLimit) + reading + longBytes);
       MakeScan();
-      scan_->ShareMemory(&shared_.memory, true, reading);
+      scan_->ShareMemory(&shared_.memory, true, reading, longReferences);
       try {
         scan();
         scan_->ShareMemory(&shared_.memory);
         return;
       } catch (const scan::OverBudget& over) {
-        if (over.bytes() <= reading) throw;  // what was taken should have served
-        reading = over.bytes();
+        // What was taken should have served.
+        if (over.longReferences() ? longReferences : over.bytes() <= reading) throw;
+        if (over.longReferences()) {
+          longReferences = true;
+        } else {
+          reading = over.bytes();
+        }
       }
     }
   }
@@ -226,11 +245,11 @@ class Worker {
     return true;
   }
 
-  static void AddAbsent(SitePage& page, std::span<const scan::EntryRecord> records,
-                        const scan::EntryRecord& record) {
+  void AddAbsent(SitePage& page, std::span<const scan::EntryRecord> records,
+                 const scan::EntryRecord& record) {
     const std::size_t referrer = static_cast<std::size_t>(record.referrer);
     page.absentEntries.push_back(
-        {std::string(record.entry),
+        {shared_.texts.Hold(record.entry),
          referrer > 0 && referrer <= records.size() ? records[referrer - 1].hostPath : "",
          record.line, record.column, record.state, record.reason});
   }
