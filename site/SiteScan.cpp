@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "site/SiteScan.h"
 
-#include <mutex>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -10,55 +9,17 @@
 #include "platform/fs/LookupSession.h"
 #include "scan/DocumentScan.h"
 #include "scan/UnreadResultList.h"
+#include "site/PulledFileTable.h"
 #include "site/SiteTransfers.h"
 #include "site/WorkerPool.h"
 
 namespace pagetally::site {
 namespace {
 
-// Every file that the pages pull in, one place each by host path, shared by the workers.
-// A worker asks for a file's place once and keeps it, so the lock is taken about once per
-// file and worker, not once per page.
-class PulledFileTable {
- public:
-  // With `keepDrivePath`, a new file's drive path is kept too, for measuring it later.
-  std::uint32_t PlaceOf(const scan::EntryRecord& record, bool keepDrivePath, bool* added) {
-    const std::lock_guard<std::mutex> hold(lock_);
-    const auto [slot, isNew] = places_.try_emplace(record.hostPath, files_.size());
-    if (isNew) {
-      files_.push_back(PulledFile{record.hostPath, record.length});
-      if (keepDrivePath) toMeasure_.push_back({record.drivePath, record.length});
-    }
-    *added = isNew;
-    return slot->second;
-  }
-  void SetHead(std::uint32_t place, std::string head) {
-    const std::lock_guard<std::mutex> hold(lock_);
-    if (place >= heads_.size()) heads_.resize(place + 1);
-    heads_[place] = std::move(head);
-  }
-  // Once the workers are done: the first bytes kept of each file, by place.
-  std::vector<FileFacts> TakeFacts(std::size_t files) {
-    std::vector<FileFacts> facts(files);
-    for (std::size_t place = 0; place < heads_.size() && place < files; ++place) {
-      facts[place].head = std::move(heads_[place]);
-    }
-    return facts;
-  }
-  std::vector<PulledFile> Take() { return std::move(files_); }
-  std::vector<FileToMeasure> TakeToMeasure() { return std::move(toMeasure_); }
-
- private:
-  std::mutex lock_;
-  std::unordered_map<std::string, std::uint32_t> places_;
-  std::vector<PulledFile> files_;
-  std::vector<std::string> heads_;
-  std::vector<FileToMeasure> toMeasure_;  // by place, when transfer sizes are asked for
-};
-
 // What the site's workers share.
 struct SharedTables {
-  explicit SharedTables(std::uint64_t memoryBytes) : memory(memoryBytes) {
+  SharedTables(std::uint64_t memoryBytes, bool keepDrivePaths)
+      : files(keepDrivePaths), memory(memoryBytes) {
     readings.byRules.ShareMemory(&memory);
     readings.byClassicRules.ShareMemory(&memory);
   }
@@ -166,7 +127,7 @@ class Worker {
         return known->second;
       }
     }
-    const std::uint32_t place = shared_.files.PlaceOf(record, options_.encodings.any(), added);
+    const std::uint32_t place = shared_.files.PlaceOf(record, added);
     if (slot > 1 && places_.size() < kKeptPlaces) places_.emplace(record.hostPath, place);
     return place;
   }
@@ -245,13 +206,21 @@ void AddTransferTotals(SitePage& page, const std::vector<std::uint32_t>& sent,
   }
 }
 
+// Gives a page's files their places in the site's list, from the places of the run.
+void SettlePlaces(SitePage& page, std::vector<std::uint32_t>* sent, const PulledFileTable& table) {
+  for (std::uint32_t& place : page.pulledIn) place = table.FinalPlace(place);
+  for (PageFile& file : page.files) file.place = table.FinalPlace(file.place);
+  if (sent == nullptr) return;
+  for (std::uint32_t& place : *sent) place = table.FinalPlace(place);
+}
+
 }  // namespace
 
 SiteScanResult ScanSite(const std::vector<SiteDocument>& documents,
                         const FileSystemFactory& makeFileSystem, const SiteScanOptions& options) {
   std::vector<std::optional<SitePage>> scanned(documents.size());
   std::vector<std::vector<std::uint32_t>> sent(options.encodings.any() ? documents.size() : 0);
-  SharedTables shared(options.memoryBytes);
+  SharedTables shared(options.memoryBytes, options.encodings.any());
   const unsigned workers = std::max(1u, options.workers);
   std::vector<std::unique_ptr<Worker>> pool(workers);
   RunOnWorkers(
@@ -265,6 +234,12 @@ SiteScanResult ScanSite(const std::vector<SiteDocument>& documents,
             pool[worker]->Scan(documents[index], sent.empty() ? nullptr : &sent[index]);
       },
       [&](unsigned worker) { pool[worker].reset(); });
+  SiteScanResult site;
+  site.files = shared.files.Settle();
+  for (std::size_t index = 0; index < scanned.size(); ++index) {
+    if (scanned[index])
+      SettlePlaces(*scanned[index], sent.empty() ? nullptr : &sent[index], shared.files);
+  }
   std::vector<MeasuredFile> measured;
   if (options.encodings.any()) {
     // Every file once, after the scans, so that no worker waits on another's measurement
@@ -276,7 +251,6 @@ SiteScanResult ScanSite(const std::vector<SiteDocument>& documents,
     }
     sent = {};
   }
-  SiteScanResult site;
   site.pages.reserve(scanned.size());
   for (std::optional<SitePage>& page : scanned) {
     if (!page) continue;
@@ -286,9 +260,8 @@ SiteScanResult ScanSite(const std::vector<SiteDocument>& documents,
       site.pages.push_back(std::move(*page));
     }
   }
-  site.files = shared.files.Take();
   if (options.fileFacts) {
-    site.facts = shared.files.TakeFacts(site.files.size());
+    site.facts = shared.files.TakeFacts();
     for (std::size_t place = 0; place < measured.size(); ++place) {
       if (!measured[place].readable) continue;
       site.facts[place].gzip = measured[place].sizes.gzip;
