@@ -12,6 +12,7 @@
 #include "site/PulledFileTable.h"
 #include "site/SiteTransfers.h"
 #include "site/WorkerPool.h"
+#include "site/WorkerSession.h"
 
 namespace pagetally::site {
 namespace {
@@ -42,7 +43,7 @@ class Worker {
          SharedTables& shared)
       : fs_(std::move(fileSystem)), options_(options), shared_(shared) {
     MakeScan();
-    session_.emplace(*fs_);
+    session_.emplace(*fs_, shared_.memory, kWorkerSessionBytes);
   }
 
   // The page of `document`, none when the file is not one that the file list shows. With
@@ -51,10 +52,7 @@ class Worker {
   std::optional<SitePage> Scan(const SiteDocument& document, std::vector<std::uint32_t>* sent) {
     // A page is scanned again when its first worker ran out of memory.
     if (sent != nullptr) sent->clear();
-    if (fs_->LookupSessionBytes() > kWorkerSessionBytes) {
-      session_.reset();
-      session_.emplace(*fs_);
-    }
+    session_->BeforePage();
     SitePage page;
     page.document = &document;
     std::string seekDir;
@@ -183,7 +181,7 @@ class Worker {
   }
 
   std::unique_ptr<fs::FileSystem> fs_;
-  std::optional<fs::LookupSession> session_;  // ends before fs_ does
+  std::optional<WorkerSession> session_;  // ends before fs_ does
   std::optional<refs::ConfiguredScan> scan_;
   scan::UnreadResultList results_;  // a page's lines: its records tell all that is needed
   const SiteScanOptions& options_;
