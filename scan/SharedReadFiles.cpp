@@ -34,6 +34,12 @@ const KeptReferences* SharedReadFiles::Keep(const ReadingOf& key, KeptReferences
       .first->second.get();
 }
 
+void SharedReadFiles::ReleasePart(std::size_t part) {
+  Shard& shard = shards_[part % kShards];
+  const std::lock_guard<std::mutex> hold(shard.lock);
+  decltype(shard.kept)().swap(shard.kept);
+}
+
 std::size_t SharedReadFiles::Room() const {
   const std::size_t used = used_.load(std::memory_order_relaxed);
   return used >= budget_ ? 0 : budget_ - used;

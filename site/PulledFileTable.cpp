@@ -31,42 +31,39 @@ void PulledFileTable::SetHead(std::uint32_t place, std::string head) {
   in.heads[rank] = std::move(head);
 }
 
-std::vector<PulledFile> PulledFileTable::Settle() {
+PulledFileTable::Settled PulledFileTable::Settle(bool facts) {
   std::size_t total = 0;
   for (std::uint32_t part = 0; part < kParts; ++part) {
     offsets_[part] = static_cast<std::uint32_t>(total);
     total += parts_[part].files.size();
   }
-  total_ = total;
-  std::vector<PulledFile> files;
-  files.reserve(total);
-  for (Part& part : parts_) {
-    for (PulledFile& file : part.files) files.push_back(std::move(file));
-    part.files = {};
-    part.ranks = {};
-  }
-  return files;
+  Settled settled;
+  settled.files.resize(total);
+  if (facts) settled.facts.resize(total);
+  if (keepDrivePaths_) settled.toMeasure.resize(total);
+  return settled;
 }
 
-std::vector<FileFacts> PulledFileTable::TakeFacts() {
-  std::vector<FileFacts> facts(total_);
-  for (std::uint32_t part = 0; part < kParts; ++part) {
-    std::vector<std::string>& heads = parts_[part].heads;
-    for (std::size_t rank = 0; rank < heads.size(); ++rank) {
-      facts[offsets_[part] + rank].head = std::move(heads[rank]);
+void PulledFileTable::MovePart(std::uint32_t part, Settled& into) {
+  Part& from = parts_[part];
+  const std::size_t first = offsets_[part];
+  for (std::size_t rank = 0; rank < from.files.size(); ++rank) {
+    into.files[first + rank] = std::move(from.files[rank]);
+  }
+  if (!into.facts.empty()) {
+    for (std::size_t rank = 0; rank < from.heads.size(); ++rank) {
+      into.facts[first + rank].head = std::move(from.heads[rank]);
     }
-    heads = {};
   }
-  return facts;
-}
-
-std::vector<FileToMeasure> PulledFileTable::TakeToMeasure() {
-  std::vector<FileToMeasure> files;
-  for (Part& part : parts_) {
-    for (FileToMeasure& file : part.toMeasure) files.push_back(std::move(file));
-    part.toMeasure = {};
+  if (!into.toMeasure.empty()) {
+    for (std::size_t rank = 0; rank < from.toMeasure.size(); ++rank) {
+      into.toMeasure[first + rank] = std::move(from.toMeasure[rank]);
+    }
   }
-  return files;
+  from.files = {};
+  from.heads = {};
+  from.toMeasure = {};
+  from.ranks = {};
 }
 
 }  // namespace pagetally::site

@@ -34,17 +34,23 @@ class PulledFileTable {
   // Keeps a file's first bytes, by its place of the run.
   void SetHead(std::uint32_t place, std::string head);
 
-  // Once the workers are done: the files by their final places.
-  std::vector<PulledFile> Settle();
+  // What the table holds once the workers are done, by final place.
+  struct Settled {
+    std::vector<PulledFile> files;
+    std::vector<FileFacts> facts;          // with `facts` asked of Settle
+    std::vector<FileToMeasure> toMeasure;  // with `keepDrivePaths`
+  };
+  static constexpr std::uint32_t kParts = 64;
+  // Once the workers are done: gives each file its final place, and room for them all.
+  Settled Settle(bool facts);
+  // Moves the files of one part (in [0, kParts)) into their final places and lets the
+  // part's index go; different parts may be moved at once on different threads.
+  void MovePart(std::uint32_t part, Settled& into);
   std::uint32_t FinalPlace(std::uint32_t place) const {
     return offsets_[place % kParts] + place / kParts;
   }
-  // After Settle: each file's first bytes and what to measure, by final place.
-  std::vector<FileFacts> TakeFacts();
-  std::vector<FileToMeasure> TakeToMeasure();
 
  private:
-  static constexpr std::uint32_t kParts = 64;
   struct alignas(64) Part {
     std::mutex lock;
     std::unordered_map<std::string, std::uint32_t> ranks;
@@ -56,7 +62,6 @@ class PulledFileTable {
   const bool keepDrivePaths_;
   std::array<Part, kParts> parts_;
   std::array<std::uint32_t, kParts> offsets_{};
-  std::size_t total_ = 0;
 };
 
 }  // namespace pagetally::site

@@ -212,6 +212,41 @@ void SettlePlaces(SitePage& page, std::vector<std::uint32_t>* sent, const Pulled
   for (std::uint32_t& place : *sent) place = table.FinalPlace(place);
 }
 
+// How many pages one task of the settling takes.
+constexpr std::size_t kPagesPerTask = 512;
+
+// Once the scans are done: every file gets its place in the site's list and every page
+// its files' places there, and the run's shared tables are let go. Each of these touches
+// tens of thousands of small blocks that the workers made, so they are done on the
+// workers too, rather than on this thread alone while the others wait for the report.
+PulledFileTable::Settled Settle(SharedTables& shared, std::vector<std::optional<SitePage>>& scanned,
+                                std::vector<std::vector<std::uint32_t>>& sent, unsigned workers,
+                                bool facts) {
+  PulledFileTable::Settled settled = shared.files.Settle(facts);
+  constexpr std::size_t kFileTasks = PulledFileTable::kParts;
+  constexpr std::size_t kReadingTasks = 2 * scan::SharedReadFiles::kParts;
+  const std::size_t pageTasks = (scanned.size() + kPagesPerTask - 1) / kPagesPerTask;
+  RunOnWorkers(kFileTasks + kReadingTasks + pageTasks, workers, [&](unsigned, std::size_t task) {
+    if (task < kFileTasks) {
+      shared.files.MovePart(static_cast<std::uint32_t>(task), settled);
+      return;
+    }
+    task -= kFileTasks;
+    if (task < kReadingTasks) {
+      const std::size_t part = task / 2;
+      (task % 2 == 0 ? shared.readings.byRules : shared.readings.byClassicRules).ReleasePart(part);
+      return;
+    }
+    task -= kReadingTasks;
+    const std::size_t end = std::min(scanned.size(), (task + 1) * kPagesPerTask);
+    for (std::size_t index = task * kPagesPerTask; index < end; ++index) {
+      if (!scanned[index]) continue;
+      SettlePlaces(*scanned[index], sent.empty() ? nullptr : &sent[index], shared.files);
+    }
+  });
+  return settled;
+}
+
 }  // namespace
 
 SiteScanResult ScanSite(const std::vector<SiteDocument>& documents,
@@ -233,17 +268,14 @@ SiteScanResult ScanSite(const std::vector<SiteDocument>& documents,
       },
       [&](unsigned worker) { pool[worker].reset(); });
   SiteScanResult site;
-  site.files = shared.files.Settle();
-  for (std::size_t index = 0; index < scanned.size(); ++index) {
-    if (scanned[index])
-      SettlePlaces(*scanned[index], sent.empty() ? nullptr : &sent[index], shared.files);
-  }
+  PulledFileTable::Settled settled = Settle(shared, scanned, sent, workers, options.fileFacts);
+  site.files = std::move(settled.files);
   std::vector<MeasuredFile> measured;
   if (options.encodings.any()) {
     // Every file once, after the scans, so that no worker waits on another's measurement
     // and the longest ones start first.
-    measured = MeasureSiteFiles(shared.files.TakeToMeasure(), options.encodings, workers,
-                                makeFileSystem, shared.memory);
+    measured = MeasureSiteFiles(settled.toMeasure, options.encodings, workers, makeFileSystem,
+                                shared.memory);
     for (std::size_t index = 0; index < scanned.size(); ++index) {
       if (scanned[index]) AddTransferTotals(*scanned[index], sent[index], measured);
     }
@@ -259,7 +291,7 @@ SiteScanResult ScanSite(const std::vector<SiteDocument>& documents,
     }
   }
   if (options.fileFacts) {
-    site.facts = shared.files.TakeFacts();
+    site.facts = std::move(settled.facts);
     for (std::size_t place = 0; place < measured.size(); ++place) {
       if (!measured[place].readable) continue;
       site.facts[place].gzip = measured[place].sizes.gzip;

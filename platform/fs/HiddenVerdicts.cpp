@@ -58,8 +58,10 @@ class Verdicts {
 constexpr std::size_t kMine = 1 << 14;
 
 Verdicts& TheVerdicts() {
-  static Verdicts verdicts;
-  return verdicts;
+  // Never destroyed: it lasts as long as the process, and letting go of a site's tens of
+  // thousands of verdicts one by one at exit would only make the command end later.
+  static Verdicts* const verdicts = new Verdicts;
+  return *verdicts;
 }
 
 }  // namespace
