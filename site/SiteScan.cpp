@@ -261,6 +261,7 @@ SiteScanResult ScanSite(const std::vector<SiteDocument>& documents,
       [&](unsigned worker, std::size_t index) {
         // Each worker makes its own file system on its own thread, when it first has work.
         if (!pool[worker]) {
+          if (worker != 0) WidenThreadArena();  // the calling thread's arena is grown already
           pool[worker] = std::make_unique<Worker>(makeFileSystem(), options, shared);
         }
         scanned[index] =
