@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "site/SiteScan.h"
 
+#include <algorithm>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -212,6 +213,11 @@ void SettlePlaces(SitePage& page, std::vector<std::uint32_t>* sent, const Pulled
   for (std::uint32_t& place : *sent) place = table.FinalPlace(place);
 }
 
+// The longest run of pages in list order that a worker takes at once, and how many runs
+// each worker should get at least.
+constexpr std::size_t kMostPagesInARun = 16;
+constexpr std::size_t kRunsPerWorker = 8;
+
 // How many pages one task of the settling takes.
 constexpr std::size_t kPagesPerTask = 512;
 
@@ -256,18 +262,26 @@ SiteScanResult ScanSite(const std::vector<SiteDocument>& documents,
   SharedTables shared(options.memoryBytes, options.encodings.any());
   const unsigned workers = std::max(1u, options.workers);
   std::vector<std::unique_ptr<Worker>> pool(workers);
-  RunOnWorkers(
-      documents.size(), workers,
-      [&](unsigned worker, std::size_t index) {
-        // Each worker makes its own file system on its own thread, when it first has work.
-        if (!pool[worker]) {
-          if (worker != 0) WidenThreadArena();  // the calling thread's arena is grown already
-          pool[worker] = std::make_unique<Worker>(makeFileSystem(), options, shared);
-        }
-        scanned[index] =
-            pool[worker]->Scan(documents[index], sent.empty() ? nullptr : &sent[index]);
-      },
-      [&](unsigned worker) { pool[worker].reset(); });
+  // Pages next to each other in the list mostly share their folder and many of their
+  // files, which a worker that takes a few of them in a row finds in its session and in
+  // its core's caches; the runs stay short enough that every worker gets many of them.
+  const std::size_t run = std::clamp<std::size_t>(
+      documents.size() / (std::size_t{workers} * kRunsPerWorker), 1, kMostPagesInARun);
+  RunOnWorkers((documents.size() + run - 1) / run, workers,
+               [&](unsigned worker, std::size_t task) {
+                 // Each worker makes its own file system on its own thread, when it first has work.
+                 if (!pool[worker]) {
+                   if (worker != 0)
+                     WidenThreadArena();  // the calling thread's arena is grown already
+                   pool[worker] = std::make_unique<Worker>(makeFileSystem(), options, shared);
+                 }
+                 const std::size_t end = std::min(documents.size(), (task + 1) * run);
+                 for (std::size_t index = task * run; index < end; ++index) {
+                   scanned[index] =
+                       pool[worker]->Scan(documents[index], sent.empty() ? nullptr : &sent[index]);
+                 }
+               },
+               [&](unsigned worker) { pool[worker].reset(); });
   SiteScanResult site;
   PulledFileTable::Settled settled = Settle(shared, scanned, sent, workers, options.fileFacts);
   site.files = std::move(settled.files);
