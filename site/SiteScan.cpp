@@ -267,20 +267,18 @@ SiteScanResult ScanSite(const std::vector<SiteDocument>& documents,
   // its core's caches; the runs stay short enough that every worker gets many of them.
   const std::size_t run = std::clamp<std::size_t>(
       documents.size() / (std::size_t{workers} * kRunsPerWorker), 1, kMostPagesInARun);
-  RunOnWorkers((documents.size() + run - 1) / run, workers,
-               [&](unsigned worker, std::size_t task) {
-                 // Each worker makes its own file system on its own thread, when it first has work.
-                 if (!pool[worker]) {
-                   if (worker != 0)
-                     WidenThreadArena();  // the calling thread's arena is grown already
-                   pool[worker] = std::make_unique<Worker>(makeFileSystem(), options, shared);
-                 }
-                 const std::size_t end = std::min(documents.size(), (task + 1) * run);
-                 for (std::size_t index = task * run; index < end; ++index) {
-                   scanned[index] =
-                       pool[worker]->Scan(documents[index], sent.empty() ? nullptr : &sent[index]);
-                 }
-               },
+  const auto scanRun = [&](unsigned worker, std::size_t task) {
+    // Each worker makes its own file system on its own thread, when it first has work.
+    if (!pool[worker]) {
+      if (worker != 0) WidenThreadArena();  // the calling thread's arena is grown already
+      pool[worker] = std::make_unique<Worker>(makeFileSystem(), options, shared);
+    }
+    const std::size_t end = std::min(documents.size(), (task + 1) * run);
+    for (std::size_t index = task * run; index < end; ++index) {
+      scanned[index] = pool[worker]->Scan(documents[index], sent.empty() ? nullptr : &sent[index]);
+    }
+  };
+  RunOnWorkers((documents.size() + run - 1) / run, workers, scanRun,
                [&](unsigned worker) { pool[worker].reset(); });
   SiteScanResult site;
   PulledFileTable::Settled settled = Settle(shared, scanned, sent, workers, options.fileFacts);
