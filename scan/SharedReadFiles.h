@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <unordered_map>
 
 #include "scan/KeptReferences.h"
@@ -51,8 +52,10 @@ class SharedReadFiles {
 
  private:
   static constexpr std::size_t kShards = kParts;
+  // Every scan looks here for each shared file it meets and keeps here each file once, so
+  // the lookups share their shard's lock: a lookup never waits on another.
   struct Shard {
-    mutable std::mutex lock;
+    mutable std::shared_mutex lock;
     std::unordered_map<ReadingOf, std::unique_ptr<const KeptReferences>, ReadingHash> kept;
   };
   Shard& ShardOf(const ReadingOf& key) const { return shards_[ReadingHash{}(key) % kShards]; }

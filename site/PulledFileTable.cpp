@@ -2,6 +2,7 @@
 #include "site/PulledFileTable.h"
 
 #include <functional>
+#include <mutex>
 #include <utility>
 
 namespace pagetally::site {
@@ -12,7 +13,15 @@ std::uint32_t PulledFileTable::PlaceOf(const scan::EntryRecord& record, bool* ad
   const std::size_t hash = std::hash<std::string>{}(record.hostPath);
   const auto part = static_cast<std::uint32_t>((hash >> 32 ^ hash >> 16) % kParts);
   Part& in = parts_[part];
-  const std::lock_guard<std::mutex> hold(in.lock);
+  {
+    // Most asks are a worker's first look at a file that another worker added.
+    const std::shared_lock<std::shared_mutex> look(in.lock);
+    if (const auto known = in.ranks.find(record.hostPath); known != in.ranks.end()) {
+      *added = false;
+      return known->second * kParts + part;
+    }
+  }
+  const std::lock_guard<std::shared_mutex> hold(in.lock);
   const auto [slot, isNew] =
       in.ranks.try_emplace(record.hostPath, static_cast<std::uint32_t>(in.files.size()));
   if (isNew) {
@@ -26,7 +35,7 @@ std::uint32_t PulledFileTable::PlaceOf(const scan::EntryRecord& record, bool* ad
 void PulledFileTable::SetHead(std::uint32_t place, std::string head) {
   Part& in = parts_[place % kParts];
   const std::uint32_t rank = place / kParts;
-  const std::lock_guard<std::mutex> hold(in.lock);
+  const std::lock_guard<std::shared_mutex> hold(in.lock);
   if (rank >= in.heads.size()) in.heads.resize(rank + 1);
   in.heads[rank] = std::move(head);
 }

@@ -3,7 +3,7 @@
 
 #include <array>
 #include <cstdint>
-#include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -52,7 +52,7 @@ class PulledFileTable {
 
  private:
   struct alignas(64) Part {
-    std::mutex lock;
+    std::shared_mutex lock;
     std::unordered_map<std::string, std::uint32_t> ranks;
     std::vector<PulledFile> files;
     std::vector<std::string> heads;

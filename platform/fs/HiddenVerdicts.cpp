@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <mutex>
+#include <shared_mutex>
 #include <unordered_map>
 
 #include "platform/fs/DosAttributes.h"
@@ -31,14 +32,14 @@ class Verdicts {
  public:
   std::optional<bool> Find(const FileIdentity& id) {
     Shard& shard = ShardOf(id);
-    const std::lock_guard<std::mutex> hold(shard.lock);
+    const std::shared_lock<std::shared_mutex> hold(shard.lock);
     const auto it = shard.hidden.find(id);
     if (it == shard.hidden.end()) return std::nullopt;
     return it->second;
   }
   void Keep(const FileIdentity& id, bool hidden) {
     Shard& shard = ShardOf(id);
-    const std::lock_guard<std::mutex> hold(shard.lock);
+    const std::lock_guard<std::shared_mutex> hold(shard.lock);
     if (shard.hidden.size() >= kPerShard) shard.hidden.clear();
     shard.hidden.emplace(id, hidden);
   }
@@ -46,8 +47,9 @@ class Verdicts {
  private:
   static constexpr std::size_t kShards = 64;
   static constexpr std::size_t kPerShard = 1 << 14;
+  // Lookups far outnumber verdicts kept, and share the shard's lock.
   struct Shard {
-    std::mutex lock;
+    std::shared_mutex lock;
     std::unordered_map<FileIdentity, bool, IdentityHash> hidden;
   };
   Shard& ShardOf(const FileIdentity& id) { return shards_[IdentityHash{}(id) % kShards]; }
