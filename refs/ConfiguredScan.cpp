@@ -21,8 +21,10 @@ ConfiguredScan::ConfiguredScan(fs::FileSystem& fileSystem, const ScanSetup& setu
   extended_.SetDocumentFolder(setup_.documentFolder, setup_.rootFolder);
 }
 
-void ConfiguredScan::ShareMemory(scan::MemoryBudget* memory, bool turnedAwayPrepaid) {
+void ConfiguredScan::ShareMemory(scan::MemoryBudget* memory, bool turnedAwayPrepaid,
+                                 std::uint64_t readingPrepaid) {
   scan_.ShareMemory(memory, turnedAwayPrepaid);
+  extended_.ShareMemory(memory, readingPrepaid);
   classicScan_.ShareMemory(memory, turnedAwayPrepaid);
   classic_.ShareMemory(memory);
   releaseTables_ = memory != nullptr;

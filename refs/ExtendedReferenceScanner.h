@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "refs/PageAddress.h"
+#include "scan/MemoryBudget.h"
 #include "scan/ReferenceScanner.h"
 
 namespace pagetally::refs {
@@ -37,6 +38,15 @@ class ExtendedReferenceScanner final : public scan::ReferenceScanner {
     root_ = std::move(root);
   }
 
+  // From now on a large file's bytes, and what reading them takes besides, are held in
+  // `memory` with the rest of a run's while the file is read (null: in none). Where they
+  // are not free, Scan throws scan::OverBudget with the bytes that the reading needs; its
+  // caller takes them, waiting with nothing held, and scans again with them `prepaid`:
+  // readings of at most that many bytes then take nothing more.
+  void ShareMemory(scan::MemoryBudget* memory, std::uint64_t prepaid = 0) {
+    memory_ = memory;
+    prepaid_ = prepaid;
+  }
   using scan::ReferenceScanner::Scan;
   bool Scan(fs::InputFile& file, const scan::ScannedFile& scanned,
             scan::ReferenceSink& sink) override;
@@ -49,6 +59,8 @@ class ExtendedReferenceScanner final : public scan::ReferenceScanner {
   SitePath documentFolder_;
   SitePath root_;
   std::string bytes_;  // the file being read
+  scan::MemoryBudget* memory_ = nullptr;
+  std::uint64_t prepaid_ = 0;
 };
 
 }  // namespace pagetally::refs

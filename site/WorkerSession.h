@@ -27,6 +27,10 @@ class WorkerSession {
 
   // Before each page: counts what the session holds now, or starts it afresh.
   void BeforePage();
+  // Gives back what the session holds of the budget, for a worker about to wait for
+  // memory: workers wait holding none of it, so that they never wait on each other. The
+  // session goes on; its bytes are taken again before the next page.
+  void LetGo() { hold_.Release(); }
   // The bytes of the budget that the session holds.
   std::uint64_t HeldBytes() const { return hold_.bytes(); }
 

@@ -67,6 +67,21 @@ TEST_F(WorkerSessionTest, HoldsWhatTheSessionHolds) {
   EXPECT_EQ(budget.held(), 0u);
 }
 
+// A worker about to wait for memory lets the session's bytes go and keeps the session,
+// whose bytes are taken again before the next page.
+TEST_F(WorkerSessionTest, LetsGoBeforeItsWorkerWaits) {
+  scan::MemoryBudget budget(64 * kStep);
+  WorkerSession session(fileSystem, budget, kMost);
+  fileSystem.bytes = 3 * kStep;
+  session.BeforePage();
+  EXPECT_EQ(budget.held(), 3 * kStep);
+  session.LetGo();
+  EXPECT_EQ(budget.held(), 0u);
+  session.BeforePage();
+  EXPECT_EQ(budget.held(), 3 * kStep);
+  EXPECT_EQ(fileSystem.begun, 1);
+}
+
 // A session grows only into what leaves the budget's spare for the memory that scans
 // cannot do without; where it cannot grow it starts afresh, holding nothing.
 TEST_F(WorkerSessionTest, StartsAfreshWhenTheBudgetHasNoRoom) {
