@@ -7,13 +7,14 @@
 
 namespace pagetally::site {
 
-std::uint32_t PulledFileTable::PlaceOf(const scan::EntryRecord& record, bool* added) {
+std::uint32_t PulledFileTable::PlaceOf(const scan::EntryRecord& record, bool* added,
+                                       bool likelyNew) {
   // The part comes from the hash's high bits; the part's own table takes its buckets from
   // the whole hash, so the files of one part still spread over its buckets.
   const std::size_t hash = std::hash<std::string>{}(record.hostPath);
   const auto part = static_cast<std::uint32_t>((hash >> 32 ^ hash >> 16) % kParts);
   Part& in = parts_[part];
-  {
+  if (!likelyNew) {
     // Most asks are a worker's first look at a file that another worker added.
     const std::shared_lock<std::shared_mutex> look(in.lock);
     if (const auto known = in.ranks.find(record.hostPath); known != in.ranks.end()) {

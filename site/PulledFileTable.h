@@ -29,8 +29,9 @@ class PulledFileTable {
   PulledFileTable(const PulledFileTable&) = delete;
   PulledFileTable& operator=(const PulledFileTable&) = delete;
 
-  // The file's place of the run; `added` tells whether this call gave it one.
-  std::uint32_t PlaceOf(const scan::EntryRecord& record, bool* added);
+  // The file's place of the run; `added` tells whether this call gave it one. A file that
+  // is most likely new (a page's own) is not looked for under the shared lock first.
+  std::uint32_t PlaceOf(const scan::EntryRecord& record, bool* added, bool likelyNew = false);
   // Keeps a file's first bytes, by its place of the run.
   void SetHead(std::uint32_t place, std::string head);
 

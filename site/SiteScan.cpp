@@ -127,7 +127,7 @@ class Worker {
         return known->second;
       }
     }
-    const std::uint32_t place = shared_.files.PlaceOf(record, added);
+    const std::uint32_t place = shared_.files.PlaceOf(record, added, slot == 1);
     if (slot > 1 && places_.size() < kKeptPlaces) places_.emplace(record.hostPath, place);
     return place;
   }
