@@ -44,7 +44,12 @@ void ConfiguredScan::ScanSize(std::string_view seekDir, std::string_view lang,
   // In the report's language, so that names which are not UTF-8 are read in the same code
   // page as by the extended rules; its lines are not wanted.
   scan::UnreadResultList unused;
+  // The page is read once: the classic rules take the bytes that the extended rules read.
+  if (const auto page = extended_.LastDocument()) {
+    classicScan_.ReadDocumentFrom(page->bytes, page->identity);
+  }
   classicScan_.ScanSize(seekDir, lang, document, unused);
+  extended_.ForgetDocument();
   classicTotal_ = classicScan_.Fields().exactTotal;
   if (releaseTables_) classicScan_.ReleaseMemory();
 }

@@ -154,23 +154,41 @@ bool ExtendedReferenceScanner::IsIncluded(const scan::ScannedFile& scanned) cons
   return IsPhpInclude(scanned.foundBy);
 }
 
+std::optional<ExtendedReferenceScanner::ReadDocument> ExtendedReferenceScanner::LastDocument()
+    const {
+  if (!documentIdentity_) return std::nullopt;
+  return ReadDocument{documentBytes_, *documentIdentity_};
+}
+
+void ExtendedReferenceScanner::ForgetDocument() {
+  documentIdentity_.reset();
+  if (documentBytes_.capacity() > kKeptBufferBytes) std::string().swap(documentBytes_);
+}
+
 bool ExtendedReferenceScanner::Scan(fs::InputFile& file, const scan::ScannedFile& scanned,
                                     scan::ReferenceSink& sink) {
+  // The document's bytes stay for LastDocument while the files after it are read.
+  const bool document = scanned.foundBy.empty();
+  if (document) ForgetDocument();
   const FileKind kind = KindOf(scanned);
   if (kind == FileKind::Other) return true;
   const std::optional<fs::FileIdentity> identity = file.IdentityAtOpen();
   if (identity && identity->size > kExtendedReadLimit) return true;
 
-  std::string& bytes = bytes_;
+  std::string& bytes = document ? documentBytes_ : bytes_;
   if (!ReadWhole(file, identity ? identity->size : 0, bytes)) return false;
-  // A large page's bytes are not held on to for the files after it.
+  // A large file's bytes are not held on to for the files after it.
   const struct Release {
     std::string& bytes;
+    bool keep;
     ~Release() {
-      if (bytes.capacity() > kKeptBufferBytes) std::string().swap(bytes);
+      if (!keep && bytes.capacity() > kKeptBufferBytes) std::string().swap(bytes);
     }
-  } release{bytes};
+  } release{bytes, document};
   if (bytes.size() > kExtendedReadLimit) return true;  // it grew past the limit meanwhile
+  if (document && identity && bytes.size() == identity->size && file.Identity() == identity) {
+    documentIdentity_ = identity;
+  }
   // Text formats hold no NUL: a file that does is a picture or data of some other kind.
   if (std::memchr(bytes.data(), '\0', std::min<std::size_t>(bytes.size(), 1024))) return true;
 

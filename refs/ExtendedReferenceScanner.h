@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,10 +46,25 @@ class ExtendedReferenceScanner final : public scan::ReferenceScanner {
   // What PHP includes is part of the including page, whose addresses it shares.
   bool IsIncluded(const scan::ScannedFile& scanned) const override;
 
+  // The bytes of the last document (the file that no rule found) that this scanner read
+  // whole, and the identity that its file had before and after the read: what another
+  // reading of the same document may take instead of reading it again. Null when the
+  // document was not read whole, or changed meanwhile. Valid until the next Scan of a
+  // document or ForgetDocument.
+  struct ReadDocument {
+    std::string_view bytes;
+    fs::FileIdentity identity;
+  };
+  std::optional<ReadDocument> LastDocument() const;
+  // Forgets the last document's bytes, giving back the memory of a large one.
+  void ForgetDocument();
+
  private:
   SitePath documentFolder_;
   SitePath root_;
   std::string bytes_;  // the file being read
+  std::string documentBytes_;
+  std::optional<fs::FileIdentity> documentIdentity_;  // while documentBytes_ tell it
 };
 
 }  // namespace pagetally::refs

@@ -10,6 +10,7 @@
 #include "scan/DeclaredCharset.h"
 #include "scan/EntrySplit.h"
 #include "scan/NumberText.h"
+#include "scan/ReadPage.h"
 #include "scan/ReportTexts.h"
 #include "scan/SingleTotal.h"
 
@@ -101,6 +102,7 @@ void DocumentScan::ScanSize(std::string_view seekDir, std::string_view lang,
   const fs::LookupSession session(fs_);
   Seed(document);
   Walk(seekDir, lang);
+  givenDocument_.reset();
   Report(seekDir, lang, results);
 }
 
@@ -309,7 +311,7 @@ void DocumentScan::Walk(std::string_view seekDir, std::string_view lang) {
       known->GiveTo(collector);
       declared = known->declaredCharset;
     } else {
-      UsableFile file = OpenUsable();
+      UsableFile file = OpenUsable(seen);
       if (!file.file) {
         Tell(WalkedEntry::Outcome::FileFailed, file.error);
         continue;
@@ -333,7 +335,15 @@ void DocumentScan::Walk(std::string_view seekDir, std::string_view lang) {
   }
 }
 
-DocumentScan::UsableFile DocumentScan::OpenUsable() const {
+DocumentScan::UsableFile DocumentScan::OpenUsable(const std::optional<fs::SeenFile>& seen) {
+  if (iAll == 1 && givenDocument_) {
+    const GivenDocument given = *givenDocument_;
+    givenDocument_.reset();
+    if (seen && seen->identity == given.identity && given.bytes.size() == given.identity.size) {
+      return {std::make_unique<ReadPage>(given.bytes, given.identity, seen->hostPath),
+              given.identity.size};
+    }
+  }
   // Only a file that can be both read and measured is walked, and the report counts only
   // walked files, so that every entry whose references were followed is counted, and no other.
   fs::FsResult<std::unique_ptr<fs::InputFile>> opened = fs_.OpenForReading(fileName);

@@ -128,6 +128,14 @@ class DocumentScan : private ScanFields {
   // declared charset and the interface language's default; empty to go back to those.
   void SetNameCodePage(std::string codePage) { nameCodePage_ = std::move(codePage); }
 
+  // The next scan takes its document's bytes from `bytes`, which another reading of the
+  // same document has just read, instead of opening it again: when the lookup session saw
+  // the document with `identity`, the identity its file had while those bytes were read.
+  // The bytes stay where they are until that scan is done.
+  void ReadDocumentFrom(std::string_view bytes, const fs::FileIdentity& identity) {
+    givenDocument_ = GivenDocument{bytes, identity};
+  }
+
   // Shares what the files read told, with the other scans that share `shared` (the pages
   // of a site run), from now on; null to stop. The table must outlive the scans.
   void ShareReadFiles(SharedReadFiles* shared) { readFiles_.Share(shared); }
@@ -150,6 +158,10 @@ class DocumentScan : private ScanFields {
  private:
   class Collector;
   class InEntryDirectory;
+  struct GivenDocument {
+    std::string_view bytes;
+    fs::FileIdentity identity;
+  };
   struct UsableFile {
     std::unique_ptr<fs::InputFile> file;  // null when the file cannot be used
     std::uint64_t length = 0;
@@ -176,8 +188,9 @@ class DocumentScan : private ScanFields {
   void NoteLocation(std::string_view hostPath);
   // Why the search found no file for `entry`, which is relative to the current directory.
   UnusableReason WhyNotFound(std::string_view entry) const;
-  // Opens and measures fileName in the current directory.
-  UsableFile OpenUsable() const;
+  // Opens and measures fileName in the current directory; the document, where the bytes
+  // given for it are those of the file that the session saw, from them.
+  UsableFile OpenUsable(const std::optional<fs::SeenFile>& seen);
   // Length of the file of the entry in `slot`, or none when the entry is absent or its
   // file unusable. Leaves seekDir current.
   std::optional<std::uint64_t> Measure(std::string_view seekDir, int slot);
@@ -215,8 +228,9 @@ class DocumentScan : private ScanFields {
   // For each walked slot, the directory part that its file's addresses are relative to
   // (ScannedFile::addressFolder).
   std::array<std::string, kWorkListCapacity + 1> addressFolder_;
-  std::string legacyName_;    // the last decoded name that FoundName gave
-  std::string nameCodePage_;  // SetNameCodePage's, empty when none is set
+  std::optional<GivenDocument> givenDocument_;  // ReadDocumentFrom's, for the next scan
+  std::string legacyName_;                      // the last decoded name that FoundName gave
+  std::string nameCodePage_;                    // SetNameCodePage's, empty when none is set
   ScanObserver* observer_ = nullptr;
   bool countPositions_ = false;
   bool explainNotFound_ = false;

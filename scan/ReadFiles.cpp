@@ -110,6 +110,13 @@ std::string ReadFiles::Read(fs::InputFile& file, const ScannedFile& scanned,
       return kept->declaredCharset;
     }
   }
+  // A page's own document is read once by this scan: keeping its references would only
+  // copy them (a large page's by the megabyte) to drop them when the scan ends.
+  if (!share) {
+    HeadRecordingFile recording(file);
+    scanner.Scan(recording, scanned, sink);
+    return DeclaredCharset(recording.head());
+  }
   // The shared table takes what it has room for; past that this scan keeps its own.
   // Another scan of the run may look much later: only a settled file's identity still
   // tells its bytes then.

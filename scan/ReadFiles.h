@@ -31,8 +31,8 @@ class ReadFiles {
   // Gives the references of `file` to `sink` in order and returns the charset that the file
   // declares (DeclaredCharset): what an earlier read of the same file found, or else what
   // `scanner` and the file's head give now.
-  // `share`: what the reading gives may go to the shared table (a page's own document,
-  // which no other page reads, stays out of it).
+  // `share`: what the reading gives is kept, in the shared table or this reader's own; a
+  // page's own document, which no other page reads and its scan reads once, is not.
   std::string Read(fs::InputFile& file, const ScannedFile& scanned, ReferenceScanner& scanner,
                    ReferenceSink& sink, bool share = true);
   // What an earlier read of the bytes of `identity` gave that can stand for a reading by
