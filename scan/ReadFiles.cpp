@@ -93,10 +93,8 @@ const KeptReferences* ReadFiles::Known(const fs::FileIdentity& identity, const S
   }
   if (shared_ == nullptr) return nullptr;
   const KeptReferences* found = nullptr;
-  if (const auto seen = sharedSeen_.find(key); seen != sharedSeen_.end()) {
-    found = seen->second;
-  } else if ((found = shared_->Find(key)) != nullptr) {
-    sharedSeen_.emplace(key, found);
+  if ((found = sharedSeen_.Find(key)) == nullptr && (found = shared_->Find(key)) != nullptr) {
+    sharedSeen_.Note(key, found);
   }
   return found != nullptr && found->Serves(sink) ? found : nullptr;
 }
@@ -134,7 +132,7 @@ std::string ReadFiles::Read(fs::InputFile& file, const ScannedFile& scanned,
     kept.declaredCharset = declared;
     if (const KeptReferences* stored =
             shared != nullptr ? shared->Keep(key, std::move(kept), cost) : nullptr) {
-      sharedSeen_.emplace(key, stored);
+      sharedSeen_.Note(key, stored);
     } else if (cost <= ownRoom) {
       used_ += cost;
       ownHeld_.Absorb(recorder.TakeHeld());

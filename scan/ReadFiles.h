@@ -9,6 +9,7 @@
 #include "platform/fs/FileSystem.h"
 #include "scan/KeptReferences.h"
 #include "scan/MemoryBudget.h"
+#include "scan/ReadingMemo.h"
 #include "scan/ReferenceScanner.h"
 #include "scan/SharedReadFiles.h"
 
@@ -55,7 +56,7 @@ class ReadFiles {
   // Shares with the other scans of a run from now on (null: no longer).
   void Share(SharedReadFiles* shared) {
     shared_ = shared;
-    sharedSeen_.clear();
+    sharedSeen_.Clear();
   }
 
  private:
@@ -69,7 +70,7 @@ class ReadFiles {
   SharedReadFiles* shared_ = nullptr;
   // What this reader has found in the shared table, kept from scan to scan so that the
   // table's locks are taken about once per file and reader.
-  mutable std::unordered_map<ReadingOf, const KeptReferences*, ReadingHash> sharedSeen_;
+  mutable ReadingMemo sharedSeen_;
 };
 
 }  // namespace pagetally::scan
