@@ -19,6 +19,7 @@ ConfiguredScan::ConfiguredScan(fs::FileSystem& fileSystem, const ScanSetup& setu
   scan_.SetCountPositions(setup_.detail);
   scan_.SetExplainNotFound(setup_.detail);
   extended_.SetDocumentFolder(setup_.documentFolder, setup_.rootFolder);
+  extended_.KeepLinks(setup_.links);
 }
 
 void ConfiguredScan::ShareMemory(scan::MemoryBudget* memory, bool turnedAwayPrepaid) {

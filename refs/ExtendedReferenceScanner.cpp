@@ -144,7 +144,7 @@ std::uint64_t ExtendedReferenceScanner::ReadingKey(const scan::ScannedFile& scan
   // Addresses come out relative to the file's folder and resolve from its address folder
   // and the root, so a file read from other folders (a link to it, another including page)
   // is another reading.
-  std::uint64_t key = static_cast<std::uint64_t>(kind);
+  std::uint64_t key = static_cast<std::uint64_t>(kind) + (links_ ? 0x100 : 0);
   key = WithFolder(key, FolderFromRoot(documentFolder_, scanned.folder));
   key = WithFolder(key, FolderFromRoot(documentFolder_, scanned.addressFolder));
   return WithFolder(key, root_);
@@ -194,7 +194,8 @@ bool ExtendedReferenceScanner::Scan(fs::InputFile& file, const scan::ScannedFile
 
   const SitePath folder = FolderFromRoot(documentFolder_, scanned.folder);
   const SitePath addressFolder = FolderFromRoot(documentFolder_, scanned.addressFolder);
-  ReferenceEmitter emitter(bytes, folder, addressFolder, root_, sink, kind == FileKind::Php);
+  ReferenceEmitter emitter(bytes, folder, addressFolder, root_, sink, kind == FileKind::Php,
+                           links_);
   const auto address = [&](RuleReference reference) { emitter.Address(std::move(reference)); };
   switch (kind) {
     case FileKind::Page:

@@ -38,6 +38,9 @@ class ExtendedReferenceScanner final : public scan::ReferenceScanner {
     root_ = std::move(root);
   }
 
+  // Whether the next scans report links; without them a page's links are not resolved.
+  void KeepLinks(bool keep) { links_ = keep; }
+
   using scan::ReferenceScanner::Scan;
   bool Scan(fs::InputFile& file, const scan::ScannedFile& scanned,
             scan::ReferenceSink& sink) override;
@@ -62,6 +65,7 @@ class ExtendedReferenceScanner final : public scan::ReferenceScanner {
  private:
   SitePath documentFolder_;
   SitePath root_;
+  bool links_ = true;
   std::string bytes_;  // the file being read
   std::string documentBytes_;
   std::optional<fs::FileIdentity> documentIdentity_;  // while documentBytes_ tell it

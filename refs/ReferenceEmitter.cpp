@@ -48,7 +48,7 @@ bool IsPlainPath(std::string_view address) {
 
 ReferenceEmitter::ReferenceEmitter(std::string_view bytes, const SitePath& folder,
                                    const SitePath& addressFolder, const SitePath& root,
-                                   scan::ReferenceSink& sink, bool php)
+                                   scan::ReferenceSink& sink, bool php, bool links)
     : bytes_(bytes),
       folder_(folder),
       addressFolder_(addressFolder),
@@ -56,7 +56,8 @@ ReferenceEmitter::ReferenceEmitter(std::string_view bytes, const SitePath& folde
       base_{false, addressFolder, root},
       samePlace_(folder == addressFolder),
       sink_(sink),
-      php_(php) {}
+      php_(php),
+      links_(links) {}
 
 ReferenceEmitter::Outcome ReferenceEmitter::Resolve(std::string_view address) const {
   Outcome outcome;
@@ -105,6 +106,7 @@ void ReferenceEmitter::Address(RuleReference reference) {
     rememberedBytes_ = 0;
     return;
   }
+  if (reference.use == ReferenceUse::Link && !links_) return;
   const Outcome& outcome = Remembered(reference.address);
   if (outcome.kind == Outcome::Kind::Nothing) return;
   scan::Reference out;

@@ -43,9 +43,10 @@ class Collected final : public scan::ReferenceSink {
 };
 
 // The references of `page`, a document in the folder "sub" of the site.
-std::vector<Seen> ReferencesOf(const std::string& page, bool lines = false) {
+std::vector<Seen> ReferencesOf(const std::string& page, bool lines = false, bool links = true) {
   ExtendedReferenceScanner scanner;
   scanner.SetDocumentFolder({"sub"}, {});
+  scanner.KeepLinks(links);
   testsupport::MemoryInputFile file(page);
   Collected sink(lines);
   EXPECT_TRUE(scanner.Scan(file, scan::ScannedFile{"page.html", "", "", ""}, sink));
@@ -119,6 +120,9 @@ TEST(ExtendedReferenceScannerTest, RepeatedAddressesKeepTheirOwnUseAndPlace) {
   add("<img src=\"x.gif?v=1\">", {"../other/x.gif", "x.gif?v=1"});
   add("<img src=\"p0.gif\">", {"../other/p0.gif", "p0.gif"});
   EXPECT_EQ(ReferencesOf(page, true), expected);
+  // Where no audit wants the links, they alone are left out.
+  std::erase_if(expected, [](const Seen& seen) { return seen.link; });
+  EXPECT_EQ(ReferencesOf(page, true, false), expected);
 }
 
 // A file is read whole, in reads of any size, up to kExtendedReadLimit bytes; a larger
