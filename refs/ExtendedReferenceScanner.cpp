@@ -105,10 +105,40 @@ std::uint64_t Mixed(std::uint64_t key, std::uint64_t value) {
   return z ^ (z >> 31);
 }
 
-std::uint64_t WithFolder(std::uint64_t key, const SitePath& folder) {
+template <typename Segments>
+std::uint64_t WithFolder(std::uint64_t key, const Segments& folder) {
   key = Mixed(key, folder.size());
-  for (const std::string& segment : folder) key = Mixed(key, std::hash<std::string>{}(segment));
+  for (const std::string_view segment : folder) {
+    key = Mixed(key, std::hash<std::string_view>{}(segment));
+  }
   return key;
+}
+
+// FolderFromRoot's segments as views into its arguments, in `pieces`: a reading's key is
+// asked for every entry, and needs no copies of them.
+void FolderPiecesFromRoot(const SitePath& documentFolder, std::string_view way,
+                          std::vector<std::string_view>& pieces) {
+  pieces.clear();
+  // The pieces of `path` up to its last separator, and the piece after it where `whole`.
+  const auto take = [&pieces](std::string_view path, bool whole) {
+    std::size_t at = 0;
+    while (at <= path.size()) {
+      std::size_t end = path.find_first_of("/\\", at);
+      if (end == std::string_view::npos) {
+        if (!whole) break;
+        end = path.size();
+      }
+      const std::string_view segment = path.substr(at, end - at);
+      if (segment == "..") {
+        if (!pieces.empty()) pieces.pop_back();
+      } else if (!segment.empty() && segment != ".") {
+        pieces.push_back(segment);
+      }
+      at = end + 1;
+    }
+  };
+  for (const std::string& segment : documentFolder) take(segment, true);
+  take(way, false);
 }
 
 // The buffer that files are read into is kept from file to file up to this size.
@@ -145,8 +175,10 @@ std::uint64_t ExtendedReferenceScanner::ReadingKey(const scan::ScannedFile& scan
   // and the root, so a file read from other folders (a link to it, another including page)
   // is another reading.
   std::uint64_t key = static_cast<std::uint64_t>(kind) + (links_ ? 0x100 : 0);
-  key = WithFolder(key, FolderFromRoot(documentFolder_, scanned.folder));
-  key = WithFolder(key, FolderFromRoot(documentFolder_, scanned.addressFolder));
+  FolderPiecesFromRoot(documentFolder_, scanned.folder, pieces_);
+  key = WithFolder(key, pieces_);
+  FolderPiecesFromRoot(documentFolder_, scanned.addressFolder, pieces_);
+  key = WithFolder(key, pieces_);
   return WithFolder(key, root_);
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "refs/PageAddress.h"
 #include "scan/ReferenceScanner.h"
@@ -68,6 +69,7 @@ class ExtendedReferenceScanner final : public scan::ReferenceScanner {
   bool links_ = true;
   std::string bytes_;  // the file being read
   std::string documentBytes_;
+  mutable std::vector<std::string_view> pieces_;      // ReadingKey's folders
   std::optional<fs::FileIdentity> documentIdentity_;  // while documentBytes_ tell it
 };
 
