@@ -88,7 +88,9 @@ const KeptReferences* ReadFiles::Known(const fs::FileIdentity& identity, const S
                                        const ReferenceScanner& scanner,
                                        const ReferenceSink& sink) const {
   const ReadingOf key{identity, scanner.ReadingKey(scanned)};
-  if (const auto found = kept_.find(key); found != kept_.end() && found->second.Serves(sink)) {
+  // In a site run this scan's own table holds only what the shared one had no room for.
+  if (const auto found = kept_.empty() ? kept_.end() : kept_.find(key);
+      found != kept_.end() && found->second.Serves(sink)) {
     return &found->second;
   }
   if (shared_ == nullptr) return nullptr;
