@@ -311,7 +311,8 @@ void DocumentScan::Walk(std::string_view seekDir, std::string_view lang) {
       known->GiveTo(collector);
       declared = known->declaredCharset;
     } else {
-      UsableFile file = OpenUsable(seen);
+      UsableFile file = iAll == 1 ? TakeGivenDocument(seen) : UsableFile{};
+      if (!file.file) file = OpenUsable();
       if (!file.file) {
         Tell(WalkedEntry::Outcome::FileFailed, file.error);
         continue;
@@ -335,15 +336,7 @@ void DocumentScan::Walk(std::string_view seekDir, std::string_view lang) {
   }
 }
 
-DocumentScan::UsableFile DocumentScan::OpenUsable(const std::optional<fs::SeenFile>& seen) {
-  if (iAll == 1 && givenDocument_) {
-    const GivenDocument given = *givenDocument_;
-    givenDocument_.reset();
-    if (seen && seen->identity == given.identity && given.bytes.size() == given.identity.size) {
-      return {std::make_unique<ReadPage>(given.bytes, given.identity, seen->hostPath),
-              given.identity.size};
-    }
-  }
+DocumentScan::UsableFile DocumentScan::OpenUsable() const {
   // Only a file that can be both read and measured is walked, and the report counts only
   // walked files, so that every entry whose references were followed is counted, and no other.
   fs::FsResult<std::unique_ptr<fs::InputFile>> opened = fs_.OpenForReading(fileName);
@@ -351,6 +344,17 @@ DocumentScan::UsableFile DocumentScan::OpenUsable(const std::optional<fs::SeenFi
   const fs::FsResult<std::uint64_t> length = fs_.FileLength(fileName);
   if (!length) return {nullptr, 0, length.error};
   return {std::move(opened.value), length.value};
+}
+
+DocumentScan::UsableFile DocumentScan::TakeGivenDocument(const std::optional<fs::SeenFile>& seen) {
+  if (!givenDocument_) return {};
+  const GivenDocument given = *givenDocument_;
+  givenDocument_.reset();
+  if (!seen || seen->identity != given.identity || given.bytes.size() != given.identity.size) {
+    return {};
+  }
+  return {std::make_unique<ReadPage>(given.bytes, given.identity, seen->hostPath),
+          given.identity.size};
 }
 
 std::optional<std::uint64_t> DocumentScan::Measure(std::string_view seekDir, int slot) {

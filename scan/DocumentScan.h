@@ -188,12 +188,14 @@ class DocumentScan : private ScanFields {
   void NoteLocation(std::string_view hostPath);
   // Why the search found no file for `entry`, which is relative to the current directory.
   UnusableReason WhyNotFound(std::string_view entry) const;
-  // Opens and measures fileName in the current directory; the document, where the bytes
-  // given for it are those of the file that the session saw, from them.
-  UsableFile OpenUsable(const std::optional<fs::SeenFile>& seen);
+  // Opens and measures fileName in the current directory.
+  UsableFile OpenUsable() const;
   // Length of the file of the entry in `slot`, or none when the entry is absent or its
   // file unusable. Leaves seekDir current.
   std::optional<std::uint64_t> Measure(std::string_view seekDir, int slot);
+  // The document from the bytes given for it (ReadDocumentFrom), where they are those of
+  // the file that the session saw; else no file, and the document is opened.
+  UsableFile TakeGivenDocument(const std::optional<fs::SeenFile>& seen);
   // Whether seekDir is current, trying once more to make it so after a failed return. An
   // entry is relative to seekDir: from anywhere else it would name another file.
   bool AtSeekDir(std::string_view seekDir);
@@ -215,6 +217,7 @@ class DocumentScan : private ScanFields {
   std::array<std::uint64_t, kWorkListCapacity + 1> walkedLength_{};
   // The references of the files this scan has read, so that each file is read once.
   ReadFiles readFiles_;
+  std::optional<GivenDocument> givenDocument_;  // ReadDocumentFrom's, for the next scan
   // Whether the last return to seekDir failed (seekDir removed or refused meanwhile), so
   // that another directory may still be current.
   bool awayFromSeekDir_ = false;
@@ -228,9 +231,8 @@ class DocumentScan : private ScanFields {
   // For each walked slot, the directory part that its file's addresses are relative to
   // (ScannedFile::addressFolder).
   std::array<std::string, kWorkListCapacity + 1> addressFolder_;
-  std::optional<GivenDocument> givenDocument_;  // ReadDocumentFrom's, for the next scan
-  std::string legacyName_;                      // the last decoded name that FoundName gave
-  std::string nameCodePage_;                    // SetNameCodePage's, empty when none is set
+  std::string legacyName_;    // the last decoded name that FoundName gave
+  std::string nameCodePage_;  // SetNameCodePage's, empty when none is set
   ScanObserver* observer_ = nullptr;
   bool countPositions_ = false;
   bool explainNotFound_ = false;
