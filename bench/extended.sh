@@ -36,6 +36,9 @@ pages = {
     "img-6m-attributes.html": "<img " + " ".join("a%d=1" % i for i in range(6000000)) + " src=x.gif>",
     # Millions of references to one name: the classic search's finds, not the list, cost.
     "img-3m-same.html": "<img src=a.png>" * 3300000,
+    # Millions of addresses in one value: a srcset's candidates, a style='s url()s.
+    "srcset-3m.html": '<img srcset="' + "a 1x," * 3000000 + '">',
+    "style-1m.html": '<div style="' + "b:url(a);" * 1500000 + '">',
 }
 for name, text in pages.items():
     with open(os.path.join(d, name), "w") as f:
@@ -117,6 +120,7 @@ row() {
 echo "== hostile pages: one run each"
 printf '%-26s %10s  %-22s %-22s %s\n' page size classic extended "above size"
 for page in div-10k div-40k div-100k div-200k div-1m table-200k b-1m i-20m img-6m-attributes img-3m-same \
+  srcset-3m style-1m \
   page-60mb \
   svg-style-pieces svg-style-amp svg-style-charrefs svg-style-cdata svg-style-one-piece \
   svg-style-nul svg-style-lt svg-styles-many svg-style-attributes svg-use-many svg-deep \

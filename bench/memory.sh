@@ -8,13 +8,17 @@
 #   br noise      15 pages, each pulling in a file of 8 MiB of random bytes, --compressed br
 #   br scripts    15 pages, each pulling in a script of 2 MiB that compresses (Brotli at
 #                 quality 11 for each at once), --compressed gzip,br
+#   huge pages    15 names of one page of 60 MB, extended rules (each page is read whole):
+#                 a site's markup, 12 million nested <div>, and an SVG <style> cut into 1.7
+#                 million pieces (the readers' own memory at its largest)
+#   huge include  15 pages, each including the same 60 MB PHP source, extended rules
 #
 # Each row is one run's peak resident memory (GNU time) and wall time. With
 # PAGETALLY_MEMORY_AGAINST=BINARY each case is run by that program too, in turn with this
 # build's (A B, one round), its peak beside ours, and the two outputs compared byte for byte;
 # PAGETALLY_MEMORY_REPORT=BINARY measures that build instead of the bench preset's.
 #
-#   bash bench/memory.sh     # PAGETALLY_BENCH_TMP=DIR puts the pages elsewhere (~360 MB)
+#   bash bench/memory.sh     # PAGETALLY_BENCH_TMP=DIR puts the pages elsewhere (~600 MB)
 set -euo pipefail
 export LC_ALL=C
 cd "$(dirname "$0")/.."
@@ -34,7 +38,7 @@ data=$(mktemp -d "$parent/pagetally-memory.XXXXXX")
 trap 'rm -rf "$data"' EXIT
 
 echo "== $(date -u '+%Y-%m-%d %H:%M UTC'), $cores CPUs, bound $bound_mib MiB"
-mkdir -p "$data/away" "$data/noise/files" "$data/scripts/files"
+mkdir -p "$data/away" "$data/noise/files" "$data/scripts/files" "$data/huge"
 awk 'BEGIN { for (i = 0; i < 10000000; i++) printf "<img src=\"r%d\">\n", i }' >"$data/away/big.html"
 for i in $(seq -w 1 15); do
   ln -s big.html "$data/away/p$i.html"
@@ -44,7 +48,33 @@ for i in $(seq -w 1 15); do
     >"$data/scripts/files/s$i.js"
   printf '<script src="files/s%s.js"></script>\n' "$i" >"$data/scripts/p$i.html"
 done
-cat "$data"/away/big.html "$data"/noise/files/* "$data"/scripts/files/* >/dev/null
+python3 - "$data/huge" <<'PY'
+import os, sys
+d = sys.argv[1]
+size = 60 * 1000 * 1000
+def rep(unit):
+    return unit * (size // len(unit))
+row = ('<tr><td background="img/bg.gif"><img src="img/p.gif" srcset="img/p@2x.gif 2x">'
+       '<!-- <img src="old.gif"> --><a href="p.html">page</a><script>var s="<img src=no.gif>";'
+       '</script><span style="background:url(img/s.png)">some text, &amp; more</span></td></tr>\n')
+pages = {
+    "markup": rep(row),
+    "nested": rep("<div>"),
+    "pieces": "<svg><style>" + rep("i{background:url(a.png)}<!---->") + "</style></svg>",
+}
+for name, text in pages.items():
+    os.makedirs(os.path.join(d, name))
+    with open(os.path.join(d, name, "big.html"), "w") as f:
+        f.write(text)
+os.makedirs(os.path.join(d, "include"))
+with open(os.path.join(d, "include", "big.php"), "w") as f:
+    f.write(rep(row))
+PY
+for i in $(seq -w 1 15); do
+  for name in markup nested pieces; do ln -s big.html "$data/huge/$name/p$i.html"; done
+  printf '<?php include "big.php"; ?>\n<p>page %s</p>\n' "$i" >"$data/huge/include/p$i.php"
+done
+cat "$data"/away/big.html "$data"/noise/files/* "$data"/scripts/files/* "$data"/huge/*/big.* >/dev/null
 
 # run BINARY OUT ARGS...: "peak-MiB seconds" of one run; its standard output into OUT.
 run() {
@@ -59,6 +89,10 @@ cases=(
   "turned away, extended|--site $data/away --refs extended"
   "br noise|--site $data/noise --compressed br"
   "br scripts|--site $data/scripts --compressed gzip,br"
+  "huge pages, markup|--site $data/huge/markup --refs extended"
+  "huge pages, nested|--site $data/huge/nested --refs extended"
+  "huge pages, pieces|--site $data/huge/pieces --refs extended"
+  "huge include|--site $data/huge/include --refs extended --ext php"
 )
 if [ -n "$against" ]; then
   printf '   %-24s %5s %10s %9s %10s %9s %9s %8s\n' case jobs "MiB" s "other MiB" "other s" output bound

@@ -2,6 +2,8 @@
 #include "cli/ReportCommand.h"
 
 #include <cstdlib>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -80,12 +82,16 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
     setup.documentFolder = refs::FoldersOfDrivePath(seekDir);
     setup.rootFolder = setup.documentFolder;
   }
-  refs::ConfiguredScan scan(fileSystem, setup);
+  // On the heap: the scan's tables run to hundreds of KiB, which a stack under a limit on
+  // the address space cannot grow by (a crash), while a failed allocation is told.
+  const auto scanned = std::make_unique<refs::ConfiguredScan>(fileSystem, setup);
+  refs::ConfiguredScan& scan = *scanned;
   // A page of millions of references keeps its finds within this much beside the file;
   // past it they are handed on in pieces and read again. A single document has nothing
-  // to wait for, so its turned-away table is never refused.
+  // to wait for, so its turned-away table and its readings are never refused.
   scan::MemoryBudget memory(kDocumentMemoryBytes);
-  scan.ShareMemory(&memory, /*turnedAwayPrepaid=*/true);
+  scan.ShareMemory(&memory, /*turnedAwayPrepaid=*/true,
+                   /*readingPrepaid=*/std::numeric_limits<std::uint64_t>::max());
   ProgressLine progress(err, showProgress);
   if (showProgress) scan.Scan().SetObserver(&progress);
   scan::VectorResultList results;

@@ -24,19 +24,17 @@
 
 #include "cli/DescriptorOutput.h"
 #include "cli/ReportMain.h"
+#include "cli/StartupRoom.h"
 #include "scan/ReadingThreads.h"
 #if PAGETALLY_WITH_SITE
 #include "site/WorkerPool.h"
 #endif
 
-int main(int argc, char** argv) {
-#ifdef __GLIBC__
-  // Large blocks (a scan's tables, a large file's finds, the encoders' windows) are mapped
-  // and go back to the system when freed. Left to itself, glibc raises the threshold to
-  // the largest block freed, and the workers' arenas then keep that memory for good, well
-  // past what the site run's memory budget lets them hold at once.
-  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
-#endif
+namespace {
+
+constexpr std::string_view kOutOfMemory = "pagetally-report: out of memory\n";
+
+int Run(int argc, char** argv) {
 #ifdef _WIN32
   // argv has the arguments in the ANSI code page, which loses every character outside it;
   // the program's names are UTF-8.
@@ -66,12 +64,27 @@ int main(int argc, char** argv) {
   const unsigned cores = std::thread::hardware_concurrency();
 #endif
   pagetally::scan::SetSpareReadingThreads(cores > 1 ? cores - 1 : 0);
+  return pagetally::cli::ReportMain(args, out, std::cerr, isatty(STDERR_FILENO) == 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#ifdef __GLIBC__
+  // Large blocks (a scan's tables, a large file's finds, the encoders' windows) are mapped
+  // and go back to the system when freed. Left to itself, glibc raises the threshold to
+  // the largest block freed, and the workers' arenas then keep that memory for good, well
+  // past what the site run's memory budget lets them hold at once.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   try {
-    return pagetally::cli::ReportMain(args, out, std::cerr, isatty(STDERR_FILENO) == 1);
+    if (pagetally::cli::MakeStartupRoom()) return Run(argc, argv);
   } catch (const std::bad_alloc&) {
     // The memory ran out (under a limit on the address space, say) with no worker left
     // that could take the work on: no report, and a word why.
-    std::cerr << "pagetally-report: out of memory\n";
-    return pagetally::cli::kExitUsage;
   }
+  // Written as it stands: the stream may have no memory left to format with.
+  const auto written = write(STDERR_FILENO, kOutOfMemory.data(), kOutOfMemory.size());
+  (void)written;
+  return pagetally::cli::kExitUsage;
 }

@@ -22,8 +22,10 @@ ConfiguredScan::ConfiguredScan(fs::FileSystem& fileSystem, const ScanSetup& setu
   extended_.KeepLinks(setup_.links);
 }
 
-void ConfiguredScan::ShareMemory(scan::MemoryBudget* memory, bool turnedAwayPrepaid) {
+void ConfiguredScan::ShareMemory(scan::MemoryBudget* memory, bool turnedAwayPrepaid,
+                                 std::uint64_t readingPrepaid) {
   scan_.ShareMemory(memory, turnedAwayPrepaid);
+  extended_.ShareMemory(memory, readingPrepaid);
   classicScan_.ShareMemory(memory, turnedAwayPrepaid);
   classic_.ShareMemory(memory);
   releaseTables_ = memory != nullptr;
@@ -38,6 +40,12 @@ void ConfiguredScan::ScanSize(std::string_view seekDir, std::string_view lang,
                               std::string_view document, scan::ResultList& results) {
   // Both scans look into the same folders.
   const fs::LookupSession session(fs_);
+  // The page's bytes, kept for the classic rules, go however the scans end: a scan that
+  // ends for want of memory holds none while its worker waits.
+  const struct Forget {
+    ExtendedReferenceScanner& scanner;
+    ~Forget() { scanner.ForgetDocument(); }
+  } forget{extended_};
   scan_.ScanSize(seekDir, lang, document, results);
   classicTotal_ = scan_.Fields().exactTotal;
   if (releaseTables_) scan_.ReleaseMemory();
@@ -50,7 +58,6 @@ void ConfiguredScan::ScanSize(std::string_view seekDir, std::string_view lang,
     classicScan_.ReadDocumentFrom(page->bytes, page->identity);
   }
   classicScan_.ScanSize(seekDir, lang, document, unused);
-  extended_.ForgetDocument();
   classicTotal_ = classicScan_.Fields().exactTotal;
   if (releaseTables_) classicScan_.ReleaseMemory();
 }

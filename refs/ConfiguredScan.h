@@ -63,10 +63,13 @@ class ConfiguredScan {
     scan_.ShareReadFiles(&shared.byRules);
     classicScan_.ShareReadFiles(&shared.byClassicRules);
   }
-  // From now on the scans' large tables and the large files' searches are held in
-  // `memory` with the other scans of a run (scan::DocumentScan::ShareMemory); each scan's
-  // tables go back once it is done.
-  void ShareMemory(scan::MemoryBudget* memory, bool turnedAwayPrepaid = false);
+  // From now on the scans' large tables, the large files' searches and the extended
+  // readings of large files are held in `memory` with the other scans of a run
+  // (scan::DocumentScan::ShareMemory, ExtendedReferenceScanner::ShareMemory); each scan's
+  // tables go back once it is done. `readingPrepaid`: the bytes of one reading that the
+  // caller holds already.
+  void ShareMemory(scan::MemoryBudget* memory, bool turnedAwayPrepaid = false,
+                   std::uint64_t readingPrepaid = 0);
   // The folder of the next documents (ScanSetup::documentFolder), the root staying.
   void SetDocumentFolder(SitePath folder);
   // The exact total of the last scan by the classic rules alone.

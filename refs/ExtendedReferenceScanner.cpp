@@ -144,9 +144,18 @@ void FolderPiecesFromRoot(const SitePath& documentFolder, std::string_view way,
 // The buffer that files are read into is kept from file to file up to this size.
 constexpr std::size_t kKeptBufferBytes = std::size_t{256} << 10;
 
+// What the readers hold beside the file while they read it, at most: one tag's values, as
+// the tokenizer reads one and as the tag keeps it, and the address being told; an SVG
+// style's CSS. Up to three times the file on pages built for it (one address of 9.5 MB),
+// to a bound above the 84 MiB of the largest measured (an SVG style around a tag with two
+// values of 16 MiB).
+constexpr std::uint64_t kMostReaderBytes = std::uint64_t{96} << 20;
+
 // Reads all of `file`, which held `expected` bytes when it was opened, into `bytes`, or
-// stops one byte past kExtendedReadLimit. False when a read failed.
-bool ReadWhole(fs::InputFile& file, std::uint64_t expected, std::string& bytes) {
+// stops one byte past kExtendedReadLimit. `grow` is asked before the buffer passes the
+// bytes it was sized for (a file that grew while read). False when a read failed.
+template <typename Grow>
+bool ReadWhole(fs::InputFile& file, std::uint64_t expected, std::string& bytes, Grow grow) {
   // Room for one byte more than expected, so that the read that finds the end goes into
   // the buffer as it is: the bytes are read where they stay, and copied nowhere.
   bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(expected, kExtendedReadLimit)) + 1);
@@ -154,7 +163,10 @@ bool ReadWhole(fs::InputFile& file, std::uint64_t expected, std::string& bytes) 
   for (;;) {
     if (have == bytes.size()) {
       if (have > kExtendedReadLimit) break;
-      bytes.resize(std::min(kExtendedReadLimit + 1, std::max(2 * have, std::size_t{1} << 16)));
+      const std::size_t grown =
+          std::min(kExtendedReadLimit + 1, std::max(2 * have, std::size_t{1} << 16));
+      grow(grown);
+      bytes.resize(grown);
     }
     const std::int64_t count = file.Read(bytes.data() + have, bytes.size() - have);
     if (count < 0) return false;
@@ -163,6 +175,15 @@ bool ReadWhole(fs::InputFile& file, std::uint64_t expected, std::string& bytes) 
   }
   bytes.resize(have);
   return true;
+}
+
+// The most that reading `size` bytes of a file of `kind` holds: the bytes, the page that is
+// left of a PHP source, and the readers' own memory. Files within the buffer that is kept
+// from file to file are not counted: a worker holds that much anyway.
+std::uint64_t ReadingBytes(FileKind kind, std::uint64_t size) {
+  if (size <= kKeptBufferBytes) return 0;
+  const std::uint64_t bytes = std::min<std::uint64_t>(size, kExtendedReadLimit + 1);
+  return (kind == FileKind::Php ? 2 * bytes : bytes) + std::min(3 * bytes, kMostReaderBytes);
 }
 
 }  // namespace
@@ -194,6 +215,7 @@ std::optional<ExtendedReferenceScanner::ReadDocument> ExtendedReferenceScanner::
 
 void ExtendedReferenceScanner::ForgetDocument() {
   documentIdentity_.reset();
+  documentHeld_.Release();
   if (documentBytes_.capacity() > kKeptBufferBytes) std::string().swap(documentBytes_);
 }
 
@@ -207,16 +229,41 @@ bool ExtendedReferenceScanner::Scan(fs::InputFile& file, const scan::ScannedFile
   const std::optional<fs::FileIdentity> identity = file.IdentityAtOpen();
   if (identity && identity->size > kExtendedReadLimit) return true;
 
+  // The reading's memory is held for the run before the file is read: at once where it is
+  // free or paid for already, else the scan ends here, to be run again once it is free.
+  const std::uint64_t expected = identity ? identity->size : 0;
+  scan::MemoryBudget::Hold held;
+  const auto hold = [&](std::uint64_t size) {
+    const std::uint64_t need = ReadingBytes(kind, size);
+    if (memory_ == nullptr || need <= prepaid_ || need <= held.bytes()) return;
+    if (held.budget() == nullptr) held = memory_->TryTake(0);
+    if (!held.TryGrow(need - held.bytes())) throw scan::OverBudget(need);
+  };
   std::string& bytes = document ? documentBytes_ : bytes_;
-  if (!ReadWhole(file, identity ? identity->size : 0, bytes)) return false;
-  // A large file's bytes are not held on to for the files after it.
+  // A large file's bytes are not held on to for the files after it, nor past its hold; a
+  // document's that LastDocument gives stay until ForgetDocument, holding what they take.
   const struct Release {
     std::string& bytes;
-    bool keep;
+    scan::MemoryBudget::Hold& held;
+    ExtendedReferenceScanner* document;  // the scanner, where these are its document's
     ~Release() {
-      if (!keep && bytes.capacity() > kKeptBufferBytes) std::string().swap(bytes);
+      const bool large = bytes.capacity() > kKeptBufferBytes;
+      if (document != nullptr && document->documentIdentity_) {
+        // Memory paid for beforehand serves one reading at a time: bytes that it paid for
+        // are not kept past theirs.
+        if (!large || document->memory_ == nullptr || held.bytes() > 0) {
+          const std::uint64_t size = large ? bytes.capacity() : 0;
+          if (held.bytes() > size) held.Shrink(held.bytes() - size);
+          document->documentHeld_ = std::move(held);
+          return;
+        }
+        document->documentIdentity_.reset();
+      }
+      if (large) std::string().swap(bytes);
     }
-  } release{bytes, document};
+  } release{bytes, held, document ? this : nullptr};
+  hold(expected);
+  if (!ReadWhole(file, expected, bytes, hold)) return false;
   if (bytes.size() > kExtendedReadLimit) return true;  // it grew past the limit meanwhile
   if (document && identity && bytes.size() == identity->size && file.Identity() == identity) {
     documentIdentity_ = identity;

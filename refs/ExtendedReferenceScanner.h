@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "refs/PageAddress.h"
+#include "scan/MemoryBudget.h"
 #include "scan/ReferenceScanner.h"
 
 namespace pagetally::refs {
@@ -42,6 +43,15 @@ class ExtendedReferenceScanner final : public scan::ReferenceScanner {
   // Whether the next scans report links; without them a page's links are not resolved.
   void KeepLinks(bool keep) { links_ = keep; }
 
+  // From now on a large file's bytes, and what reading them takes besides, are held in
+  // `memory` with the rest of a run's while the file is read (null: in none). Where they
+  // are not free, Scan throws scan::OverBudget with the bytes that the reading needs; its
+  // caller takes them, waiting with nothing held, and scans again with them `prepaid`:
+  // readings of at most that many bytes then take nothing more.
+  void ShareMemory(scan::MemoryBudget* memory, std::uint64_t prepaid = 0) {
+    memory_ = memory;
+    prepaid_ = prepaid;
+  }
   using scan::ReferenceScanner::Scan;
   bool Scan(fs::InputFile& file, const scan::ScannedFile& scanned,
             scan::ReferenceSink& sink) override;
@@ -54,7 +64,8 @@ class ExtendedReferenceScanner final : public scan::ReferenceScanner {
   // whole, and the identity that its file had before and after the read: what another
   // reading of the same document may take instead of reading it again. Null when the
   // document was not read whole, or changed meanwhile. Valid until the next Scan of a
-  // document or ForgetDocument.
+  // document or ForgetDocument; a large document's bytes stay in the run's memory until
+  // then.
   struct ReadDocument {
     std::string_view bytes;
     fs::FileIdentity identity;
@@ -71,6 +82,9 @@ class ExtendedReferenceScanner final : public scan::ReferenceScanner {
   std::string documentBytes_;
   mutable std::vector<std::string_view> pieces_;      // ReadingKey's folders
   std::optional<fs::FileIdentity> documentIdentity_;  // while documentBytes_ tell it
+  scan::MemoryBudget::Hold documentHeld_;             // what documentBytes_ hold of memory_
+  scan::MemoryBudget* memory_ = nullptr;
+  std::uint64_t prepaid_ = 0;
 };
 
 }  // namespace pagetally::refs

@@ -13,6 +13,7 @@
 #include "refs/HtmlTokenizer.h"
 #include "refs/ReferenceRules.h"
 #include "refs/ScriptImports.h"
+#include "refs/SrcsetCandidates.h"
 #include "scan/ReferenceScanner.h"
 
 namespace pagetally::refs {
@@ -116,24 +117,13 @@ class PageReader final : public HtmlTokenHandler {
     return values_[slot].offset + (values_[slot].exact ? inside : 0);
   }
   void Add(Slot slot, std::string_view rule, ReferenceUse use = ReferenceUse::Load) {
-    if (values_[slot].present)
-      pending_.push_back({values_[slot].text, rule, values_[slot].offset, use});
+    if (values_[slot].present) pending_.push_back({slot, Pending::Whole, rule, use});
   }
   void AddSrcset(std::string_view rule) {
-    if (!values_[kSrcset].present) return;
-    const std::string& value = values_[kSrcset].text;
-    for (const std::string_view address : SrcsetAddresses(value)) {
-      pending_.push_back(
-          {std::string(address), rule,
-           PlaceOf(kSrcset, static_cast<std::size_t>(address.data() - value.data()))});
-    }
+    if (values_[kSrcset].present) pending_.push_back({kSrcset, Pending::Srcset, rule});
   }
-  void AddCss(std::string_view css, const std::function<std::size_t(std::size_t)>& place,
-              std::string_view rule, std::vector<RuleReference>& into) {
-    CssReferences(css, [&](CssReference reference) {
-      into.push_back({std::move(reference.address), rule, place(reference.offset)});
-    });
-  }
+  // The references of the tag's values, in the order they stand in the page.
+  void TellPending();
   void CollectHtml();
   void CollectSvg();
   void EndSvgStyleIfClosed() {
@@ -159,7 +149,15 @@ class PageReader final : public HtmlTokenHandler {
   std::string name_;
   std::array<Value, kSlotCount> values_;
   std::size_t tagBytes_ = 0;
-  std::vector<RuleReference> pending_;  // the current tag's, put in order before they go
+  // What the current tag's values give, told once the tag is read. Each value's references
+  // are told by walking it then, not held: a value may hold millions (a srcset, a style=).
+  struct Pending {
+    Slot slot;
+    enum Kind { Whole, Srcset, Css } kind;
+    std::string_view rule;
+    ReferenceUse use = ReferenceUse::Load;
+  };
+  std::vector<Pending> pending_;
   RawText rawText_ = RawText::Ignored;
   bool baseSeen_ = false;
   bool elementSeen_ = false;  // a document's stylesheets are linked before its root
@@ -185,17 +183,10 @@ HtmlTextMode PageReader::OnStartTagEnd(bool selfClosing) {
   rawText_ = RawText::Ignored;
   if (!inTemplate) {
     pending_.clear();
-    if (values_[kStyle].present) {
-      AddCss(
-          values_[kStyle].text, [this](std::size_t at) { return PlaceOf(kStyle, at); },
-          rule::kStyleAttribute, pending_);
-    }
+    if (values_[kStyle].present) pending_.push_back({kStyle, Pending::Css, rule::kStyleAttribute});
     if (html) CollectHtml();
     if (space == HtmlNamespace::Svg) CollectSvg();
-    std::stable_sort(
-        pending_.begin(), pending_.end(),
-        [](const RuleReference& a, const RuleReference& b) { return a.offset < b.offset; });
-    for (RuleReference& reference : pending_) found_(std::move(reference));
+    TellPending();
     if (space == HtmlNamespace::Svg && name_ == "style" && !selfClosing && svgStyle_.depth == 0 &&
         IsCssType(Get(kType))) {
       svgStyle_.depth = context_.ForeignDepth();
@@ -203,6 +194,34 @@ HtmlTextMode PageReader::OnStartTagEnd(bool selfClosing) {
   }
   if (!html) return HtmlTextMode::Data;
   return HtmlContext::TextModeOf(name_);
+}
+
+void PageReader::TellPending() {
+  // Values do not overlap in the page, and each value's references come in its own order:
+  // in the order of their values, all of them stand in page order.
+  std::stable_sort(pending_.begin(), pending_.end(), [this](const Pending& a, const Pending& b) {
+    return values_[a.slot].offset < values_[b.slot].offset;
+  });
+  for (const Pending& pending : pending_) {
+    const std::string& value = values_[pending.slot].text;
+    switch (pending.kind) {
+      case Pending::Whole:
+        found_({value, pending.rule, values_[pending.slot].offset, pending.use});
+        break;
+      case Pending::Srcset:
+        ForEachSrcsetAddress(value, [&](std::string_view address) {
+          found_({std::string(address), pending.rule,
+                  PlaceOf(pending.slot, static_cast<std::size_t>(address.data() - value.data()))});
+        });
+        break;
+      case Pending::Css:
+        CssReferences(value, [&](CssReference reference) {
+          found_({std::move(reference.address), pending.rule,
+                  PlaceOf(pending.slot, reference.offset)});
+        });
+        break;
+    }
+  }
 }
 
 void PageReader::CollectHtml() {
@@ -340,30 +359,8 @@ void PageReader::OnRawText(std::string_view text, std::size_t offset) {
 }  // namespace
 
 std::vector<std::string_view> SrcsetAddresses(std::string_view srcset) {
-  // The candidate splitting of the HTML standard: an address runs to the next blank; a
-  // comma that ends it ends the candidate, otherwise its descriptors run to the next comma
-  // outside parentheses.
   std::vector<std::string_view> addresses;
-  std::size_t at = 0;
-  while (at < srcset.size()) {
-    while (at < srcset.size() && (IsAsciiSpace(srcset[at]) || srcset[at] == ',')) ++at;
-    if (at >= srcset.size()) break;
-    std::size_t end = at;
-    while (end < srcset.size() && !IsAsciiSpace(srcset[end])) ++end;
-    std::string_view address = srcset.substr(at, end - at);
-    at = end;
-    if (address.ends_with(',')) {
-      while (address.ends_with(',')) address.remove_suffix(1);
-    } else {
-      int depth = 0;
-      while (at < srcset.size() && (srcset[at] != ',' || depth > 0)) {
-        if (srcset[at] == '(') ++depth;
-        if (srcset[at] == ')' && depth > 0) --depth;
-        ++at;
-      }
-    }
-    if (!address.empty()) addresses.push_back(address);
-  }
+  ForEachSrcsetAddress(srcset, [&](std::string_view address) { addresses.push_back(address); });
   return addresses;
 }
 

@@ -93,7 +93,15 @@ class MemoryBudget {
 // memory taken beforehand by Take.
 class OverBudget : public std::exception {
  public:
+  // A turned-away table that cannot grow: the work needs the table's largest size.
+  OverBudget() = default;
+  // A file's reading that needs `bytes` held while it runs.
+  explicit OverBudget(std::uint64_t bytes) : bytes_(bytes) {}
   const char* what() const noexcept override { return "over the run's memory budget"; }
+  std::uint64_t bytes() const { return bytes_; }
+
+ private:
+  std::uint64_t bytes_ = 0;
 };
 
 }  // namespace pagetally::scan

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "site/SiteScan.h"
 
+#include <algorithm>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -178,6 +179,7 @@ class Worker {
   }
 
   void ScanPage(const SiteDocument& document, const std::string& seekDir) {
+    std::uint64_t reading = 0;  // the bytes of the largest reading that had to wait
     const auto scan = [&] {
       if (options_.setup.extendedRules) {
         refs::SitePath folder = options_.setup.documentFolder;  // the site folder's
@@ -190,17 +192,29 @@ class Worker {
     };
     try {
       scan();
-    } catch (const scan::OverBudget&) {
-      // A page that turns away more candidates than the budget has free for their table:
-      // scanned again from the start on a new scan, its table's largest size taken first,
-      // waiting while other workers hold the memory, this one holding none of it.
+      return;
+    } catch (const scan::OverBudget& over) {
+      reading = over.bytes();
+    }
+    // A page that turns away more candidates than the budget has free for their table, or
+    // reads a file larger than it has free: scanned again from the start on a new scan,
+    // waiting while other workers hold the memory, this one holding none of it, with the
+    // table's largest size taken first and the largest reading met so far. A larger one
+    // met on the way starts it once more.
+    for (;;) {
       scan_.reset();
-      const scan::MemoryBudget::Hold table =
-          shared_.memory.Take(scan::DistinctCount::MostBytes(scan::kTurnedAwayCountLimit));
+      const scan::MemoryBudget::Hold held = shared_.memory.Take(
+          scan::DistinctCount::MostBytes(scan::kTurnedAwayCountLimit) + reading);
       MakeScan();
-      scan_->ShareMemory(&shared_.memory, true);
-      scan();
-      scan_->ShareMemory(&shared_.memory);
+      scan_->ShareMemory(&shared_.memory, true, reading);
+      try {
+        scan();
+        scan_->ShareMemory(&shared_.memory);
+        return;
+      } catch (const scan::OverBudget& over) {
+        if (over.bytes() <= reading) throw;  // what was taken should have served
+        reading = over.bytes();
+      }
     }
   }
 

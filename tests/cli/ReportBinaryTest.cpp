@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -268,6 +269,45 @@ TEST_F(ReportBinaryTest, MoreWorkersThanTheMemoryHoldsStillReportTheSite) {
   EXPECT_EQ(many.exitCode, 0) << many.err;
   EXPECT_EQ(many.err, "");
   EXPECT_EQ(many.out, alone.out);
+}
+
+// Under a limit on the address space the command either reports or says that the memory
+// ran out, whatever the limit: below the libraries' own size the loader refuses, and no
+// limit lets the start-up crash (a stack that could not grow) or end unexplained.
+TEST_F(ReportBinaryTest, AnyAddressSpaceLimitGivesTheReportOrTheMessage) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's shadow memory needs more address space than the limit";
+#endif
+  const std::vector<std::string> classic = {"index.html"};
+  const std::vector<std::string> extended = {"--refs", "extended", "--format", "json",
+                                             "index.html"};
+  const ProcessResult whole = Run(extended);
+  ASSERT_EQ(whole.exitCode, 0) << whole.err;
+  int reported = 0;
+  int refused = 0;
+  // Steps finer than the stretches where a start-up used to fail, over the sizes where the
+  // libraries are mapped and the run's first memory is taken.
+  for (std::uint64_t kib = 32 << 10; kib <= 56 << 10; kib += 64) {
+    ProcessSetup limited;
+    limited.addressSpaceBytes = kib << 10;
+    for (const std::vector<std::string>* args : {&classic, &extended}) {
+      const ProcessResult run = RunWith(limited, *args);
+      const std::string at = std::to_string(kib) + " KiB: " + run.err;
+      if (run.exitCode == 0) {
+        ++reported;
+        EXPECT_EQ(run.out, args == &classic ? std::string(kEnglishReport) : whole.out) << at;
+      } else if (run.exitCode == 2) {
+        ++refused;
+        EXPECT_EQ(run.err, "pagetally-report: out of memory\n") << at;
+      } else {
+        // The loader's own refusal, before the program runs, in its words.
+        EXPECT_EQ(run.exitCode, 127) << at;
+        EXPECT_NE(run.err, "") << at;
+      }
+    }
+  }
+  EXPECT_GT(reported, 0);
+  EXPECT_GT(refused, 0);
 }
 
 }  // namespace

@@ -163,5 +163,76 @@ TEST(ExtendedReferenceScannerTest, ReadsAFileWholeUpToTheLimit) {
   EXPECT_FALSE(scanner.Scan(failing, scan::ScannedFile{"page.html", "", "", ""}, sink));
 }
 
+// A large file's reading is held in the run's memory while it lasts: where that much is
+// not free, the scan stops before reading (the caller runs it again with the bytes taken),
+// and bytes taken beforehand serve it. A small file is read within what a worker keeps.
+TEST(ExtendedReferenceScannerTest, ALargeFileIsReadWithinTheRunsMemory) {
+  const std::string large =
+      "<img src=a.gif>" + std::string(std::size_t{1} << 20, ' ') + "<img src=b.gif>";
+  const std::vector<Seen> both = {{"a.gif", ""}, {"b.gif", ""}};
+  const scan::ScannedFile page{"page.html", "", "", ""};
+  // What the budget holds when each reference is found.
+  class Watching final : public scan::ReferenceSink {
+   public:
+    explicit Watching(const scan::MemoryBudget& budget) : budget_(budget) {}
+    void OnReference(const scan::Reference& reference) override {
+      seen.push_back({std::string(reference.text), std::string(reference.written)});
+      held.push_back(budget_.held());
+    }
+    std::vector<Seen> seen;
+    std::vector<std::uint64_t> held;
+
+   private:
+    const scan::MemoryBudget& budget_;
+  };
+  scan::MemoryBudget budget(std::uint64_t{16} << 20);
+  ExtendedReferenceScanner scanner;
+  scanner.ShareMemory(&budget);
+  {
+    testsupport::MemoryInputFile file(large, 100'000);
+    Watching sink(budget);
+    EXPECT_TRUE(scanner.Scan(file, page, sink));
+    EXPECT_EQ(sink.seen, both);
+    for (const std::uint64_t held : sink.held) EXPECT_GT(held, large.size());
+    EXPECT_EQ(budget.held(), 0u);
+  }
+  std::uint64_t need = 0;
+  {
+    const scan::MemoryBudget::Hold other = budget.Take(budget.limit() - large.size());
+    testsupport::MemoryInputFile file(large);
+    Watching sink(budget);
+    try {
+      scanner.Scan(file, page, sink);
+      ADD_FAILURE() << "read with the memory taken";
+    } catch (const scan::OverBudget& over) {
+      need = over.bytes();
+    }
+    EXPECT_GT(need, large.size());
+    EXPECT_TRUE(sink.seen.empty());
+    EXPECT_EQ(budget.held(), other.bytes());
+    // Taken beforehand, the bytes serve the reading, which takes nothing more. A file that
+    // tells no size asks again as its buffer grows, each time for more.
+    for (;;) {
+      testsupport::MemoryInputFile again(large);
+      scanner.ShareMemory(&budget, need);
+      try {
+        EXPECT_TRUE(scanner.Scan(again, page, sink));
+        break;
+      } catch (const scan::OverBudget& over) {
+        ASSERT_GT(over.bytes(), need);
+        need = over.bytes();
+      }
+    }
+    EXPECT_EQ(sink.seen, both);
+    for (const std::uint64_t held : sink.held) EXPECT_EQ(held, other.bytes());
+  }
+  scanner.ShareMemory(&budget);
+  const scan::MemoryBudget::Hold all = budget.Take(budget.limit());
+  testsupport::MemoryInputFile small("<img src=a.gif>" + std::string(200'000, ' '));
+  Watching sink(budget);
+  EXPECT_TRUE(scanner.Scan(small, page, sink));
+  EXPECT_EQ(sink.seen, (std::vector<Seen>{{"a.gif", ""}}));
+}
+
 }  // namespace
 }  // namespace pagetally::refs

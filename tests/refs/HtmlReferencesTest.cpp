@@ -36,6 +36,10 @@ TEST(HtmlReferencesTest, WhatABrowserLoads) {
        {"img src a.gif", "srcset s1.png", "srcset s2.png", "srcset s3.png", "img src old.gif"}},
       {"<picture><source srcset=\"p.avif\" type=image/avif><img src=p.jpg></picture>",
        {"source srcset p.avif", "img src p.jpg"}},
+      // A tag's references in the order its values stand, whatever the elements' rules.
+      {"<img style=\"background:url(s.png);b:url(&amp;t.png)\" srcset=\"b.png 1x,c.png\" "
+       "src=a.gif>",
+       {"style= s.png", "style= &t.png", "srcset b.png", "srcset c.png", "img src a.gif"}},
       {"<video src=v.mp4 poster=poster.jpg><source src=clip.webm><track src=sub.vtt></video>"
        "<audio src=s.ogg></audio>",
        {"video src v.mp4", "poster poster.jpg", "source src clip.webm", "track src sub.vtt",

@@ -11,6 +11,7 @@
 
 #include "refs/ConfiguredScan.h"
 #include "scan/DocumentScan.h"
+#include "scan/MemoryBudget.h"
 #include "scan/StreamingReferenceScanner.h"
 #include "scan/VectorResultList.h"
 #include "tests/support/ForwardingFileSystem.h"
@@ -37,13 +38,21 @@ struct Outcome {
   std::vector<std::string> lines;
 };
 
-Outcome Scan(const testsupport::TempTree& tree, bool extended) {
+// A run's memory, as a site run shares it; `prepaid`: a reading of that many bytes is paid
+// for beforehand, as on a page scanned again for want of memory.
+struct Budget {
+  scan::MemoryBudget* memory = nullptr;
+  std::uint64_t prepaid = 0;
+};
+
+Outcome Scan(const testsupport::TempTree& tree, bool extended, Budget budget = {}) {
   const auto linux = testsupport::MakeFileSystem(tree, "site");
   OpenCounting counting(*linux);
   ScanSetup setup;
   setup.extendedRules = extended;
   setup.documentFolder = setup.rootFolder = FoldersOfDrivePath(linux->CurrentDirectory());
   ConfiguredScan scan(counting, setup);
+  if (budget.memory != nullptr) scan.ShareMemory(budget.memory, false, budget.prepaid);
   scan::VectorResultList results;
   scan.ScanSize(linux->CurrentDirectory(), "English", "index.html", results);
   return {scan.ClassicTotal(), counting.opens["index.html"], results.Lines()};
@@ -69,12 +78,27 @@ TEST(PageReadOnce, TheClassicTotalBesideTheExtendedRulesReadsNoPageAgain) {
     for (const char* name : {"old.gif", "x.gif", "a.gif", "b.gif", "c.gif"}) {
       tree.WriteFile(std::string("site/") + name, "ggg");
     }
+    const bool large = page.bytes.size() > 4096;
     const Outcome classic = Scan(tree, false);
+    EXPECT_EQ(classic.classicTotal, page.bytes.size() + (large ? 12 : 9)) << page.page;
     const Outcome extended = Scan(tree, true);
     EXPECT_EQ(extended.pageOpens, 1) << page.page;
     EXPECT_EQ(extended.classicTotal, classic.classicTotal) << page.page;
-    EXPECT_EQ(classic.classicTotal, page.bytes.size() + (page.bytes.size() > 4096 ? 12 : 9))
-        << page.page;
+
+    // In a run's memory the kept page is held there until the scan ends. A reading paid
+    // for beforehand serves one file at a time, so its page is read again.
+    scan::MemoryBudget memory(std::uint64_t{160} << 20);
+    const Outcome held = Scan(tree, true, {&memory});
+    EXPECT_EQ(held.pageOpens, 1) << page.page;
+    EXPECT_EQ(held.classicTotal, classic.classicTotal) << page.page;
+    EXPECT_EQ(memory.held(), 0u) << page.page;
+    if (large) {
+      EXPECT_GE(memory.peak(), page.bytes.size()) << page.page;
+    }
+    const Outcome prepaid = Scan(tree, true, {&memory, std::uint64_t{100} << 20});
+    EXPECT_EQ(prepaid.pageOpens, large ? 2 : 1) << page.page;
+    EXPECT_EQ(prepaid.classicTotal, classic.classicTotal) << page.page;
+    EXPECT_EQ(memory.held(), 0u) << page.page;
   }
 }
 
