@@ -152,11 +152,20 @@ std::uint64_t EncoderMemory(std::uint64_t length, bool gzip, int brQuality) {
   std::uint64_t bytes = gzip ? kMiB : 0;  // deflate's window, hash chains and output
   if (brQuality > 0) {
     const std::uint64_t window = std::uint64_t{1} << BrotliWindowBits(length);
-    const std::uint64_t held = std::min(length, window);
-    // What the encoder allocates at its peak (more than it touches): 38, 70 and 112 MiB
-    // for 1, 2 and 4 MiB of script at quality 11; 11, 19, 33, 62 and 88 MiB for 1, 2, 4, 8
-    // and 16 MiB at quality 5.
-    bytes += brQuality >= 10 ? 24 * held + 4 * window + 8 * kMiB : 4 * window + 2 * held + 4 * kMiB;
+    if (brQuality >= 10) {
+      // The peak follows the first 256 KiB of input (the matches found for each byte of a
+      // block, about 80 bytes a byte) and the window (the tree and ring buffer, 10 to 12.5
+      // bytes a byte), whatever the bytes are: measured 0.7, 5.2, 17.9, 22.8, 27.8, 39,
+      // 62-70 and 98-122 MiB for 2 K, 64 K, 230 K, 270 K, 530 K, 1.1 M, 2.1-3.5 M and
+      // 4 MiB of scripts, style sheets, text, base64 and machine code. Too much here keeps
+      // encoders that would fit waiting; too little only makes one grow its hold.
+      constexpr std::uint64_t kMatchedPrefix = std::uint64_t{256} << 10;
+      bytes += kMiB + 84 * std::min(length, kMatchedPrefix) + 13 * window;
+    } else {
+      // Hash tables beside the window: 34, 40, 63, 77 and 84 MiB measured for 4.2, 6, 8,
+      // 16 and 32 MiB at quality 5.
+      bytes += 4 * window + 2 * std::min(length, window) + 4 * kMiB;
+    }
   }
   return bytes;
 }

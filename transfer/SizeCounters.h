@@ -67,9 +67,11 @@ class BrotliCounter {
 };
 
 // About how much memory the encoders allocate at their peak for a file of `length` bytes,
-// gzip's and Brotli's at `brQuality` (0: none), from measured peaks with a margin: quality
-// 10 and 11 keep a tree of the whole input besides the window, the lower qualities hash
-// tables beside it.
+// gzip's and Brotli's at `brQuality` (0: none), from measured peaks with a margin: at
+// quality 10 and 11 the matches of the input's first block and a tree of the window, at
+// the lower qualities hash tables beside the window. The run's budget holds this much for
+// an encoder before it starts, so it is kept close to the peak: encoders that would fit
+// beside each other are not kept waiting.
 std::uint64_t EncoderMemory(std::uint64_t length, bool gzip, int brQuality);
 
 // What a run of `count` zero bytes adds to gzip's and Brotli's count in the middle of a

@@ -61,19 +61,27 @@ TEST(EncoderMemoryTest, BrotliPastItsHoldStopsOutOfMemoryAndGivesAllBack) {
 }
 
 // What a measurement takes before it starts covers what the encoder then allocates, so
-// that encoders beside each other do not run out for want of a better guess.
-TEST(EncoderMemoryTest, TheEstimateCoversTheEncodersAllocations) {
+// that encoders beside each other do not run out for want of a better guess, and is not
+// far above it, so that encoders that would fit beside each other do not wait. The
+// lengths lie on both sides of the window's steps and of the block whose matches are kept.
+TEST(EncoderMemoryTest, TheEstimateCoversTheEncodersAllocationsClosely) {
   struct Case {
     std::size_t length;
     int quality;
   };
-  const Case cases[] = {{1000, 11}, {100'000, 11}, {1 << 20, 11}, {1 << 20, 5}, {5 << 20, 5}};
+  const Case cases[] = {{1000, 11},    {24'000, 11},  {100'000, 11}, {230'000, 11},
+                        {270'000, 11}, {1 << 20, 11}, {1 << 20, 5},  {5 << 20, 5}};
   for (const Case& c : cases) {
     const std::string bytes = ScriptBytes(c.length);
-    scan::MemoryBudget budget(EncoderMemory(c.length, false, c.quality));
-    scan::MemoryBudget::Hold hold = budget.Take(budget.limit());
+    // A hold that grows as the encoder allocates ends at its peak.
+    scan::MemoryBudget roomy(std::uint64_t{1} << 30);
+    scan::MemoryBudget::Hold hold = roomy.TryTake(0);
     BrotliCounter counter(bytes.size(), c.quality, &hold);
-    EXPECT_TRUE(counter.Add(bytes.data(), bytes.size()) && counter.Finish())
+    ASSERT_TRUE(counter.Add(bytes.data(), bytes.size()) && counter.Finish())
+        << c.length << " at " << c.quality;
+    const std::uint64_t estimate = EncoderMemory(c.length, false, c.quality);
+    EXPECT_LE(hold.bytes(), estimate) << c.length << " at " << c.quality;
+    EXPECT_LE(estimate, hold.bytes() * 3 / 2 + (std::uint64_t{1} << 20))
         << c.length << " at " << c.quality;
   }
 }
