@@ -32,9 +32,10 @@ class DocumentScan::Collector final : public ReferenceSink {
         reference = reference.substr(0, kCutReferenceLength);
       }
     }
-    std::string candidate = scan_.fullFilePath;
+    std::string& candidate = scan_.candidate_;
+    candidate.assign(scan_.fullFilePath);
     candidate.append(reference);
-    if (!scan_.Append(std::move(candidate))) return;
+    if (!scan_.Append(candidate)) return;
     EntryRecord& record = scan_.records_[static_cast<std::size_t>(scan_.iSrc)];
     record.referrer = scan_.iAll;
     record.referenceStart = scan_.fullFilePath.size();
@@ -54,7 +55,7 @@ class DocumentScan::Collector final : public ReferenceSink {
   }
   // An address off this disk is its own entry, whichever folder's file names it.
   void External(const Reference& found) {
-    if (found.text.size() > kCutReferenceLength || !scan_.Append(std::string(found.text))) return;
+    if (found.text.size() > kCutReferenceLength || !scan_.Append(found.text)) return;
     EntryRecord& record = scan_.records_[static_cast<std::size_t>(scan_.iSrc)];
     record.state = EntryState::External;
     record.referrer = scan_.iAll;
@@ -94,7 +95,10 @@ class DocumentScan::InEntryDirectory {
 
 DocumentScan::DocumentScan(fs::FileSystem& fileSystem, ReferenceScanner& scanner,
                            std::size_t turnedAwayLimit)
-    : fs_(fileSystem), scanner_(scanner), turnedAwayHashes_(turnedAwayLimit) {}
+    : fs_(fileSystem),
+      scanner_(scanner),
+      stored_(srcList.data()),
+      turnedAwayHashes_(turnedAwayLimit) {}
 
 void DocumentScan::ScanSize(std::string_view seekDir, std::string_view lang,
                             std::string_view document, ResultList& results) {
@@ -113,12 +117,13 @@ bool DocumentScan::EntryExists(std::string_view entry) const {
 }
 
 bool DocumentScan::SplitEntry(std::string_view seekDir, std::string_view entry) {
-  EntrySplit split = SplitEntryText(seekDir, entry);
-  iSL = split.iSL;
-  fullFilePath = std::move(split.fullFilePath);
-  fileName = std::move(split.fileName);
-  if (!split.dirName) return true;
-  dirName = std::move(*split.dirName);
+  // Copies into the fields keep their buffers from entry to entry, as split_'s do.
+  SplitEntryText(seekDir, entry, split_);
+  iSL = split_.iSL;
+  fullFilePath = split_.fullFilePath;
+  fileName = split_.fileName;
+  if (!split_.dirName) return true;
+  dirName = *split_.dirName;
   return fs_.ChangeDirectory(dirName) == fs::FsError::None;
 }
 
@@ -130,12 +135,12 @@ bool DocumentScan::AtSeekDir(std::string_view seekDir) {
 void DocumentScan::Seed(std::string_view document) {
   iSrc = 1;
   iAll = 0;
-  srcList[1] = std::string(document);
+  srcList[1].assign(document);
   // The document's own name comes from the disk, whose names are UTF-8 or bytes.
-  records_[1] = EntryRecord{};
+  ResetKeepingBuffers(records_[1]);
   records_[1].entry = srcList[1];
-  stored_.clear();
-  stored_.insert(srcList[1]);
+  stored_.Clear();
+  stored_.Add(1);
   links_.clear();
   walked_.reset();
   turnedAwayHashes_.Clear();
@@ -147,19 +152,22 @@ void DocumentScan::Seed(std::string_view document) {
   if (observer_ != nullptr) observer_->OnSeeded(document);
 }
 
-bool DocumentScan::Append(std::string candidate) {
-  if (stored_.contains(candidate)) return false;
+bool DocumentScan::Append(std::string_view candidate) {
+  if (stored_.Contains(candidate)) return false;
   if (iSrc == kWorkListCapacity) {
-    turnedAwayHashes_.Add(std::hash<std::string>{}(candidate));
+    turnedAwayHashes_.Add(std::hash<std::string_view>{}(candidate));
     turnedAway = turnedAwayHashes_.count();
     turnedAwayPastLimit = turnedAwayHashes_.exceeded();
     return false;
   }
   ++iSrc;
-  srcList[iSrc] = std::move(candidate);
-  stored_.insert(srcList[iSrc]);
-  records_[static_cast<std::size_t>(iSrc)] = EntryRecord{};
-  records_[static_cast<std::size_t>(iSrc)].entry = srcList[iSrc];
+  // The slot's texts keep their buffers from the last scan: a site's pages fill the same
+  // slots page after page.
+  srcList[iSrc].assign(candidate);
+  stored_.Add(iSrc);
+  EntryRecord& record = records_[static_cast<std::size_t>(iSrc)];
+  ResetKeepingBuffers(record);
+  record.entry = srcList[iSrc];
   return true;
 }
 
@@ -171,6 +179,14 @@ bool HasWildcard(std::string_view name) {
 
 }  // namespace
 
+void DocumentScan::NoteLocation(const fs::SeenFile& seen) {
+  if (seen.hostPath.empty() || seen.drivePath.empty()) return NoteLocation(seen.hostPath);
+  // The slot's texts keep their buffers from the last scan.
+  EntryRecord& record = records_[static_cast<std::size_t>(iAll)];
+  record.drivePath.assign(seen.drivePath);
+  record.hostPath.assign(seen.hostPath);
+}
+
 void DocumentScan::NoteLocation(std::string_view host) {
   EntryRecord& record = records_[static_cast<std::size_t>(iAll)];
   // The file that was opened, or the session's look at it, knows where it is; looking its
@@ -178,7 +194,7 @@ void DocumentScan::NoteLocation(std::string_view host) {
   if (!host.empty()) {
     if (fs::FsResult<std::string> drivePath = fs_.ToDrivePath(host); drivePath) {
       record.drivePath = std::move(drivePath.value);
-      record.hostPath = std::string(host);
+      record.hostPath.assign(host);
       return;
     }
   }
@@ -305,8 +321,8 @@ void DocumentScan::Walk(std::string_view seekDir, std::string_view lang) {
     const std::optional<fs::SeenFile> seen = fs_.SeenInSession(fileName);
     if (const KeptReferences* known =
             seen ? readFiles_.Known(seen->identity, scanned, scanner_, collector) : nullptr) {
-      NoteLocation(seen->hostPath);
       length = seen->identity.size;
+      NoteLocation(*seen);
       Tell(WalkedEntry::Outcome::Read, fs::FsError::None, length);
       known->GiveTo(collector);
       declared = known->declaredCharset;
@@ -325,8 +341,8 @@ void DocumentScan::Walk(std::string_view seekDir, std::string_view lang) {
     }
     walked_.set(static_cast<std::size_t>(iAll));
     walkedLength_[static_cast<std::size_t>(iAll)] = length;
-    const std::string codePage =
-        nameCodePage_.empty() ? CodePageForNames(declared, lang) : nameCodePage_;
+    const std::string& codePage =
+        nameCodePage_.empty() ? CodePageFor(declared, lang) : nameCodePage_;
     for (int found = firstFound; found <= iSrc; ++found) {
       records_[static_cast<std::size_t>(found)].codePage = codePage;
     }
@@ -334,6 +350,14 @@ void DocumentScan::Walk(std::string_view seekDir, std::string_view lang) {
       links_[link].codePage = codePage;
     }
   }
+}
+
+const std::string& DocumentScan::CodePageFor(std::string_view declared, std::string_view lang) {
+  // Nearly every file of a site declares what the one before declared, mostly nothing.
+  if (!codePageOf_ || codePageOf_->declared != declared || codePageOf_->lang != lang) {
+    codePageOf_ = {std::string(declared), std::string(lang), CodePageForNames(declared, lang)};
+  }
+  return codePageOf_->codePage;
 }
 
 DocumentScan::UsableFile DocumentScan::OpenUsable() const {

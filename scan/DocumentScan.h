@@ -10,12 +10,13 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/fs/FileSystem.h"
 #include "scan/DistinctCount.h"
+#include "scan/EntryIndex.h"
 #include "scan/EntryRecord.h"
+#include "scan/EntrySplit.h"
 #include "scan/ReadFiles.h"
 #include "scan/ReferenceScanner.h"
 #include "scan/ResultList.h"
@@ -25,6 +26,7 @@ namespace pagetally::scan {
 
 // Slots 1..1000 of the work list hold entries; slot 0 is never used.
 inline constexpr int kWorkListCapacity = 1000;
+static_assert(kWorkListCapacity <= EntryIndex::kSlots);
 
 // A reference longer than any path names no file, yet its entry and its report line show
 // it whole. The long references of one scan are kept whole up to this many bytes together;
@@ -180,14 +182,18 @@ class DocumentScan : private ScanFields {
   void KeepEntryPrefix(std::string_view seekDir, int slot, std::string_view name);
   void Report(std::string_view seekDir, std::string_view lang, ResultList& results);
   // Returns whether the candidate became a new entry.
-  bool Append(std::string candidate);
+  bool Append(std::string_view candidate);
   // Notes what the walk did with the entry in iAll, and tells the observer.
   void Tell(WalkedEntry::Outcome outcome, fs::FsError error = fs::FsError::None,
             std::uint64_t length = 0);
   // Notes where the file that the walk is about to read for iAll lies.
   void NoteLocation(std::string_view hostPath);
+  // The same for a file that the session has seen, which may know its drive path.
+  void NoteLocation(const fs::SeenFile& seen);
   // Why the search found no file for `entry`, which is relative to the current directory.
   UnusableReason WhyNotFound(std::string_view entry) const;
+  // CodePageForNames of a file that declared `declared`, in `lang`.
+  const std::string& CodePageFor(std::string_view declared, std::string_view lang);
   // Opens and measures fileName in the current directory.
   UsableFile OpenUsable() const;
   // Length of the file of the entry in `slot`, or none when the entry is absent or its
@@ -203,8 +209,8 @@ class DocumentScan : private ScanFields {
   fs::FileSystem& fs_;
   ReferenceScanner& scanner_;
   // The entries of slots 1..iSrc, for the duplicate test: it answers as a comparison with
-  // every stored entry would. The views point into srcList.
-  std::unordered_set<std::string_view> stored_;
+  // every stored entry would.
+  EntryIndex stored_;
   // Bytes of this scan's references kept whole beyond kCutReferenceLength.
   std::size_t longReferenceBytes_ = 0;
   // Fingerprints of the distinct candidates turned away from a full list. A 64-bit hash
@@ -231,8 +237,16 @@ class DocumentScan : private ScanFields {
   // For each walked slot, the directory part that its file's addresses are relative to
   // (ScannedFile::addressFolder).
   std::array<std::string, kWorkListCapacity + 1> addressFolder_;
-  std::string legacyName_;    // the last decoded name that FoundName gave
-  std::string nameCodePage_;  // SetNameCodePage's, empty when none is set
+  EntrySplit split_;       // SplitEntry's last split
+  std::string candidate_;  // the Collector's last candidate entry
+  struct CodePageOf {
+    std::string declared;
+    std::string lang;
+    std::string codePage;
+  };
+  std::optional<CodePageOf> codePageOf_;  // CodePageFor's last answer
+  std::string legacyName_;                // the last decoded name that FoundName gave
+  std::string nameCodePage_;              // SetNameCodePage's, empty when none is set
   ScanObserver* observer_ = nullptr;
   bool countPositions_ = false;
   bool explainNotFound_ = false;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "scan/EntryRecord.h"
 
+#include <utility>
+
 namespace pagetally::scan {
 std::string_view StateKey(EntryState state) {
   switch (state) {
@@ -36,6 +38,22 @@ std::string_view ReasonKey(UnusableReason reason) {
       return "no-directory";
   }
   return "";
+}
+
+void ResetKeepingBuffers(EntryRecord& record) {
+  std::string drivePath = std::move(record.drivePath);
+  std::string hostPath = std::move(record.hostPath);
+  std::string codePage = std::move(record.codePage);
+  std::string written = std::move(record.written);
+  record = EntryRecord{};
+  drivePath.clear();
+  hostPath.clear();
+  codePage.clear();
+  written.clear();
+  record.drivePath = std::move(drivePath);
+  record.hostPath = std::move(hostPath);
+  record.codePage = std::move(codePage);
+  record.written = std::move(written);
 }
 
 }  // namespace pagetally::scan

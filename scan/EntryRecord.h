@@ -67,6 +67,9 @@ struct EntryRecord {
   std::string written;  // empty: the reference is the rest of `entry`
 };
 
+// Makes `record` a default record again, its texts empty but keeping their buffers.
+void ResetKeepingBuffers(EntryRecord& record);
+
 // A link that a document's file holds (<a href>, <area href>): what the audit checks;
 // nothing weighs it and the walk does not follow it.
 struct LinkRecord {

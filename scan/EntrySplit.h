@@ -21,5 +21,8 @@ struct EntrySplit {
 // The text part of SplitEntry; it touches no file system. A root `seekDir` ("C:\") gives
 // two separators in a row in dirName, which the file system takes as one.
 EntrySplit SplitEntryText(std::string_view seekDir, std::string_view entry);
+// The same into `split`, whose texts keep their buffers: a scan splits every entry it
+// walks. `entry` must not lie in `split`.
+void SplitEntryText(std::string_view seekDir, std::string_view entry, EntrySplit& split);
 
 }  // namespace pagetally::scan

@@ -12,9 +12,10 @@
 
 namespace pagetally::transfer {
 
-// Counts the bytes of the gzip member that `gzip -9 -n` writes (at `level`, 9 unless a
-// probe asks for less). GNU gzip's deflate matches zlib's at level 9 with the largest
-// window and memory level 9; the header that zlib writes for a window of 15 + 16 carries
+// Counts the bytes of the gzip member that zlib writes (at `level`, 9 unless a probe asks
+// for less), with the largest window and memory level 9. GNU gzip -9 makes the same
+// matches but may end its deflate blocks elsewhere, so its output can differ by a few
+// bytes in a thousand; the header that zlib writes for a window of 15 + 16 carries
 // neither name nor time stamp, as -n asks.
 class GzipCounter {
  public:

@@ -34,9 +34,10 @@ std::string_view SizeColumnKey(SizeColumn column);
 
 // What one file costs to send.
 //
-// `gzip` is the length of the whole gzip member that `gzip -9 -n` writes for the bytes:
-// the 10-byte header (no name, no time stamp), the deflate data at level 9 and the 8-byte
-// trailer, which is what travels with "Content-Encoding: gzip". `br` is the length of the
+// `gzip` is the length of the whole gzip member that zlib writes at level 9 for the bytes,
+// as a web server compresses them (within one percent of `gzip -9 -n`, whose deflate may
+// end its blocks elsewhere): the 10-byte header (no name, no time stamp), the deflate data
+// and the 8-byte trailer, which is what travels with "Content-Encoding: gzip". `br` is the length of the
 // Brotli stream that `brotli -q 11` writes for a file of that length (`brQuality` when the
 // file is longer than kBrotliQuality11Limit); Brotli has no header of its own beyond the
 // stream. A file in an already-compressed format is sent as it is: both columns then hold

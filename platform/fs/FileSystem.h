@@ -65,10 +65,12 @@ struct FileIdentity {
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
-// What a lookup session saw of an ordinary file when it first looked at it.
+// What a lookup session saw of an ordinary file when it first looked at it. The texts are
+// the file system's own, valid until its next call: a walk asks this for every entry.
 struct SeenFile {
   FileIdentity identity;
-  std::string hostPath;
+  std::string_view hostPath;
+  std::string_view drivePath;  // where the session worked it out already, else empty
 };
 
 // What tells directories apart however they are reached: two paths, through links or

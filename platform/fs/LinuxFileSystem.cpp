@@ -6,60 +6,21 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <utility>
 
-#include "platform/fs/AtomicFile.h"
-#include "platform/fs/EntryVisibility.h"
-#include "platform/fs/FileMatching.h"
 #include "platform/fs/HostDirectory.h"
 #include "platform/fs/HostPath.h"
+#include "platform/fs/LinuxFileParts.h"
 #include "platform/fs/MountTable.h"
-#include "platform/fs/NameFolding.h"
 #include "platform/fs/PathSearch.h"
-#include "platform/fs/PosixInputFile.h"
-#include "platform/fs/PseudoFileSystem.h"
-#include "platform/fs/Wildcard.h"
 
 namespace pagetally::fs {
 
-namespace {
-
-bool IsDirectory(const std::string& hostPath) {
-  struct stat info;
-  return stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// Whether any of the first `count` components holds a wildcard. A directory name is used
-// as it stands, and a pattern never stands for the one file that it happens to match.
-bool WildcardIn(const ParsedPath& parsed, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) {
-    if (HasWildcards(parsed.components[i])) return true;
-  }
-  return false;
-}
-
-StatedFile StatedOf(const struct stat& info) {
-  const auto device = static_cast<std::uint64_t>(info.st_dev);
-  const auto length = static_cast<std::uint64_t>(info.st_size);
-  return StatedFile{device, length,
-                    FileIdentity{device, static_cast<std::uint64_t>(info.st_ino), length,
-                                 static_cast<std::int64_t>(info.st_ctim.tv_sec),
-                                 static_cast<std::int64_t>(info.st_ctim.tv_nsec)}};
-}
-
-bool IsMiss(FsError error) {
-  return error == FsError::NotFound || error == FsError::NotADirectory;
-}
-
-std::vector<std::string> FirstComponents(const ParsedPath& parsed, std::size_t count) {
-  return {parsed.components.begin(), parsed.components.begin() + static_cast<long>(count)};
-}
-
-}  // namespace
+using linux_parts::FirstComponents;
+using linux_parts::IsDirectory;
+using linux_parts::WildcardIn;
 
 LinuxFileSystem::LinuxFileSystem(std::vector<DriveRoot> roots,
                                  std::string_view startHostDirectory) {
@@ -131,10 +92,23 @@ std::size_t LinuxFileSystem::LookupSessionBytes() const {
 const std::string* LinuxFileSystem::AnswerKey(std::string_view text) const {
   if (!answers_) return nullptr;
   // The answers depend on nothing but the parsed path, which names the same file from
-  // every folder that the text may be asked from.
-  const FsResult<ParsedPath> parsed = Parse(text);
-  if (!parsed) return nullptr;
-  return &answers_->Key(parsed.value);
+  // every folder that the text may be asked from. The key is built the way Parse resolves
+  // the text, and refused where Parse refuses it.
+  if (text.size() > kMaxPathLength || text.find('\0') != std::string_view::npos) return nullptr;
+  char letter = current_;
+  if (const char named = DriveLetterPrefix(text)) {
+    letter = named;
+    text.remove_prefix(2);
+  }
+  const DriveState* drive = FindDrive(letter);
+  if (drive == nullptr) return nullptr;
+  if (text.empty() || !IsSeparator(text.front())) {
+    // The current directory's own part of the key is kept with it.
+    if (const SessionAnswers::Directory* here = answers_->Current(drive->letter)) {
+      return &answers_->Key(*here, text);
+    }
+  }
+  return &answers_->Key(drive->letter, drive->current, text);
 }
 
 FolderIndexCache& LinuxFileSystem::Indexes(FolderIndexCache& local) const {
@@ -232,11 +206,24 @@ FsResult<HostLocation> LinuxFileSystem::ResolveDirectory(const ParsedPath& parse
 
 // Both parse the path once: an entry's directory part can be long, and a scan changes
 // into it twice per entry.
+void LinuxFileSystem::MoveTo(const SessionAnswers::Directory& directory) {
+  FindDrive(directory.drive)->current = directory.components;
+  answers_->SetCurrent(directory.drive, &directory);
+}
+
 FsError LinuxFileSystem::ChangeDirectory(std::string_view path) {
+  const bool fromRoot = answers_ && NamesDrive(path) && path.size() > 2 && IsSeparator(path[2]);
+  if (fromRoot) {
+    if (const SessionAnswers::Directory* known = answers_->FindDirectoryByText(path)) {
+      MoveTo(*known);
+      return FsError::None;
+    }
+  }
   const std::string* key = AnswerKey(path);
   if (key == nullptr) return ChangeDirectoryUncached(path);
   if (const SessionAnswers::Directory* known = answers_->FindDirectory(*key)) {
-    FindDrive(known->drive)->current = known->components;
+    MoveTo(*known);
+    if (fromRoot) answers_->NoteDirectoryText(path, known);
     return FsError::None;
   }
   // The key names the text from where it was asked; the change below moves both.
@@ -245,7 +232,10 @@ FsError LinuxFileSystem::ChangeDirectory(std::string_view path) {
   const FsError changed = ChangeDirectoryUncached(path);
   if (changed == FsError::None) {
     const DriveState* drive = FindDrive(letter);
-    answers_->NoteDirectory(std::move(asked), {drive->letter, drive->current});
+    const SessionAnswers::Directory* noted =
+        answers_->NoteDirectory(std::move(asked), {drive->letter, drive->current, {}, {}});
+    answers_->SetCurrent(drive->letter, noted);
+    if (fromRoot) answers_->NoteDirectoryText(path, noted);
   }
   return changed;
 }
@@ -260,6 +250,7 @@ FsError LinuxFileSystem::ChangeDirectoryUncached(std::string_view path) {
     direct = DirectHostPath(parsed.value, parsed.value.components.size());
     if (!direct.empty() && session_->IsKnownPassableDirectory(direct)) {
       FindDrive(parsed.value.drive)->current = parsed.value.components;
+      if (answers_) answers_->SetCurrent(parsed.value.drive, nullptr);
       return FsError::None;
     }
   }
@@ -271,6 +262,7 @@ FsError LinuxFileSystem::ChangeDirectoryUncached(std::string_view path) {
     session_->NotePassableDirectory(std::move(direct));
   }
   FindDrive(parsed.value.drive)->current = std::move(location.value.components);
+  if (answers_) answers_->SetCurrent(parsed.value.drive, nullptr);
   return FsError::None;
 }
 
@@ -282,365 +274,64 @@ FsResult<std::string> LinuxFileSystem::FullDirectoryPath(std::string_view path) 
   return FormatDrivePath(parsed.value.drive, location.value.components);
 }
 
-FsResult<bool> LinuxFileSystem::FindFile(std::string_view nameOrPattern) const {
-  const std::string* key = AnswerKey(nameOrPattern);
-  if (key == nullptr) return FindFileUncached(nameOrPattern);
-  if (const SessionAnswers::Name* known = answers_->FindName(*key); known && known->found >= 0) {
-    return known->found == 1;
-  }
-  std::string asked = *key;
-  const FsResult<bool> found = FindFileUncached(nameOrPattern);
-  if (found) answers_->NoteName(asked).found = found.value ? 1 : 0;
-  return found;
-}
+namespace {
 
-FsResult<bool> LinuxFileSystem::FindFileUncached(std::string_view nameOrPattern) const {
-  FsResult<ParsedPath> parsed = Parse(nameOrPattern);
-  if (!parsed) return parsed.error;
-  const ParsedPath& path = parsed.value;
-  if (path.components.empty() || path.endsWithSeparator ||
-      WildcardIn(path, path.components.size() - 1)) {
-    return false;
-  }
-  const std::size_t folders = path.components.size() - 1;
-  const std::string& last = path.components.back();
-  FolderIndexCache local;
-  FolderIndexCache& indexes = Indexes(local);
-  // A shown file spelt as on disk: once it is there, its directory is too.
-  if (!HasWildcards(last) && IsShownFileAsSpelt(path, indexes)) return true;
-  FsResult<std::string> root = DriveHostRoot(path);
-  if (!root) return root.error;
-  const FsResult<HostLocation> found =
-      FindDirectory(indexes, root.value, FirstComponents(path, folders), false,
-                    [&](const HostLocation& directory) -> FsResult<bool> {
-                      FsResult<std::vector<std::string>> files =
-                          MatchingFiles(indexes, directory.hostPath, last, true);
-                      if (!files) return files.error;
-                      return !files.value.empty();
-                    });
-  if (IsMiss(found.error)) return false;
-  if (!found) return found.error;
-  return true;
-}
-
-bool LinuxFileSystem::IsShownFileAsSpelt(const ParsedPath& path, FolderIndexCache& indexes) const {
-  const std::string directory = DirectHostPath(path, path.components.size() - 1);
-  if (directory.empty()) return false;
-  std::string file = JoinHost(directory, path.components.back());
-  // The search, the opening and the measuring of one entry ask the same question.
-  if (indexes.IsKnownShownFile(file)) return true;
-  struct stat info;
-  if (!IsShownEntry(directory, path.components.back(), EntryKind::File, &info)) return false;
-  indexes.NoteShownFile(std::move(file), StatedOf(info));
-  return true;
-}
-
-FsResult<std::string> LinuxFileSystem::ResolveSingleFile(std::string_view name) const {
-  FsError error = FsError::None;
-  if (const SessionAnswers::Name* known = ResolvedName(name, &error)) return known->host;
-  if (error != FsError::None) return error;
-  return ResolveSingleFileUncached(name);
-}
-
-SessionAnswers::Name* LinuxFileSystem::ResolvedName(std::string_view name, FsError* error) const {
-  const std::string* key = AnswerKey(name);
-  if (key == nullptr) return nullptr;
-  if (SessionAnswers::Name* known = answers_->FindName(*key); known && known->resolved) {
-    return known;
-  }
-  std::string asked = *key;
-  FsResult<std::string> host = ResolveSingleFileUncached(name);
-  if (!host) {
-    *error = host.error;
-    return nullptr;
-  }
-  SessionAnswers::Name& answer = answers_->NoteName(asked);
-  answers_->CountText(host.value.size());
-  answer.resolved = true;
-  answer.host = std::move(host.value);
-  return &answer;
-}
-
-FsResult<std::string> LinuxFileSystem::ResolveSingleFileUncached(std::string_view name) const {
-  FsResult<ParsedPath> parsed = Parse(name);
-  if (!parsed) return parsed.error;
-  const ParsedPath& path = parsed.value;
-  if (WildcardIn(path, path.components.size())) return FsError::InvalidName;
-  if (path.components.empty() || path.endsWithSeparator) return FsError::NotAFile;
-  const std::size_t folders = path.components.size() - 1;
-  const std::string& last = path.components.back();
-  FolderIndexCache local;
-  FolderIndexCache& indexes = Indexes(local);
-  // A shown file spelt as on disk is the file that the search found.
-  if (IsShownFileAsSpelt(path, indexes)) return DirectHostPath(path, path.components.size());
-  FsResult<std::string> root = DriveHostRoot(path);
-  if (!root) return root.error;
-  // The file that the search counts wins over a case twin that it does not show; a name
-  // that only denotes something else (a directory, a hidden file) still denotes it, so
-  // that it can be told apart from a missing one.
-  for (const bool shownFilesOnly : {true, false}) {
-    std::string chosen;
-    const FsResult<HostLocation> found = FindDirectory(
-        indexes, root.value, FirstComponents(path, folders), false,
-        [&](const HostLocation& directory) -> FsResult<bool> {
-          FsResult<std::vector<std::string>> names =
-              NamesFor(indexes, directory.hostPath, last, true);
-          if (!names) return names.error;
-          for (const std::string& candidate : names.value) {
-            if (shownFilesOnly && !IsShownEntry(directory.hostPath, candidate, EntryKind::File)) {
-              continue;
-            }
-            chosen = JoinHost(directory.hostPath, candidate);
-            return true;
-          }
-          return false;
-        });
-    if (found) return chosen;
-    if (!IsMiss(found.error) || !shownFilesOnly) return found.error;
-  }
-  return FsError::NotFound;
-}
-
-FsResult<std::uint64_t> LinuxFileSystem::FileLength(std::string_view name) const {
-  FsResult<std::string> host = ResolveSingleFile(name);
-  if (!host) return host.error;
-  // A scan measures each file it walks twice, and the search has often looked already.
-  if (session_) {
-    if (const StatedFile* known = session_->StatedFileAt(host.value)) return known->length;
-  }
-  struct stat info;
-  if (stat(host.value.c_str(), &info) != 0) return ErrorFromErrno(errno);
-  if (!S_ISREG(info.st_mode)) return FsError::NotAFile;
-  if (session_) session_->NoteStatedFile(host.value, StatedOf(info));
-  return static_cast<std::uint64_t>(info.st_size);
-}
-
-FsResult<std::unique_ptr<InputFile>> LinuxFileSystem::OpenForReading(std::string_view name) const {
-  FsResult<std::string> host = ResolveSingleFile(name);
-  if (!host) return host.error;
-  FolderIndexCache local;
-  FolderIndexCache& indexes = Indexes(local);
-  return PosixInputFile::Open(host.value, indexes.PseudoVerdicts(),
-                              indexes.StatedFileAt(host.value));
-}
-
-std::optional<SeenFile> LinuxFileSystem::SeenInSession(std::string_view name) const {
-  if (!session_) return std::nullopt;
-  FsError error = FsError::None;
-  if (SessionAnswers::Name* known = ResolvedName(name, &error)) {
-    // What the session's stat saw is kept with the answer once it is there.
-    if (!known->stated) {
-      const StatedFile* stated = session_->StatedFileAt(known->host);
-      if (stated == nullptr) return std::nullopt;
-      known->stated = true;
-      known->file = *stated;
+// Whether `hostPath` is absolute and spelt the one way: no empty, "." or ".." component,
+// no separator at the end, and nothing that a drive path could not carry. The paths that
+// the lookups make are all so.
+bool IsPlainHostPath(std::string_view hostPath) {
+  if (hostPath.size() < 2 || hostPath.front() != '/' || hostPath.back() == '/') return false;
+  std::size_t start = 1;
+  for (std::size_t i = 1; i <= hostPath.size(); ++i) {
+    if (i < hostPath.size() && hostPath[i] != '/') {
+      if (hostPath[i] == '\\' || hostPath[i] == '\0') return false;
+      continue;
     }
-    return SeenFile{known->file.identity, known->host};
+    const std::string_view part = hostPath.substr(start, i - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    start = i + 1;
   }
-  if (error != FsError::None) return std::nullopt;
-  FsResult<std::string> host = ResolveSingleFileUncached(name);
-  if (!host) return std::nullopt;
-  const StatedFile* stated = session_->StatedFileAt(host.value);
-  if (stated == nullptr) return std::nullopt;
-  return SeenFile{stated->identity, std::move(host.value)};
-}
-
-FsResult<std::string> LinuxFileSystem::ResolveFilePath(std::string_view name) const {
-  FsResult<std::string> host = ResolveSingleFile(name);
-  if (!host) return host.error;
-  return ToDrivePath(host.value);
-}
-
-FsResult<FileLocation> LinuxFileSystem::LocateFile(std::string_view name) const {
-  FsResult<std::string> host = ResolveSingleFile(name);
-  if (!host) return host.error;
-  FsResult<std::string> drivePath = ToDrivePath(host.value);
-  if (!drivePath) return drivePath.error;
-  return FileLocation{std::move(drivePath.value), std::move(host.value)};
-}
-
-FsResult<DirectoryNames> LinuxFileSystem::FolderNames(const std::string& hostDirectory) const {
-  // A listing in a session has often just read the folder for its files.
-  const FolderIndex* known = session_ ? session_->Find(hostDirectory) : nullptr;
-  return known != nullptr ? FsResult<DirectoryNames>(known->Entries())
-                          : ReadDirectoryNames(hostDirectory);
-}
-
-FsResult<std::vector<std::string>> LinuxFileSystem::ListDirectories(
-    std::string_view directory) const {
-  FsResult<HostLocation> location = ResolveDirectory(directory);
-  if (!location) return location.error;
-  FsResult<DirectoryNames> read = FolderNames(location.value.hostPath);
-  if (!read) return read.error;
-  std::vector<std::string> shown;
-  for (std::size_t i = 0; i < read.value.names.size(); ++i) {
-    // A name that the directory itself calls a regular file is no directory, and a
-    // folder of documents is mostly such names: they need no look of their own.
-    if (read.value.regular[i]) continue;
-    std::string& name = read.value.names[i];
-    if (IsShownEntry(location.value.hostPath, name, EntryKind::Directory)) {
-      shown.push_back(std::move(name));
-    }
-  }
-  SortIgnoringCase(shown);
-  return shown;
-}
-
-FsResult<std::vector<FileSystem::UnreachableEntry>> LinuxFileSystem::ListUnreachable(
-    std::string_view directory) const {
-  FsResult<HostLocation> location = ResolveDirectory(directory);
-  if (!location) return location.error;
-  FsResult<DirectoryNames> read = FolderNames(location.value.hostPath);
-  if (!read) return read.error;
-  std::vector<UnreachableEntry> unreachable;
-  for (std::size_t i = 0; i < read.value.names.size(); ++i) {
-    std::string& name = read.value.names[i];
-    if (name.empty() || name.front() == '.') continue;
-    const std::string path = JoinHost(location.value.hostPath, name);
-    int error = path.size() >= PATH_MAX ? ENAMETOOLONG : 0;
-    // As in ListDirectories, a name that the directory calls a regular file needs no look.
-    struct stat info;
-    if (error == 0 && !read.value.regular[i] && stat(path.c_str(), &info) != 0) error = errno;
-    // A dangling link or a loop of links leads nowhere: no file to miss.
-    if (error == 0 || error == ENOENT || error == ELOOP) continue;
-    unreachable.push_back(
-        {std::move(name), ErrorFromErrno(error), std::strerror(error), read.value.regular[i]});
-  }
-  std::sort(unreachable.begin(), unreachable.end(),
-            [](const UnreachableEntry& a, const UnreachableEntry& b) { return a.name < b.name; });
-  return unreachable;
-}
-
-FsResult<HostLocation> LinuxFileSystem::ResolveListedFolder(std::string_view directory,
-                                                            std::string_view pattern,
-                                                            FolderIndexCache& indexes) const {
-  if (pattern.find_first_of(std::string_view("\\/\0", 3)) != std::string_view::npos) {
-    return FsError::InvalidName;
-  }
-  FsResult<ParsedPath> parsed = Parse(directory);
-  if (!parsed) return parsed.error;
-  if (WildcardIn(parsed.value, parsed.value.components.size())) return FsError::InvalidName;
-  return ResolveDirectory(parsed.value, parsed.value.components.size(), indexes);
-}
-
-FsResult<std::vector<std::string>> LinuxFileSystem::ListFiles(std::string_view directory,
-                                                              std::string_view pattern) const {
-  FolderIndexCache local;
-  FolderIndexCache& indexes = Indexes(local);
-  FsResult<HostLocation> location = ResolveListedFolder(directory, pattern, indexes);
-  if (!location) return location.error;
-  FsResult<std::vector<std::string>> files =
-      MatchingFiles(indexes, location.value.hostPath, pattern, false);
-  if (!files) return files.error;
-  SortIgnoringCase(files.value);
-  return files;
-}
-
-FsResult<std::vector<std::string>> LinuxFileSystem::ListFileCandidates(
-    std::string_view directory, std::string_view pattern) const {
-  if (!HasWildcards(pattern)) return ListFiles(directory, pattern);
-  FolderIndexCache local;
-  FolderIndexCache& indexes = Indexes(local);
-  FsResult<HostLocation> location = ResolveListedFolder(directory, pattern, indexes);
-  if (!location) return location.error;
-  FsResult<const FolderIndex*> index = indexes.Get(location.value.hostPath);
-  if (!index) return index.error;
-  std::vector<std::string> names;
-  for (const FolderIndex::Listed& listed : index.value->Matches(Pattern(pattern))) {
-    // A leading dot hides a name without a look at the file.
-    if (!listed.name.empty() && listed.name.front() != '.') names.emplace_back(listed.name);
-  }
-  SortIgnoringCase(names);
-  return names;
-}
-
-bool LinuxFileSystem::IsListedFileShown(std::string_view directory, std::string_view name) const {
-  FsResult<ParsedPath> parsed = Parse(directory);
-  if (!parsed || WildcardIn(parsed.value, parsed.value.components.size())) return false;
-  FolderIndexCache local;
-  FolderIndexCache& indexes = Indexes(local);
-  const FsResult<HostLocation> location =
-      ResolveDirectory(parsed.value, parsed.value.components.size(), indexes);
-  struct stat info;
-  if (!location || !IsShownEntry(location.value.hostPath, name, EntryKind::File, &info)) {
-    return false;
-  }
-  // A scan of the same file in this session then asks the file system nothing more.
-  indexes.NoteShownFile(JoinHost(location.value.hostPath, name), StatedOf(info));
   return true;
 }
 
-std::optional<DirectoryIdentity> LinuxFileSystem::IdentifyDirectory(
-    std::string_view directory) const {
-  const FsResult<std::string> host = ToHostPath(directory);
-  struct stat info;
-  if (!host || stat(host.value.c_str(), &info) != 0) return std::nullopt;
-  return DirectoryIdentity{info.st_dev, info.st_ino};
-}
+}  // namespace
 
-std::optional<FileSystem::DirectoryFacts> LinuxFileSystem::DescribeDirectory(
-    std::string_view directory, const DirectoryIdentity* parent) const {
-  const FsResult<std::string> host = ToHostPath(directory);
-  struct stat followed;
-  if (!host || stat(host.value.c_str(), &followed) != 0) return std::nullopt;
-  DirectoryFacts facts{{followed.st_dev, followed.st_ino}, false, std::string(), false};
-  struct stat own;
-  facts.link = lstat(host.value.c_str(), &own) == 0 && S_ISLNK(own.st_mode);
-  if (facts.link) facts.realPath = RealHostPath(directory);
-  if (parent == nullptr || parent->device != facts.identity.device) {
-    facts.pseudo = IsOnPseudoFileSystem(host.value);
+std::string LinuxFileSystem::PlainDrivePath(std::string_view hostPath) const {
+  // The deepest root that holds the path, the first of equal ones.
+  const DriveState* best = nullptr;
+  std::size_t bestLength = 0;
+  for (const DriveState& drive : drives_) {
+    const std::string& root = drive.root.hostRoot;
+    const std::size_t length = root == "/" ? 0 : root.size();
+    if (best != nullptr && length <= bestLength) continue;
+    if (length > 0 &&
+        !(hostPath.starts_with(root) && (hostPath.size() == length || hostPath[length] == '/'))) {
+      continue;
+    }
+    best = &drive;
+    bestLength = length;
   }
-  return facts;
-}
-
-std::string LinuxFileSystem::RealHostPath(std::string_view directory) const {
-  const FsResult<std::string> host = ToHostPath(directory);
-  if (!host) return std::string();
-  const std::unique_ptr<char, decltype(&std::free)> real(realpath(host.value.c_str(), nullptr),
-                                                         &std::free);
-  return real ? std::string(real.get()) : std::string();
-}
-
-bool LinuxFileSystem::IsWritableDirectory(std::string_view directory) const {
-  FsResult<HostLocation> location = ResolveDirectory(directory);
-  return location && access(location.value.hostPath.c_str(), W_OK | X_OK) == 0;
-}
-
-FsError LinuxFileSystem::ReplaceFile(std::string_view path, std::string_view bytes) {
-  ForgetAnswers();
-  FsResult<ParsedPath> parsed = Parse(path);
-  if (!parsed) return parsed.error;
-  const ParsedPath& target = parsed.value;
-  if (WildcardIn(target, target.components.size())) return FsError::InvalidName;
-  if (target.components.empty() || target.endsWithSeparator) return FsError::NotAFile;
-  FolderIndexCache local;
-  FolderIndexCache& indexes = Indexes(local);
-  FsResult<HostLocation> directory =
-      ResolveDirectory(target, target.components.size() - 1, indexes);
-  if (!directory) return directory.error;
-  // An existing file keeps its on-disk spelling; a new one takes the name as given.
-  FsResult<std::vector<std::string>> names =
-      NamesFor(indexes, directory.value.hostPath, target.components.back(), true);
-  if (!names) return names.error;
-  const std::string& name = names.value.empty() ? target.components.back() : names.value.front();
-  const std::string hostPath = JoinHost(directory.value.hostPath, name);
-  // The rename would go through even for a read-only file; honour the mark instead. A
-  // file without any write bit is read-only even for root, as the Windows mark is.
-  struct stat old;
-  if (stat(hostPath.c_str(), &old) == 0 &&
-      ((old.st_mode & 0222) == 0 || access(hostPath.c_str(), W_OK) != 0)) {
-    return FsError::AccessDenied;
-  }
-  return ReplaceFileAtomically(hostPath, bytes);
+  if (best == nullptr) return std::string();
+  std::string drivePath;
+  drivePath += UpperDriveLetter(best->letter);
+  drivePath += ':';
+  if (hostPath.size() == bestLength) return drivePath + '\\';
+  drivePath.append(hostPath.substr(bestLength));
+  std::replace(drivePath.begin() + 2, drivePath.end(), '/', '\\');
+  return drivePath;
 }
 
 FsResult<std::string> LinuxFileSystem::ToDrivePath(std::string_view hostPath) const {
   if (const auto known = drivePaths_.find(hostPath); known != drivePaths_.end()) {
     return known->second;
   }
-  FsResult<ParsedPath> located = LocateHostPath(hostPath);
-  if (!located) return located.error;
-  std::string drivePath = FormatDrivePath(located.value.drive, located.value.components);
+  // A site's pages each ask once, with paths that need no parsing.
+  std::string drivePath = IsPlainHostPath(hostPath) ? PlainDrivePath(hostPath) : std::string();
+  if (drivePath.empty()) {
+    FsResult<ParsedPath> located = LocateHostPath(hostPath);
+    if (!located) return located.error;
+    drivePath = FormatDrivePath(located.value.drive, located.value.components);
+  }
   constexpr std::size_t kMostKept = 4096;
   if (drivePaths_.size() >= kMostKept) drivePaths_.clear();
   drivePaths_.emplace(std::string(hostPath), drivePath);

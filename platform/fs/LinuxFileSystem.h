@@ -121,6 +121,9 @@ class LinuxFileSystem final : public FileSystem {
   FolderIndexCache& Indexes(FolderIndexCache& local) const;
   // The drive letter and components of a host path on one of the drives.
   FsResult<ParsedPath> LocateHostPath(std::string_view hostPath) const;
+  // ToDrivePath of an absolute host path spelt the one way (no empty, "." or ".."
+  // component, no trailing separator, no "\"); empty on no drive.
+  std::string PlainDrivePath(std::string_view hostPath) const;
 
   // The key of `text` in the session's answers; null outside a session and for a text
   // that cannot be parsed. Valid until the next call.
@@ -129,6 +132,13 @@ class LinuxFileSystem final : public FileSystem {
   void ForgetAnswers() const {
     if (answers_) answers_ = std::make_unique<SessionAnswers>();
   }
+  // Makes `directory`, an answer of the session, its drive's current directory.
+  void MoveTo(const SessionAnswers::Directory& directory);
+  // The session's answer of `text`, a name in the current directory, asked before from
+  // there, when the session knows that directory (`here`, else null); null when not asked
+  // there.
+  SessionAnswers::Name* AskedHere(std::string_view text,
+                                  const SessionAnswers::Directory** here) const;
   FsError ChangeDirectoryUncached(std::string_view path);
   FsResult<bool> FindFileUncached(std::string_view nameOrPattern) const;
   FsResult<std::string> ResolveSingleFileUncached(std::string_view name) const;
@@ -156,6 +166,8 @@ class LinuxFileSystem final : public FileSystem {
     }
   };
   mutable std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> drivePaths_;
+  // The host path of SeenInSession's last answer where the session keeps none.
+  mutable std::string seenHost_;
 };
 
 }  // namespace pagetally::fs

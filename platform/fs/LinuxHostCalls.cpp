@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The LinuxFileSystem calls that go to the host beside the drives' own lookups: making
-// directories, and the files and folders that a command line names by host paths.
+// The LinuxFileSystem calls that go to the host beside the drives' own lookups: replacing
+// a file, making directories, and the files and folders that a command line names by host
+// paths.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,10 +14,42 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/fs/AtomicFile.h"
+#include "platform/fs/FileMatching.h"
 #include "platform/fs/HostDirectory.h"
+#include "platform/fs/HostPath.h"
+#include "platform/fs/LinuxFileParts.h"
 #include "platform/fs/LinuxFileSystem.h"
 
 namespace pagetally::fs {
+
+FsError LinuxFileSystem::ReplaceFile(std::string_view path, std::string_view bytes) {
+  ForgetAnswers();
+  FsResult<ParsedPath> parsed = Parse(path);
+  if (!parsed) return parsed.error;
+  const ParsedPath& target = parsed.value;
+  if (linux_parts::WildcardIn(target, target.components.size())) return FsError::InvalidName;
+  if (target.components.empty() || target.endsWithSeparator) return FsError::NotAFile;
+  FolderIndexCache local;
+  FolderIndexCache& indexes = Indexes(local);
+  FsResult<HostLocation> directory =
+      ResolveDirectory(target, target.components.size() - 1, indexes);
+  if (!directory) return directory.error;
+  // An existing file keeps its on-disk spelling; a new one takes the name as given.
+  FsResult<std::vector<std::string>> names =
+      NamesFor(indexes, directory.value.hostPath, target.components.back(), true);
+  if (!names) return names.error;
+  const std::string& name = names.value.empty() ? target.components.back() : names.value.front();
+  const std::string hostPath = JoinHost(directory.value.hostPath, name);
+  // The rename would go through even for a read-only file; honour the mark instead. A
+  // file without any write bit is read-only even for root, as the Windows mark is.
+  struct stat old;
+  if (stat(hostPath.c_str(), &old) == 0 &&
+      ((old.st_mode & 0222) == 0 || access(hostPath.c_str(), W_OK) != 0)) {
+    return FsError::AccessDenied;
+  }
+  return ReplaceFileAtomically(hostPath, bytes);
+}
 
 FsError LinuxFileSystem::CreateDirectories(std::string_view directory) {
   ForgetAnswers();

@@ -14,15 +14,51 @@ constexpr std::size_t kEntryBytes = 128;
 
 }  // namespace
 
-const std::string& SessionAnswers::Key(const ParsedPath& path) {
-  key_.clear();
-  key_ += path.drive;
+const std::string& SessionAnswers::Key(char drive, const std::vector<std::string>& current,
+                                       std::string_view relative) {
   // No component holds a NUL, nor a separator: the key is the path's one spelling.
-  for (const std::string& component : path.components) {
-    key_ += '\0';
-    key_ += component;
+  key_.clear();
+  key_ += drive;
+  if (relative.empty() || !IsSeparator(relative.front())) AppendComponents(key_, current);
+  return Extend(relative);
+}
+
+const std::string& SessionAnswers::Key(const Directory& current, std::string_view relative) {
+  key_.assign(current.prefix);
+  return Extend(relative);
+}
+
+void SessionAnswers::AppendComponents(std::string& key,
+                                      const std::vector<std::string>& components) {
+  for (const std::string& component : components) {
+    key += '\0';
+    key += component;
   }
-  key_ += path.endsWithSeparator ? '/' : '.';
+}
+
+const std::string& SessionAnswers::Extend(std::string_view relative) {
+  const char* const text = relative.data();
+  const std::size_t size = relative.size();
+  std::size_t i = 0;
+  while (i < size) {
+    if (IsSeparator(text[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i + 1;
+    while (end < size && !IsSeparator(text[end])) ++end;
+    const std::string_view part(text + i, end - i);
+    i = end;
+    if (part == ".") continue;
+    if (part == "..") {
+      // Each component starts with a NUL; ".." at the root stays there.
+      if (const std::size_t last = key_.rfind('\0'); last != std::string::npos) key_.resize(last);
+      continue;
+    }
+    key_ += '\0';
+    key_ += part;
+  }
+  key_ += !relative.empty() && IsSeparator(relative.back()) ? '/' : '.';
   return key_;
 }
 
@@ -32,10 +68,38 @@ SessionAnswers::Name& SessionAnswers::NoteName(const std::string& key) {
   return slot->second;
 }
 
-void SessionAnswers::NoteDirectory(std::string key, Directory directory) {
+const SessionAnswers::Directory* SessionAnswers::NoteDirectory(std::string key,
+                                                               Directory directory) {
   std::size_t bytes = key.size() + kEntryBytes;
   for (const std::string& component : directory.components) bytes += component.size() + 32;
-  if (directories_.try_emplace(std::move(key), std::move(directory)).second) bytes_ += bytes;
+  const auto [slot, added] = directories_.try_emplace(std::move(key), std::move(directory));
+  if (added) {
+    Directory& noted = slot->second;
+    noted.prefix += noted.drive;
+    AppendComponents(noted.prefix, noted.components);
+    bytes_ += bytes + noted.prefix.size();
+  }
+  return &slot->second;
+}
+
+void SessionAnswers::NoteDirectoryText(std::string_view text, const Directory* directory) {
+  if (directoryTexts_.try_emplace(std::string(text), directory).second) {
+    bytes_ += text.size() + kEntryBytes;
+  }
+}
+
+const SessionAnswers::Directory* SessionAnswers::Current(char drive) const {
+  return drive >= 'a' && drive <= 'z' ? current_[static_cast<std::size_t>(drive - 'a')] : nullptr;
+}
+
+void SessionAnswers::SetCurrent(char drive, const Directory* directory) {
+  if (drive >= 'a' && drive <= 'z') current_[static_cast<std::size_t>(drive - 'a')] = directory;
+}
+
+void SessionAnswers::NoteAsked(const Directory& directory, std::string_view text, Name* name) {
+  if (directory.asked.try_emplace(std::string(text), name).second) {
+    bytes_ += text.size() + kEntryBytes;
+  }
 }
 
 bool SessionAnswers::RootSeen(char drive) const {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,16 +27,34 @@ class SessionAnswers {
     bool resolved = false;   // `host` holds the one file that the name denotes
     bool stated = false;     // `file` holds what the session's stat of that file saw
     std::string host;
+    std::string drivePath;  // host's drive path, empty until asked for
     StatedFile file;
+  };
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>{}(text);
+    }
   };
   // Where a change of directory led.
   struct Directory {
     char drive = 0;
     std::vector<std::string> components;
+    std::string prefix;  // the key of its path, less the key's last character
+    // The answers of relative texts asked while this was its drive's current directory,
+    // by the text as asked: a scan asks the same entries from the same directories.
+    mutable std::unordered_map<std::string, Name*, TextHash, std::equal_to<>> asked;
   };
 
-  // The key of `path`, in a buffer that the next call reuses.
-  const std::string& Key(const ParsedPath& path);
+  // The key of the path that `relative` names on `drive` (without its drive letter),
+  // resolved against `current` unless it starts at the root, as ParseDrivePath resolves
+  // it, in a buffer that the next call reuses. It is built without a parsed path, since
+  // every lookup of a scan asks for one.
+  const std::string& Key(char drive, const std::vector<std::string>& current,
+                         std::string_view relative);
+  // The same from `current`, an answer of this session, for a `relative` text that does not
+  // start at the root.
+  const std::string& Key(const Directory& current, std::string_view relative);
 
   Name* FindName(const std::string& key) {
     const auto known = names_.find(key);
@@ -50,7 +69,27 @@ class SessionAnswers {
     const auto known = directories_.find(key);
     return known == directories_.end() ? nullptr : &known->second;
   }
-  void NoteDirectory(std::string key, Directory directory);
+  // Keeps where a change to `key` led; the answer stays where it is.
+  const Directory* NoteDirectory(std::string key, Directory directory);
+  // Where a change by `text`, which names its drive and starts at the drive's root, led:
+  // such a text means the same wherever it is asked from, and a scan changes back to its
+  // directory by the same text after every entry.
+  const Directory* FindDirectoryByText(std::string_view text) const {
+    const auto known = directoryTexts_.find(text);
+    return known == directoryTexts_.end() ? nullptr : known->second;
+  }
+  void NoteDirectoryText(std::string_view text, const Directory* directory);
+
+  // The directory that the session knows to be `drive`'s current one, null when it does
+  // not know: only a change that the session answered or noted sets one.
+  const Directory* Current(char drive) const;
+  void SetCurrent(char drive, const Directory* directory);
+  // The answer of `text` asked from `directory`, null when it was not asked from there.
+  Name* FindAsked(const Directory& directory, std::string_view text) const {
+    const auto known = directory.asked.find(text);
+    return known == directory.asked.end() ? nullptr : known->second;
+  }
+  void NoteAsked(const Directory& directory, std::string_view text, Name* name);
 
   bool RootSeen(char drive) const;
   void NoteRoot(char drive) { roots_.push_back(drive); }
@@ -59,8 +98,15 @@ class SessionAnswers {
   std::size_t bytes() const { return bytes_; }
 
  private:
+  static void AppendComponents(std::string& key, const std::vector<std::string>& components);
+  // Appends the components of `relative` to key_, "." and ".." taken away, and the mark
+  // of a trailing separator.
+  const std::string& Extend(std::string_view relative);
+
   std::unordered_map<std::string, Name> names_;
   std::unordered_map<std::string, Directory> directories_;
+  std::array<const Directory*, 26> current_{};  // by drive letter, a to z
+  std::unordered_map<std::string, const Directory*, TextHash, std::equal_to<>> directoryTexts_;
   std::vector<char> roots_;  // drives whose root was there
   std::string key_;
   std::size_t bytes_ = 0;

@@ -3,6 +3,7 @@
 
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/fs/NameFolding.h"
@@ -64,7 +65,7 @@ bool Glob(std::string_view name, std::string_view pattern) {
 }  // namespace
 
 bool HasWildcards(std::string_view text) {
-  return text.find_first_of("*?") != std::string_view::npos;
+  return std::any_of(text.begin(), text.end(), [](char c) { return c == '*' || c == '?'; });
 }
 
 Pattern::Pattern(std::string_view pattern) : key_(CompareKey(pattern)) {

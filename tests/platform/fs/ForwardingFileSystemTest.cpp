@@ -68,7 +68,7 @@ class RecordingFileSystem final : public fs::FileSystem {
   }
   std::optional<fs::SeenFile> SeenInSession(std::string_view name) const override {
     Note("SeenInSession", name);
-    return fs::SeenFile{{1, 2, 3, 4, 5}, "mark"};
+    return fs::SeenFile{{1, 2, 3, 4, 5}, "mark", ""};
   }
   FsResult<std::string> ResolveFilePath(std::string_view name) const override {
     Note("ResolveFilePath", name);

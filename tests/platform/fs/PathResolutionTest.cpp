@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "platform/fs/LinuxFileSystem.h"
 #include "platform/fs/LookupSession.h"
@@ -144,6 +145,73 @@ TEST_F(PathResolutionTest, ChangesInsideALookupSessionAreTheSameEachTime) {
   }
 }
 
+TEST_F(PathResolutionTest, ASessionResolvesEveryTextAsWithoutOne) {
+  // A session keys its answers by the path that the text names from the current directory;
+  // each text must land where it lands outside a session, from every start, every time.
+  const std::string_view texts[] = {
+      "img",
+      "..",
+      "..\\..\\..\\..",
+      "../Other/./../Site//img/",
+      "\\",
+      "/web\\SITE",
+      "c:\\\\web\\\\site",
+      "C:",
+      "c:img",
+      "c:..\\Other",
+      "d:",
+      "d:data\\sub",
+      "D:/DATA/../data",
+      "D:\\..\\..\\Data",
+      "C:\\Web\\Site\\..\\..\\Web\\Other",
+      "C:\\Web\\Other\\",
+      "missing",
+      "index.html",
+      "im*",
+      "q:\\",
+      "C:\\..\\Web",
+      "..\\Site\\INDEX.HTML",
+      "c:..\\..\\web\\site\\index.html",
+      "\\img",
+      "/Other",
+  };
+  const std::string_view starts[] = {"C:\\Web\\Site", "C:\\Web\\Other", "C:\\"};
+  const auto startAt = [&](std::string_view start) {
+    return fs->ChangeDirectory("D:\\") == FsError::None &&
+           fs->ChangeDirectory(start) == FsError::None;
+  };
+  struct Answer {
+    FsResult<std::string> directory;
+    bool file;
+  };
+  std::vector<Answer> unsessioned;
+  for (const std::string_view start : starts) {
+    for (const std::string_view text : texts) {
+      EXPECT_TRUE(startAt(start));
+      unsessioned.push_back({fs->FullDirectoryPath(text), fs->FindFile(text).value});
+    }
+  }
+  // One session for all of them, so that two questions sharing a key would show.
+  const LookupSession session(*fs);
+  for (int round = 0; round < 2; ++round) {
+    std::size_t i = 0;
+    for (const std::string_view start : starts) {
+      for (const std::string_view text : texts) {
+        const Answer& expected = unsessioned[i++];
+        ASSERT_TRUE(startAt(start));
+        EXPECT_EQ(fs->FindFile(text).value, expected.file) << start << " " << text << " " << round;
+        const FsError changed = fs->ChangeDirectory(text);
+        EXPECT_EQ(changed, expected.directory.error) << start << " " << text << " " << round;
+        const std::string& where = expected.directory.value;
+        if (changed == FsError::None) {
+          EXPECT_EQ(fs->CurrentDirectory(DriveLetterPrefix(where)), where)
+              << start << " " << text << " " << round;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(PathResolutionTest, AnswersInsideALookupSessionFollowTheCurrentDirectory) {
   // A session keeps what it answered by the text asked: the same relative text from
   // another directory, or from another current directory of the drive it names, is
@@ -208,6 +276,13 @@ TEST_F(PathResolutionTest, DrivePathsAndHostPaths) {
   EXPECT_EQ(fs->ToDrivePath(d.HostPath("Data/x.txt")).value, "D:\\Data\\x.txt");
   EXPECT_EQ(fs->ToDrivePath("/proc/self").error, FsError::NotFound);
   EXPECT_EQ(fs->ToDrivePath("relative").error, FsError::InvalidName);
+  // Spellings that need parsing, and a sibling whose name starts like the drive's root.
+  EXPECT_EQ(fs->ToDrivePath(c.root() + "//Web/./Site/").value, "C:\\Web\\Site");
+  EXPECT_EQ(fs->ToDrivePath(c.root() + "/Web/Other/../Site").value, "C:\\Web\\Site");
+  EXPECT_EQ(fs->ToDrivePath(c.root() + "/Web/").value, "C:\\Web");
+  EXPECT_EQ(fs->ToDrivePath(c.root() + "x/Web").error, FsError::NotFound);
+  EXPECT_EQ(fs->ToDrivePath(c.root() + "/We\\b").error, FsError::InvalidName);
+  EXPECT_EQ(fs->ToDrivePath(d.root()).value, "D:\\");
 
   EXPECT_EQ(fs->ToHostPath("C:\\web\\site").value, c.HostPath("Web/Site"));
   EXPECT_EQ(fs->ToHostPath("index.HTML").value, c.HostPath("Web/Site/index.html"));

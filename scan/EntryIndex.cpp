@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+#include "scan/EntryIndex.h"
+
+namespace pagetally::scan {
+
+void EntryIndex::Clear() {
+  for (const std::uint16_t bucket : filled_) slots_[bucket] = 0;
+  filled_.clear();
+}
+
+bool EntryIndex::Contains(std::string_view text) const {
+  for (std::size_t bucket = BucketOf(text); slots_[bucket] != 0;
+       bucket = (bucket + 1) & (kBuckets - 1)) {
+    if (entries_[slots_[bucket]] == text) return true;
+  }
+  return false;
+}
+
+void EntryIndex::Add(int slot) {
+  std::size_t bucket = BucketOf(entries_[slot]);
+  while (slots_[bucket] != 0) bucket = (bucket + 1) & (kBuckets - 1);
+  slots_[bucket] = static_cast<std::uint16_t>(slot);
+  filled_.push_back(static_cast<std::uint16_t>(bucket));
+}
+
+}  // namespace pagetally::scan
