@@ -12,13 +12,17 @@
 #                 a site's markup, 12 million nested <div>, and an SVG <style> cut into 1.7
 #                 million pieces (the readers' own memory at its largest)
 #   huge include  15 pages, each including the same 60 MB PHP source, extended rules
+#   long absent   16 names of one page of 71 MB naming 1,100 distinct absent files of 65 KB
+#                 names each (the report keeps every absent entry whole), classic rules
+#   two 16 MiB    16 names of one page naming two absent files of 16 MiB names, classic
+#                 and extended rules
 #
 # Each row is one run's peak resident memory (GNU time) and wall time. With
 # PAGETALLY_MEMORY_AGAINST=BINARY each case is run by that program too, in turn with this
 # build's (A B, one round), its peak beside ours, and the two outputs compared byte for byte;
 # PAGETALLY_MEMORY_REPORT=BINARY measures that build instead of the bench preset's.
 #
-#   bash bench/memory.sh     # PAGETALLY_BENCH_TMP=DIR puts the pages elsewhere (~600 MB)
+#   bash bench/memory.sh     # PAGETALLY_BENCH_TMP=DIR puts the pages elsewhere (~700 MB)
 set -euo pipefail
 export LC_ALL=C
 cd "$(dirname "$0")/.."
@@ -38,7 +42,7 @@ data=$(mktemp -d "$parent/pagetally-memory.XXXXXX")
 trap 'rm -rf "$data"' EXIT
 
 echo "== $(date -u '+%Y-%m-%d %H:%M UTC'), $cores CPUs, bound $bound_mib MiB"
-mkdir -p "$data/away" "$data/noise/files" "$data/scripts/files" "$data/huge"
+mkdir -p "$data/away" "$data/noise/files" "$data/scripts/files" "$data/huge" "$data/absent" "$data/two16"
 awk 'BEGIN { for (i = 0; i < 10000000; i++) printf "<img src=\"r%d\">\n", i }' >"$data/away/big.html"
 for i in $(seq -w 1 15); do
   ln -s big.html "$data/away/p$i.html"
@@ -66,15 +70,24 @@ for name, text in pages.items():
     os.makedirs(os.path.join(d, name))
     with open(os.path.join(d, name, "big.html"), "w") as f:
         f.write(text)
+pad = "a" * 65000
+with open(os.path.join(d, "..", "absent", "big.html"), "w") as f:
+    for i in range(1100):
+        f.write('<img src="%s%05d.png">\n' % (pad, i))
+with open(os.path.join(d, "..", "two16", "big.html"), "w") as f:
+    for c in "xy":
+        f.write('<img src="' + c * (16 << 20) + '.png">\n')
 os.makedirs(os.path.join(d, "include"))
 with open(os.path.join(d, "include", "big.php"), "w") as f:
     f.write(rep(row))
 PY
 for i in $(seq -w 1 15); do
   for name in markup nested pieces; do ln -s big.html "$data/huge/$name/p$i.html"; done
+  for name in absent two16; do ln -s big.html "$data/$name/p$i.html"; done
   printf '<?php include "big.php"; ?>\n<p>page %s</p>\n' "$i" >"$data/huge/include/p$i.php"
 done
-cat "$data"/away/big.html "$data"/noise/files/* "$data"/scripts/files/* "$data"/huge/*/big.* >/dev/null
+cat "$data"/away/big.html "$data"/noise/files/* "$data"/scripts/files/* "$data"/huge/*/big.* \
+  "$data"/absent/big.html "$data"/two16/big.html >/dev/null
 
 # run BINARY OUT ARGS...: "peak-MiB seconds" of one run; its standard output into OUT.
 run() {
@@ -93,6 +106,9 @@ cases=(
   "huge pages, nested|--site $data/huge/nested --refs extended"
   "huge pages, pieces|--site $data/huge/pieces --refs extended"
   "huge include|--site $data/huge/include --refs extended --ext php"
+  "long absent, classic|--site $data/absent"
+  "two 16 MiB, classic|--site $data/two16"
+  "two 16 MiB, extended|--site $data/two16 --refs extended"
 )
 if [ -n "$against" ]; then
   printf '   %-24s %5s %10s %9s %10s %9s %9s %8s\n' case jobs "MiB" s "other MiB" "other s" output bound

@@ -91,7 +91,8 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
   // to wait for, so its turned-away table and its readings are never refused.
   scan::MemoryBudget memory(kDocumentMemoryBytes);
   scan.ShareMemory(&memory, /*turnedAwayPrepaid=*/true,
-                   /*readingPrepaid=*/std::numeric_limits<std::uint64_t>::max());
+                   /*readingPrepaid=*/std::numeric_limits<std::uint64_t>::max(),
+                   /*longReferencesPrepaid=*/true);
   ProgressLine progress(err, showProgress);
   if (showProgress) scan.Scan().SetObserver(&progress);
   scan::VectorResultList results;

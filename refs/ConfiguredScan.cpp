@@ -23,10 +23,10 @@ ConfiguredScan::ConfiguredScan(fs::FileSystem& fileSystem, const ScanSetup& setu
 }
 
 void ConfiguredScan::ShareMemory(scan::MemoryBudget* memory, bool turnedAwayPrepaid,
-                                 std::uint64_t readingPrepaid) {
-  scan_.ShareMemory(memory, turnedAwayPrepaid);
+                                 std::uint64_t readingPrepaid, bool longReferencesPrepaid) {
+  scan_.ShareMemory(memory, turnedAwayPrepaid, longReferencesPrepaid);
   extended_.ShareMemory(memory, readingPrepaid);
-  classicScan_.ShareMemory(memory, turnedAwayPrepaid);
+  classicScan_.ShareMemory(memory, turnedAwayPrepaid, longReferencesPrepaid);
   classic_.ShareMemory(memory);
   releaseTables_ = memory != nullptr;
 }

@@ -67,9 +67,17 @@ class ConfiguredScan {
   // readings of large files are held in `memory` with the other scans of a run
   // (scan::DocumentScan::ShareMemory, ExtendedReferenceScanner::ShareMemory); each scan's
   // tables go back once it is done. `readingPrepaid`: the bytes of one reading that the
-  // caller holds already.
+  // caller holds already; `longReferencesPrepaid`: the caller holds the most that each
+  // of its scans keeps of long references (kLongReferenceBytes, for the classic scan beside
+  // the extended one too).
   void ShareMemory(scan::MemoryBudget* memory, bool turnedAwayPrepaid = false,
-                   std::uint64_t readingPrepaid = 0);
+                   std::uint64_t readingPrepaid = 0, bool longReferencesPrepaid = false);
+  // Gives back the last scan's entries longer than any path, once its records are read
+  // (scan::DocumentScan::ReleaseLongEntries).
+  bool ReleaseLongEntries() {
+    const bool own = scan_.ReleaseLongEntries();
+    return classicScan_.ReleaseLongEntries() || own;
+  }
   // The folder of the next documents (ScanSetup::documentFolder), the root staying.
   void SetDocumentFolder(SitePath folder);
   // The exact total of the last scan by the classic rules alone.

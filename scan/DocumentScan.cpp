@@ -27,6 +27,10 @@ class DocumentScan::Collector final : public ReferenceSink {
     std::string_view reference = found.text;
     if (reference.size() > kCutReferenceLength) {
       if (reference.size() <= kLongReferenceBytes - scan_.longReferenceBytes_) {
+        MemoryBudget::Hold& held = scan_.longReferencesHeld_;
+        if (held.budget() != nullptr && !held.TryGrow(reference.size())) {
+          throw OverBudget::LongReferences();
+        }
         scan_.longReferenceBytes_ += reference.size();
       } else {
         reference = reference.substr(0, kCutReferenceLength);
@@ -133,6 +137,7 @@ bool DocumentScan::AtSeekDir(std::string_view seekDir) {
 }
 
 void DocumentScan::Seed(std::string_view document) {
+  ReleaseLongEntries();
   iSrc = 1;
   iAll = 0;
   srcList[1].assign(document);
@@ -150,6 +155,20 @@ void DocumentScan::Seed(std::string_view document) {
   awayFromSeekDir_ = false;
   readFiles_.Clear();
   if (observer_ != nullptr) observer_->OnSeeded(document);
+}
+
+bool DocumentScan::ReleaseLongEntries() {
+  const bool released = longReferenceBytes_ > 0;
+  if (released) {
+    for (int slot = 2; slot <= iSrc; ++slot) {
+      if (srcList[slot].capacity() <= kCutReferenceLength) continue;
+      std::string().swap(srcList[slot]);
+      records_[static_cast<std::size_t>(slot)].entry = srcList[slot];
+    }
+    longReferenceBytes_ = 0;
+  }
+  longReferencesHeld_.Shrink(longReferencesHeld_.bytes());
+  return released;
 }
 
 bool DocumentScan::Append(std::string_view candidate) {

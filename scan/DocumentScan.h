@@ -146,11 +146,20 @@ class DocumentScan : private ScanFields {
   // of the files read) are held in `memory`, shared with the other scans of a run (null: in
   // none). What it cannot keep it reads again; a turned-away table that cannot grow
   // throws OverBudget, unless `turnedAwayPrepaid` says that the caller holds its most
-  // (DistinctCount::MostBytes of kTurnedAwayCountLimit) for this scan.
-  void ShareMemory(MemoryBudget* memory, bool turnedAwayPrepaid = false) {
+  // (DistinctCount::MostBytes of kTurnedAwayCountLimit) for this scan. The references kept
+  // whole past the longest path are held there too, up to kLongReferenceBytes; past what
+  // is free the scan throws OverBudget::LongReferences, unless `longReferencesPrepaid`.
+  void ShareMemory(MemoryBudget* memory, bool turnedAwayPrepaid = false,
+                   bool longReferencesPrepaid = false) {
     readFiles_.ShareMemory(memory);
     turnedAwayHashes_.ShareMemory(memory, turnedAwayPrepaid);
+    longReferencesHeld_ =
+        memory != nullptr && !longReferencesPrepaid ? memory->TryTake(0) : MemoryBudget::Hold();
   }
+  // Gives back the entries of the last scan that are longer than any path, with what they
+  // hold of the budget: for a caller done with its records, whose views of them then show
+  // nothing. The next scan does it first in any case. Returns whether there were any.
+  bool ReleaseLongEntries();
   // Gives back the tables of the last scan, which its records and fields no longer need.
   void ReleaseMemory() {
     readFiles_.Clear();
@@ -211,8 +220,10 @@ class DocumentScan : private ScanFields {
   // The entries of slots 1..iSrc, for the duplicate test: it answers as a comparison with
   // every stored entry would.
   EntryIndex stored_;
-  // Bytes of this scan's references kept whole beyond kCutReferenceLength.
+  // Bytes of this scan's references kept whole beyond kCutReferenceLength, and what they
+  // hold of a shared budget.
   std::size_t longReferenceBytes_ = 0;
+  MemoryBudget::Hold longReferencesHeld_;
   // Fingerprints of the distinct candidates turned away from a full list. A 64-bit hash
   // keeps the memory to 16 bytes a candidate at most where the texts themselves may be
   // 64 KB each; two different texts sharing one is too unlikely to matter for a count.

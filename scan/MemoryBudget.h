@@ -97,11 +97,20 @@ class OverBudget : public std::exception {
   OverBudget() = default;
   // A file's reading that needs `bytes` held while it runs.
   explicit OverBudget(std::uint64_t bytes) : bytes_(bytes) {}
+  // The references that a scan keeps whole past the longest path: the work needs their
+  // most (kLongReferenceBytes).
+  static OverBudget LongReferences() {
+    OverBudget over;
+    over.longReferences_ = true;
+    return over;
+  }
   const char* what() const noexcept override { return "over the run's memory budget"; }
   std::uint64_t bytes() const { return bytes_; }
+  bool longReferences() const { return longReferences_; }
 
  private:
   std::uint64_t bytes_ = 0;
+  bool longReferences_ = false;
 };
 
 }  // namespace pagetally::scan

@@ -7,7 +7,7 @@ namespace pagetally::scan {
 
 const KeptReferences* SharedReadFiles::Find(const ReadingOf& key) const {
   Shard& shard = ShardOf(key);
-  const std::lock_guard<std::mutex> hold(shard.lock);
+  const std::shared_lock<std::shared_mutex> hold(shard.lock);
   const auto found = shard.kept.find(key);
   return found == shard.kept.end() ? nullptr : found->second.get();
 }
@@ -21,7 +21,7 @@ const KeptReferences* SharedReadFiles::Keep(const ReadingOf& key, KeptReferences
     if (cost > budget_ - std::min(used, budget_)) return Find(key);
   } while (!used_.compare_exchange_weak(used, used + cost, std::memory_order_relaxed));
   Shard& shard = ShardOf(key);
-  const std::lock_guard<std::mutex> hold(shard.lock);
+  const std::lock_guard<std::shared_mutex> hold(shard.lock);
   if (const auto found = shard.kept.find(key); found != shard.kept.end()) {
     used_.fetch_sub(cost, std::memory_order_relaxed);
     return found->second.get();
@@ -32,6 +32,12 @@ const KeptReferences* SharedReadFiles::Keep(const ReadingOf& key, KeptReferences
   }
   return shard.kept.emplace(key, std::make_unique<const KeptReferences>(std::move(kept)))
       .first->second.get();
+}
+
+void SharedReadFiles::ReleasePart(std::size_t part) {
+  Shard& shard = shards_[part % kShards];
+  const std::lock_guard<std::shared_mutex> hold(shard.lock);
+  decltype(shard.kept)().swap(shard.kept);
 }
 
 std::size_t SharedReadFiles::Room() const {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <unordered_map>
 
 #include "scan/KeptReferences.h"
@@ -39,14 +40,22 @@ class SharedReadFiles {
   // none); past what it lets keep, nothing more is kept. Set before the scans start.
   void ShareMemory(MemoryBudget* memory) { memory_ = memory; }
 
+  // Lets go of what one part of the table keeps (the parts are [0, kParts)), so that a run
+  // done with the table can free it on many threads at once. What Find and Keep gave from
+  // that part is then gone.
+  static constexpr std::size_t kParts = 32;
+  void ReleasePart(std::size_t part);
+
   // The bytes that a reading may still cost and be kept.
   std::size_t Room() const;
   std::size_t Used() const { return used_.load(std::memory_order_relaxed); }
 
  private:
-  static constexpr std::size_t kShards = 32;
+  static constexpr std::size_t kShards = kParts;
+  // Every scan looks here for each shared file it meets and keeps here each file once, so
+  // the lookups share their shard's lock: a lookup never waits on another.
   struct Shard {
-    mutable std::mutex lock;
+    mutable std::shared_mutex lock;
     std::unordered_map<ReadingOf, std::unique_ptr<const KeptReferences>, ReadingHash> kept;
   };
   Shard& ShardOf(const ReadingOf& key) const { return shards_[ReadingHash{}(key) % kShards]; }

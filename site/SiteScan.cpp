@@ -11,55 +11,19 @@
 #include "platform/fs/LookupSession.h"
 #include "scan/DocumentScan.h"
 #include "scan/UnreadResultList.h"
+#include "site/PulledFileTable.h"
+#include "site/ReturnFreedMemory.h"
 #include "site/SiteTransfers.h"
 #include "site/WorkerPool.h"
+#include "site/WorkerSession.h"
 
 namespace pagetally::site {
 namespace {
 
-// Every file that the pages pull in, one place each by host path, shared by the workers.
-// A worker asks for a file's place once and keeps it, so the lock is taken about once per
-// file and worker, not once per page.
-class PulledFileTable {
- public:
-  // With `keepDrivePath`, a new file's drive path is kept too, for measuring it later.
-  std::uint32_t PlaceOf(const scan::EntryRecord& record, bool keepDrivePath, bool* added) {
-    const std::lock_guard<std::mutex> hold(lock_);
-    const auto [slot, isNew] = places_.try_emplace(record.hostPath, files_.size());
-    if (isNew) {
-      files_.push_back(PulledFile{record.hostPath, record.length});
-      if (keepDrivePath) toMeasure_.push_back({record.drivePath, record.length});
-    }
-    *added = isNew;
-    return slot->second;
-  }
-  void SetHead(std::uint32_t place, std::string head) {
-    const std::lock_guard<std::mutex> hold(lock_);
-    if (place >= heads_.size()) heads_.resize(place + 1);
-    heads_[place] = std::move(head);
-  }
-  // Once the workers are done: the first bytes kept of each file, by place.
-  std::vector<FileFacts> TakeFacts(std::size_t files) {
-    std::vector<FileFacts> facts(files);
-    for (std::size_t place = 0; place < heads_.size() && place < files; ++place) {
-      facts[place].head = std::move(heads_[place]);
-    }
-    return facts;
-  }
-  std::vector<PulledFile> Take() { return std::move(files_); }
-  std::vector<FileToMeasure> TakeToMeasure() { return std::move(toMeasure_); }
-
- private:
-  std::mutex lock_;
-  std::unordered_map<std::string, std::uint32_t> places_;
-  std::vector<PulledFile> files_;
-  std::vector<std::string> heads_;
-  std::vector<FileToMeasure> toMeasure_;  // by place, when transfer sizes are asked for
-};
-
 // What the site's workers share.
 struct SharedTables {
-  explicit SharedTables(std::uint64_t memoryBytes) : memory(memoryBytes) {
+  SharedTables(std::uint64_t memoryBytes, bool keepDrivePaths)
+      : files(keepDrivePaths), memory(memoryBytes), texts(&memory) {
     readings.byRules.ShareMemory(&memory);
     readings.byClassicRules.ShareMemory(&memory);
   }
@@ -68,6 +32,7 @@ struct SharedTables {
   // the references kept and the finds of large files' searches.
   scan::MemoryBudget memory;
   refs::SharedReadings readings;  // each distinct file is read once for the whole site
+  EntryTexts texts;               // the pages' long absent entries, each text once
 };
 
 // What one worker's lookup session may hold before it starts afresh. Pages of one site
@@ -82,7 +47,7 @@ class Worker {
          SharedTables& shared)
       : fs_(std::move(fileSystem)), options_(options), shared_(shared) {
     MakeScan();
-    session_.emplace(*fs_);
+    session_.emplace(*fs_, shared_.memory, kWorkerSessionBytes);
   }
 
   // The page of `document`, none when the file is not one that the file list shows. With
@@ -91,10 +56,7 @@ class Worker {
   std::optional<SitePage> Scan(const SiteDocument& document, std::vector<std::uint32_t>* sent) {
     // A page is scanned again when its first worker ran out of memory.
     if (sent != nullptr) sent->clear();
-    if (fs_->LookupSessionBytes() > kWorkerSessionBytes) {
-      session_.reset();
-      session_.emplace(*fs_);
-    }
+    session_->BeforePage();
     SitePage page;
     page.document = &document;
     std::string seekDir;
@@ -105,7 +67,8 @@ class Worker {
       if (fs_->ChangeDrive(document.directory) != fs::FsError::None ||
           fs_->ChangeDirectory(document.directory) != fs::FsError::None) {
         page.entries = page.absent = 1;  // the folder went away since it was listed
-        page.absentEntries.push_back({document.name, {}, 0, 0, scan::EntryState::Absent, {}});
+        page.absentEntries.push_back(
+            {EntryText(document.name), {}, 0, 0, scan::EntryState::Absent, {}});
         return page;
       }
       seekDir = fs_->CurrentDirectory();
@@ -152,6 +115,9 @@ class Worker {
       if (sent != nullptr) sent->push_back(place);
       if (slot > 1 && FirstOnThisPage(place)) page.pulledIn.push_back(place);
     }
+    // The page holds what it shows of them; the scan's own copies would stay uncounted
+    // until this worker's next page.
+    if (scan_->ReleaseLongEntries()) ReturnFreedMemory();
     return page;
   }
 
@@ -167,7 +133,7 @@ class Worker {
         return known->second;
       }
     }
-    const std::uint32_t place = shared_.files.PlaceOf(record, options_.encodings.any(), added);
+    const std::uint32_t place = shared_.files.PlaceOf(record, added, slot == 1);
     if (slot > 1 && places_.size() < kKeptPlaces) places_.emplace(record.hostPath, place);
     return place;
   }
@@ -179,7 +145,8 @@ class Worker {
   }
 
   void ScanPage(const SiteDocument& document, const std::string& seekDir) {
-    std::uint64_t reading = 0;  // the bytes of the largest reading that had to wait
+    std::uint64_t reading = 0;    // the bytes of the largest reading that had to wait
+    bool longReferences = false;  // whether the long references had to wait
     const auto scan = [&] {
       if (options_.setup.extendedRules) {
         refs::SitePath folder = options_.setup.documentFolder;  // the site folder's
@@ -195,25 +162,38 @@ class Worker {
       return;
     } catch (const scan::OverBudget& over) {
       reading = over.bytes();
+      longReferences = over.longReferences();
     }
     // A page that turns away more candidates than the budget has free for their table, or
     // reads a file larger than it has free: scanned again from the start on a new scan,
     // waiting while other workers hold the memory, this one holding none of it, with the
-    // table's largest size taken first and the largest reading met so far. A larger one
-    // met on the way starts it once more.
+    // table's largest size taken first, the largest reading met so far and, once they had
+    // to wait, the long references' most. A larger need met on the way starts it once more.
     for (;;) {
+      // What the scan held goes back before this one waits: long entries in its arena too.
+      const bool hadLongEntries = scan_->ReleaseLongEntries();
       scan_.reset();
+      if (hadLongEntries) ReturnFreedMemory();
+      session_->LetGo();
+      // The classic scan beside the extended one keeps long references of its own.
+      const std::uint64_t longScans = options_.setup.extendedRules ? 2 : 1;
+      const std::uint64_t longBytes = longReferences ? scan::kLongReferenceBytes * longScans : 0;
       const scan::MemoryBudget::Hold held = shared_.memory.Take(
-          scan::DistinctCount::MostBytes(scan::kTurnedAwayCountLimit) + reading);
+          scan::DistinctCount::MostBytes(scan::kTurnedAwayCountLimit) + reading + longBytes);
       MakeScan();
-      scan_->ShareMemory(&shared_.memory, true, reading);
+      scan_->ShareMemory(&shared_.memory, true, reading, longReferences);
       try {
         scan();
         scan_->ShareMemory(&shared_.memory);
         return;
       } catch (const scan::OverBudget& over) {
-        if (over.bytes() <= reading) throw;  // what was taken should have served
-        reading = over.bytes();
+        // What was taken should have served.
+        if (over.longReferences() ? longReferences : over.bytes() <= reading) throw;
+        if (over.longReferences()) {
+          longReferences = true;
+        } else {
+          reading = over.bytes();
+        }
       }
     }
   }
@@ -226,17 +206,17 @@ class Worker {
     return true;
   }
 
-  static void AddAbsent(SitePage& page, std::span<const scan::EntryRecord> records,
-                        const scan::EntryRecord& record) {
+  void AddAbsent(SitePage& page, std::span<const scan::EntryRecord> records,
+                 const scan::EntryRecord& record) {
     const std::size_t referrer = static_cast<std::size_t>(record.referrer);
     page.absentEntries.push_back(
-        {std::string(record.entry),
+        {shared_.texts.Hold(record.entry),
          referrer > 0 && referrer <= records.size() ? records[referrer - 1].hostPath : "",
          record.line, record.column, record.state, record.reason});
   }
 
   std::unique_ptr<fs::FileSystem> fs_;
-  std::optional<fs::LookupSession> session_;  // ends before fs_ does
+  std::optional<WorkerSession> session_;  // ends before fs_ does
   std::optional<refs::ConfiguredScan> scan_;
   scan::UnreadResultList results_;  // a page's lines: its records tell all that is needed
   const SiteScanOptions& options_;
@@ -259,38 +239,95 @@ void AddTransferTotals(SitePage& page, const std::vector<std::uint32_t>& sent,
   }
 }
 
+// Gives a page's files their places in the site's list, from the places of the run.
+void SettlePlaces(SitePage& page, std::vector<std::uint32_t>* sent, const PulledFileTable& table) {
+  for (std::uint32_t& place : page.pulledIn) place = table.FinalPlace(place);
+  for (PageFile& file : page.files) file.place = table.FinalPlace(file.place);
+  if (sent == nullptr) return;
+  for (std::uint32_t& place : *sent) place = table.FinalPlace(place);
+}
+
+// The longest run of pages in list order that a worker takes at once, and how many runs
+// each worker should get at least.
+constexpr std::size_t kMostPagesInARun = 16;
+constexpr std::size_t kRunsPerWorker = 8;
+
+// How many pages one task of the settling takes.
+constexpr std::size_t kPagesPerTask = 512;
+
+// Once the scans are done: every file gets its place in the site's list and every page
+// its files' places there, and the run's shared tables are let go. Each of these touches
+// tens of thousands of small blocks that the workers made, so they are done on the
+// workers too, rather than on this thread alone while the others wait for the report.
+PulledFileTable::Settled Settle(SharedTables& shared, std::vector<std::optional<SitePage>>& scanned,
+                                std::vector<std::vector<std::uint32_t>>& sent, unsigned workers,
+                                bool facts) {
+  PulledFileTable::Settled settled = shared.files.Settle(facts);
+  constexpr std::size_t kFileTasks = PulledFileTable::kParts;
+  constexpr std::size_t kReadingTasks = 2 * scan::SharedReadFiles::kParts;
+  const std::size_t pageTasks = (scanned.size() + kPagesPerTask - 1) / kPagesPerTask;
+  RunOnWorkers(kFileTasks + kReadingTasks + pageTasks, workers, [&](unsigned, std::size_t task) {
+    if (task < kFileTasks) {
+      shared.files.MovePart(static_cast<std::uint32_t>(task), settled);
+      return;
+    }
+    task -= kFileTasks;
+    if (task < kReadingTasks) {
+      const std::size_t part = task / 2;
+      (task % 2 == 0 ? shared.readings.byRules : shared.readings.byClassicRules).ReleasePart(part);
+      return;
+    }
+    task -= kReadingTasks;
+    const std::size_t end = std::min(scanned.size(), (task + 1) * kPagesPerTask);
+    for (std::size_t index = task * kPagesPerTask; index < end; ++index) {
+      if (!scanned[index]) continue;
+      SettlePlaces(*scanned[index], sent.empty() ? nullptr : &sent[index], shared.files);
+    }
+  });
+  return settled;
+}
+
 }  // namespace
 
 SiteScanResult ScanSite(const std::vector<SiteDocument>& documents,
                         const FileSystemFactory& makeFileSystem, const SiteScanOptions& options) {
   std::vector<std::optional<SitePage>> scanned(documents.size());
   std::vector<std::vector<std::uint32_t>> sent(options.encodings.any() ? documents.size() : 0);
-  SharedTables shared(options.memoryBytes);
+  SharedTables shared(options.memoryBytes, options.encodings.any());
   const unsigned workers = std::max(1u, options.workers);
   std::vector<std::unique_ptr<Worker>> pool(workers);
-  RunOnWorkers(
-      documents.size(), workers,
-      [&](unsigned worker, std::size_t index) {
-        // Each worker makes its own file system on its own thread, when it first has work.
-        if (!pool[worker]) {
-          pool[worker] = std::make_unique<Worker>(makeFileSystem(), options, shared);
-        }
-        scanned[index] =
-            pool[worker]->Scan(documents[index], sent.empty() ? nullptr : &sent[index]);
-      },
-      [&](unsigned worker) { pool[worker].reset(); });
+  // Pages next to each other in the list mostly share their folder and many of their
+  // files, which a worker that takes a few of them in a row finds in its session and in
+  // its core's caches; the runs stay short enough that every worker gets many of them.
+  const std::size_t run = std::clamp<std::size_t>(
+      documents.size() / (std::size_t{workers} * kRunsPerWorker), 1, kMostPagesInARun);
+  const auto scanRun = [&](unsigned worker, std::size_t task) {
+    // Each worker makes its own file system on its own thread, when it first has work.
+    if (!pool[worker]) {
+      if (worker != 0) WidenThreadArena();  // the calling thread's arena is grown already
+      pool[worker] = std::make_unique<Worker>(makeFileSystem(), options, shared);
+    }
+    const std::size_t end = std::min(documents.size(), (task + 1) * run);
+    for (std::size_t index = task * run; index < end; ++index) {
+      scanned[index] = pool[worker]->Scan(documents[index], sent.empty() ? nullptr : &sent[index]);
+    }
+  };
+  RunOnWorkers((documents.size() + run - 1) / run, workers, scanRun,
+               [&](unsigned worker) { pool[worker].reset(); });
+  SiteScanResult site;
+  PulledFileTable::Settled settled = Settle(shared, scanned, sent, workers, options.fileFacts);
+  site.files = std::move(settled.files);
   std::vector<MeasuredFile> measured;
   if (options.encodings.any()) {
     // Every file once, after the scans, so that no worker waits on another's measurement
     // and the longest ones start first.
-    measured = MeasureSiteFiles(shared.files.TakeToMeasure(), options.encodings, workers,
-                                makeFileSystem, shared.memory);
+    measured = MeasureSiteFiles(settled.toMeasure, options.encodings, workers, makeFileSystem,
+                                shared.memory);
     for (std::size_t index = 0; index < scanned.size(); ++index) {
       if (scanned[index]) AddTransferTotals(*scanned[index], sent[index], measured);
     }
     sent = {};
   }
-  SiteScanResult site;
   site.pages.reserve(scanned.size());
   for (std::optional<SitePage>& page : scanned) {
     if (!page) continue;
@@ -300,9 +337,8 @@ SiteScanResult ScanSite(const std::vector<SiteDocument>& documents,
       site.pages.push_back(std::move(*page));
     }
   }
-  site.files = shared.files.Take();
   if (options.fileFacts) {
-    site.facts = shared.files.TakeFacts(site.files.size());
+    site.facts = std::move(settled.facts);
     for (std::size_t place = 0; place < measured.size(); ++place) {
       if (!measured[place].readable) continue;
       site.facts[place].gzip = measured[place].sizes.gzip;

@@ -11,6 +11,7 @@
 #include "platform/fs/FileSystem.h"
 #include "refs/ConfiguredScan.h"
 #include "scan/EntryRecord.h"
+#include "site/EntryTexts.h"
 #include "site/SiteDocuments.h"
 #include "transfer/TransferSizes.h"
 
@@ -43,7 +44,7 @@ struct PageFile {
 
 // An entry of a page that is absent or unusable, and where its reference stands.
 struct SiteAbsentEntry {
-  std::string entry;         // as the page's report shows it
+  EntryText entry;           // as the page's report shows it; long ones shared by pages
   std::string referrerHost;  // host path of the file that refers to it; empty for the page
   std::uint64_t line = 0;    // of the reference, 1-based; 0 when not counted
   std::uint64_t column = 0;

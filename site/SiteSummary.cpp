@@ -17,22 +17,32 @@ std::vector<const SitePage*> HeaviestFirst(const std::vector<SitePage>& pages) {
 }
 
 std::vector<SharedFile> MostSharedFiles(const SiteScanResult& site, std::size_t limit) {
-  std::vector<std::size_t> pagesOf(site.files.size(), 0);
+  std::vector<std::uint32_t> pagesOf(site.files.size(), 0);
   for (const SitePage& page : site.pages) {
     for (const std::uint32_t place : page.pulledIn) ++pagesOf[place];
   }
-  std::vector<SharedFile> files;
-  for (std::size_t place = 0; place < site.files.size(); ++place) {
-    if (pagesOf[place] < 2) continue;
-    const PulledFile& file = site.files[place];
-    files.push_back(SharedFile{file.hostPath, file.length, pagesOf[place]});
+  // The files are ordered by place first and only the listed ones are copied: a site may
+  // share thousands of files and list a few of them.
+  std::vector<std::uint32_t> shared;
+  for (std::uint32_t place = 0; place < pagesOf.size(); ++place) {
+    if (pagesOf[place] >= 2) shared.push_back(place);
   }
-  std::sort(files.begin(), files.end(), [](const SharedFile& a, const SharedFile& b) {
-    if (a.pages != b.pages) return a.pages > b.pages;
-    if (a.length != b.length) return a.length > b.length;
-    return a.hostPath < b.hostPath;
-  });
-  if (files.size() > limit) files.resize(limit);
+  const auto before = [&](std::uint32_t a, std::uint32_t b) {
+    if (pagesOf[a] != pagesOf[b]) return pagesOf[a] > pagesOf[b];
+    const PulledFile& fileA = site.files[a];
+    const PulledFile& fileB = site.files[b];
+    if (fileA.length != fileB.length) return fileA.length > fileB.length;
+    return fileA.hostPath < fileB.hostPath;
+  };
+  const std::size_t listed = std::min(limit, shared.size());
+  std::partial_sort(shared.begin(), shared.begin() + static_cast<std::ptrdiff_t>(listed),
+                    shared.end(), before);
+  std::vector<SharedFile> files;
+  files.reserve(listed);
+  for (std::size_t i = 0; i < listed; ++i) {
+    const PulledFile& file = site.files[shared[i]];
+    files.push_back(SharedFile{file.hostPath, file.length, pagesOf[shared[i]]});
+  }
   return files;
 }
 

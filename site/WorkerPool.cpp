@@ -4,6 +4,7 @@
 #include <sched.h>  // sched_getaffinity, unshare (_GNU_SOURCE, which g++ defines)
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <exception>
 #include <latch>
@@ -124,6 +125,14 @@ unsigned DefaultWorkerCount() {
     if (count > 0) return static_cast<unsigned>(count);
   }
   return std::max(1u, std::thread::hardware_concurrency());
+}
+
+void WidenThreadArena() {
+  constexpr std::size_t kStepBytes = std::size_t{192} << 10;  // below the mapping threshold
+  constexpr std::size_t kSteps = 32;                          // 6 MiB
+  std::array<void*, kSteps> blocks{};
+  for (void*& block : blocks) block = ::operator new(kStepBytes, std::nothrow);
+  for (void* block : blocks) ::operator delete(block);
 }
 
 unsigned RunOnWorkers(std::size_t count, unsigned workers,

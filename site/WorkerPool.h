@@ -11,6 +11,16 @@ namespace pagetally::site {
 // on, at least one.
 unsigned DefaultWorkerCount();
 
+// Readies the calling thread's allocator for a worker's usual memory (a few MiB). A
+// thread's first allocation gives it an arena of its own, which the C library then grows a
+// page at a time as the thread's blocks need it, each step a call that takes the address
+// space's lock for writing: workers that start at once wait there on each other, and on
+// each other's page faults, a thousand times each. Blocks taken in a few large steps and
+// given back at once leave the arena's reach grown, while their pages go back to the
+// system, so nothing of it stays in memory. For long-lived workers; a short task gains
+// nothing.
+void WidenThreadArena();
+
 // Runs `task(worker, index)` once for every index in [0, count) on `workers` threads
 // (at most `count` of them; the calling thread is one of them). The indexes are handed
 // out in increasing order as the threads come free. Each worker number in [0, workers)

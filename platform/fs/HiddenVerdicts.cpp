@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <mutex>
+#include <shared_mutex>
 #include <unordered_map>
 
 #include "platform/fs/DosAttributes.h"
@@ -31,14 +32,14 @@ class Verdicts {
  public:
   std::optional<bool> Find(const FileIdentity& id) {
     Shard& shard = ShardOf(id);
-    const std::lock_guard<std::mutex> hold(shard.lock);
+    const std::shared_lock<std::shared_mutex> hold(shard.lock);
     const auto it = shard.hidden.find(id);
     if (it == shard.hidden.end()) return std::nullopt;
     return it->second;
   }
   void Keep(const FileIdentity& id, bool hidden) {
     Shard& shard = ShardOf(id);
-    const std::lock_guard<std::mutex> hold(shard.lock);
+    const std::lock_guard<std::shared_mutex> hold(shard.lock);
     if (shard.hidden.size() >= kPerShard) shard.hidden.clear();
     shard.hidden.emplace(id, hidden);
   }
@@ -46,8 +47,9 @@ class Verdicts {
  private:
   static constexpr std::size_t kShards = 64;
   static constexpr std::size_t kPerShard = 1 << 14;
+  // Lookups far outnumber verdicts kept, and share the shard's lock.
   struct Shard {
-    std::mutex lock;
+    std::shared_mutex lock;
     std::unordered_map<FileIdentity, bool, IdentityHash> hidden;
   };
   Shard& ShardOf(const FileIdentity& id) { return shards_[IdentityHash{}(id) % kShards]; }
@@ -58,8 +60,10 @@ class Verdicts {
 constexpr std::size_t kMine = 1 << 14;
 
 Verdicts& TheVerdicts() {
-  static Verdicts verdicts;
-  return verdicts;
+  // Never destroyed: it lasts as long as the process, and letting go of a site's tens of
+  // thousands of verdicts one by one at exit would only make the command end later.
+  static Verdicts* const verdicts = new Verdicts;
+  return *verdicts;
 }
 
 }  // namespace

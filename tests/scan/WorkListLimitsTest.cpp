@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "scan/MemoryBudget.h"
 #include "scan/StreamingReferenceScanner.h"
 #include "tests/scan/DocumentScanFixture.h"
 
@@ -124,6 +125,37 @@ TEST_F(DocumentScanTest, LongReferencesStayWholeInTheirEntries) {
   EXPECT_EQ(lines[1], inlineImage + " - absent");
   EXPECT_EQ(lines[2], runOn + " - absent");
   EXPECT_EQ(lines[4], "Absent:  2 files");
+}
+
+TEST_F(DocumentScanTest, LongReferencesAreHeldInASharedBudget) {
+  // Two absent names of 50 KB and 40 KB, longer than any path: held in the budget while the scan
+  // keeps them, given back once they are released; a budget without room for them stops the scan,
+  // unless the caller has paid for them. Prepaid or not, the entries are the same.
+  const std::string first(50000, 'p');
+  const std::string second(40000, 'q');
+  Add("index.html", "<img src=\"" + first + "\"><img src=\"" + second + "\">");
+  MemoryBudget roomy(1 << 20);
+  scan.ShareMemory(&roomy);
+  const Lines whole = Run("index.html");
+  EXPECT_EQ(Entries(), (Lines{"index.html", first, second}));
+  // The references kept of the files read are held there too, until the next scan.
+  const std::uint64_t held = roomy.held();
+  EXPECT_GE(held, first.size() + second.size());
+  EXPECT_TRUE(scan.ReleaseLongEntries());
+  EXPECT_EQ(held - roomy.held(), first.size() + second.size());
+  EXPECT_FALSE(scan.ReleaseLongEntries());
+
+  MemoryBudget tight(60000);
+  scan.ShareMemory(&tight);
+  try {
+    Run("index.html");
+    ADD_FAILURE() << "the second name fits no longer";
+  } catch (const OverBudget& over) {
+    EXPECT_TRUE(over.longReferences());
+  }
+  scan.ShareMemory(&tight, false, /*longReferencesPrepaid=*/true);
+  EXPECT_EQ(Run("index.html"), whole);
+  EXPECT_EQ(Entries(), (Lines{"index.html", first, second}));
 }
 
 TEST_F(DocumentScanTest, LongReferencesAreCutOnceTheirShareIsSpent) {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
@@ -197,7 +199,7 @@ TEST(SiteScanExtendedTest, EachPageIsItsOwnScanByTheExtendedRules) {
       }
       std::vector<std::string> pageAbsent;
       for (const SiteAbsentEntry& entry : page.absentEntries) {
-        pageAbsent.push_back(entry.entry + ":" + std::to_string(entry.line) + ":" +
+        pageAbsent.push_back(entry.entry.str() + ":" + std::to_string(entry.line) + ":" +
                              std::to_string(entry.column));
       }
       EXPECT_EQ(page.entries, scan.Scan().Fields().FQnt + scan.Scan().Fields().FQntAbsent)
@@ -206,6 +208,32 @@ TEST(SiteScanExtendedTest, EachPageIsItsOwnScanByTheExtendedRules) {
       EXPECT_EQ(page.classicTotal, scan.ClassicTotal()) << document.shown;
       EXPECT_EQ(pageAbsent, absent) << document.shown;
     }
+  }
+}
+
+// Pages that show the same long absent entry hold its text once; short ones each their own.
+TEST_F(SiteScanTest, PagesShareTheirLongAbsentTexts) {
+  const std::string page = "<img src=\"" + std::string(70'000, 'z') + "\"><img src=\"gone.gif\">";
+  tree.WriteFile("site/a.html", page);
+  tree.WriteFile("site/b.html", page);
+  tree.WriteFile("site/c.html", "<img src=\"" + std::string(70'000, 'w') + "\">");
+  documents = FindSiteDocuments(*fileSystem, "C:\\site", {"html"});
+  for (const unsigned workers : {1u, 3u}) {
+    const SiteScanResult site = ScanSite(documents, Factory(), Options(workers));
+    std::map<std::string, const SitePage*> pages;
+    for (const SitePage& scanned : site.pages) pages[scanned.document->shown] = &scanned;
+    const SitePage& a = *pages.at("a.html");
+    const SitePage& b = *pages.at("b.html");
+    const SitePage& c = *pages.at("c.html");
+    ASSERT_EQ(a.absentEntries.size(), 2u);
+    ASSERT_EQ(b.absentEntries.size(), 2u);
+    ASSERT_EQ(c.absentEntries.size(), 1u);
+    EXPECT_EQ(a.absentEntries[0].entry, std::string(70'000, 'z'));
+    EXPECT_TRUE(a.absentEntries[0].entry.SharesWith(b.absentEntries[0].entry));
+    EXPECT_FALSE(a.absentEntries[0].entry.SharesWith(c.absentEntries[0].entry));
+    EXPECT_EQ(c.absentEntries[0].entry, std::string(70'000, 'w'));
+    EXPECT_EQ(a.absentEntries[1].entry, "gone.gif");
+    EXPECT_EQ(b.absentEntries[1].entry, "gone.gif");
   }
 }
 
@@ -220,11 +248,16 @@ TEST_F(SiteScanTest, TheSamePagesWithinAnyMemoryBudget) {
   std::string script;
   for (int i = 0; script.size() < 300'000; ++i) script += "var v" + std::to_string(i) + " = 1;\n";
   tree.WriteFile("site/app.js", script);
+  // Absent names longer than any path, which the scan keeps whole in the budget.
+  tree.WriteFile("site/long.html", "<img src=\"" + std::string(40'000, 'x') + "\"><img src=\"" +
+                                       std::string(35'000, 'y') + "\">");
   documents = FindSiteDocuments(*fileSystem, "C:\\site", {"html"});
   const auto fields = [](const SitePage& page) {
+    std::vector<std::string> absent;
+    for (const SiteAbsentEntry& entry : page.absentEntries) absent.push_back(entry.entry);
     return std::make_tuple(page.document->shown, page.entries, page.absent, page.external,
                            page.total, page.turnedAway, page.pulledIn.size(), page.gzipTotal,
-                           page.brTotal, page.classicTotal);
+                           page.brTotal, page.classicTotal, absent);
   };
   for (const bool extended : {false, true}) {
     SiteScanOptions options = Options(4, {.gzip = true, .br = true});
@@ -233,6 +266,12 @@ TEST_F(SiteScanTest, TheSamePagesWithinAnyMemoryBudget) {
     ASSERT_EQ(plenty.pages.size(), documents.size());
     EXPECT_EQ(plenty.pages[0].document->shown, "crowded.html");
     EXPECT_GT(plenty.pages[0].turnedAway, 0u);
+    const auto longPage =
+        std::find_if(plenty.pages.begin(), plenty.pages.end(),
+                     [](const SitePage& page) { return page.document->shown == "long.html"; });
+    ASSERT_NE(longPage, plenty.pages.end());
+    ASSERT_EQ(longPage->absentEntries.size(), 2u);
+    EXPECT_EQ(longPage->absentEntries[0].entry.str().size(), 40'000u);
     for (const std::uint64_t bytes : {0, 20'000, 400'000}) {
       for (const unsigned workers : {1u, 4u}) {
         options.memoryBytes = bytes;
