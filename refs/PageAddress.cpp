@@ -120,21 +120,6 @@ AddressBase BaseOf(std::string_view href, const AddressBase& page) {
   return {false, std::move(folder), page.root};
 }
 
-std::string RelativePath(const SitePath& target, const SitePath& folder) {
-  std::size_t common = 0;
-  // The target's last segment is its name, never a folder to share.
-  while (common < folder.size() && common + 1 < target.size() && target[common] == folder[common]) {
-    ++common;
-  }
-  std::string path;
-  for (std::size_t i = common; i < folder.size(); ++i) path += "../";
-  for (std::size_t i = common; i < target.size(); ++i) {
-    path += target[i];
-    if (i + 1 < target.size()) path += '/';
-  }
-  return path;
-}
-
 SitePath FolderOfPath(std::string_view path) {
   SitePath folder;
   std::size_t at = 0;

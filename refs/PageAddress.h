@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,7 +40,22 @@ PageAddress ResolveAddress(std::string_view address, const AddressBase& base);
 AddressBase BaseOf(std::string_view href, const AddressBase& page);
 
 // `target` as a relative path from `folder` ("../img/a.gif"), segments joined by "/".
-std::string RelativePath(const SitePath& target, const SitePath& folder);
+// The segments may be strings or views of them.
+template <typename Segments>
+std::string RelativePath(const Segments& target, const SitePath& folder) {
+  std::size_t common = 0;
+  // The target's last segment is its name, never a folder to share.
+  while (common < folder.size() && common + 1 < target.size() && target[common] == folder[common]) {
+    ++common;
+  }
+  std::string path;
+  for (std::size_t i = common; i < folder.size(); ++i) path += "../";
+  for (std::size_t i = common; i < target.size(); ++i) {
+    path += target[i];
+    if (i + 1 < target.size()) path += '/';
+  }
+  return path;
+}
 
 // The folder of a relative path from the site root that separates with "/" or "\"
 // ("news/2001/" of "news/2001/a.html"), "." and ".." resolved and never above the root.

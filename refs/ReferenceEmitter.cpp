@@ -56,18 +56,7 @@ std::string FromRoot(std::string_view plain, const SitePath& root, const SitePat
     if (slash == std::string_view::npos) break;
     at = slash + 1;
   }
-  std::size_t common = 0;
-  // The target's last segment is its name, never a folder to share.
-  while (common < folder.size() && common + 1 < target.size() && target[common] == folder[common]) {
-    ++common;
-  }
-  std::string path;
-  for (std::size_t i = common; i < folder.size(); ++i) path += "../";
-  for (std::size_t i = common; i < target.size(); ++i) {
-    path += target[i];
-    if (i + 1 < target.size()) path += '/';
-  }
-  return path;
+  return RelativePath(target, folder);
 }
 
 }  // namespace

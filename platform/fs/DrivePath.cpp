@@ -23,14 +23,7 @@ std::string_view DriveRootOf(std::string_view path) {
 
 std::vector<std::string_view> SplitComponents(std::string_view text) {
   std::vector<std::string_view> parts;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && IsSeparator(text[i])) ++i;
-    std::size_t end = i;
-    while (end < text.size() && !IsSeparator(text[end])) ++end;
-    if (end > i) parts.push_back(text.substr(i, end - i));
-    i = end;
-  }
+  ForEachComponent(text, [&parts](std::string_view part) { parts.push_back(part); });
   return parts;
 }
 
@@ -40,30 +33,18 @@ void AppendLexically(std::vector<std::string>& base, std::string_view relative) 
   // several times per entry and scan, and must cost no more than reading it once.
   std::vector<std::string_view> kept;
   std::size_t baseKept = base.size();
-  const char* const text = relative.data();
-  const std::size_t size = relative.size();
-  std::size_t i = 0;
-  while (i < size) {
-    if (IsSeparator(text[i])) {
-      ++i;
-      continue;
-    }
-    // Components are short; a byte loop finds their end sooner than a call would.
-    std::size_t end = i + 1;
-    while (end < size && !IsSeparator(text[end])) ++end;
-    const std::string_view part(text + i, end - i);
-    i = end;
-    if (part.size() == 1 && part[0] == '.') continue;
+  ForEachComponent(relative, [&kept, &baseKept](std::string_view part) {
+    if (part.size() == 1 && part[0] == '.') return;
     if (part.size() == 2 && part[0] == '.' && part[1] == '.') {
       if (!kept.empty()) {
         kept.pop_back();
       } else if (baseKept > 0) {
         --baseKept;
       }
-      continue;
+      return;
     }
     kept.push_back(part);
-  }
+  });
   base.resize(baseKept);
   base.insert(base.end(), kept.begin(), kept.end());
 }

@@ -7,6 +7,7 @@
 // and "." and ".." are taken away lexically (".." at a root stays there). Host paths have
 // their own rules in HostPath.h.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,26 @@ struct ParsedPath {
 
 inline bool IsSeparator(char c) {
   return c == '\\' || c == '/';
+}
+
+// Calls `step` with each component of `text` in order, separators of either kind and in
+// any number skipped. Paths are resolved several times per entry: components are short,
+// so a byte loop finds their ends sooner than a call would.
+template <typename Step>
+void ForEachComponent(std::string_view text, Step&& step) {
+  const char* const bytes = text.data();
+  const std::size_t size = text.size();
+  std::size_t i = 0;
+  while (i < size) {
+    if (IsSeparator(bytes[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i + 1;
+    while (end < size && !IsSeparator(bytes[end])) ++end;
+    step(std::string_view(bytes + i, end - i));
+    i = end;
+  }
 }
 
 // Drive letters in either case; other characters stay as they are.

@@ -37,27 +37,16 @@ void SessionAnswers::AppendComponents(std::string& key,
 }
 
 const std::string& SessionAnswers::Extend(std::string_view relative) {
-  const char* const text = relative.data();
-  const std::size_t size = relative.size();
-  std::size_t i = 0;
-  while (i < size) {
-    if (IsSeparator(text[i])) {
-      ++i;
-      continue;
-    }
-    std::size_t end = i + 1;
-    while (end < size && !IsSeparator(text[end])) ++end;
-    const std::string_view part(text + i, end - i);
-    i = end;
-    if (part == ".") continue;
+  ForEachComponent(relative, [this](std::string_view part) {
+    if (part == ".") return;
     if (part == "..") {
       // Each component starts with a NUL; ".." at the root stays there.
       if (const std::size_t last = key_.rfind('\0'); last != std::string::npos) key_.resize(last);
-      continue;
+      return;
     }
     key_ += '\0';
     key_ += part;
-  }
+  });
   key_ += !relative.empty() && IsSeparator(relative.back()) ? '/' : '.';
   return key_;
 }
