@@ -71,6 +71,7 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
   // say where each reference stands and why an entry was not used.
   setup.detail =
       arguments.format != ReportFormat::Text || arguments.why || audit || arguments.failOn.absent;
+  setup.links = audit;
   if (arguments.root) {
     RootPlace place = PlaceBelowRoot(fileSystem, *arguments.root, seekDir);
     if (!place.error.empty()) return UsageError(err, place.error);

@@ -81,6 +81,7 @@ int RunSiteReport(const ReportArguments& arguments, fs::FileSystem& fileSystem,
   // The reports for machines and the reasons of a failed absent check say where each
   // absent reference stands.
   options.setup.detail = arguments.format != ReportFormat::Text || arguments.failOn.absent;
+  options.setup.links = false;  // a site run has no audit
   if (arguments.root) {
     RootPlace place = PlaceBelowRoot(fileSystem, *arguments.root, folderPath.value);
     if (!place.error.empty()) return UsageError(err, place.error);

@@ -13,12 +13,14 @@
 //   - the literal and the streaming scanner give the same work list and the same report.
 //
 // Input: a control byte (bit 0 refuse sub, bit 1 make a.gif vanish after the search, bit 2
-// remove drive D:, bits 3-5 the streaming chunk size), then the document; after the first
-// 0xFE byte, if any, the rest becomes sub/fz.html, which the tree's files refer to.
+// remove drive D:, bits 3-5 the streaming chunk size, bit 6 which scan counts lines), then
+// the document; after the first 0xFE byte, if any, the rest becomes sub/fz.html, which the
+// tree's files refer to.
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstddef>
@@ -26,9 +28,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <set>
+#include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -115,8 +118,17 @@ struct Tree {
   }
 };
 
-// The scanners live from input to input, as a site worker's do from page to page.
-struct Scanners {
+// What lives from input to input, as a site worker's file system, scanners and scans do
+// from page to page: building them for every input cost more than most inputs' scans. The
+// scans start afresh from their seed; only the faults and each drive's current directory
+// are set again for each input. An artifact that fails only after other inputs points at
+// something that a scan or the file system carries over, as a site worker's would.
+struct Harness {
+  Tree tree;
+  std::unique_ptr<fs::LinuxFileSystem> real =
+      testsupport::MakeFileSystem(tree.c, "site", {{&tree.d, "DATA"}});
+  testsupport::FaultyFileSystem faulty{*real};
+  Watch watch{faulty};
   scan::LiteralReferenceScanner literal;
   std::array<scan::StreamingReferenceScanner, kChunkSizes.size()> streaming = [] {
     return [&]<std::size_t... i>(std::index_sequence<i...>) {
@@ -125,10 +137,27 @@ struct Scanners {
     }
     (std::make_index_sequence<kChunkSizes.size()>());
   }();
+  scan::DocumentScan byLiteral{watch, literal};
+  std::array<std::unique_ptr<scan::DocumentScan>, kChunkSizes.size()> byStreaming = [this] {
+    std::array<std::unique_ptr<scan::DocumentScan>, kChunkSizes.size()> scans;
+    for (std::size_t i = 0; i < scans.size(); ++i) {
+      scans[i] = std::make_unique<scan::DocumentScan>(watch, streaming[i]);
+    }
+    return scans;
+  }();
+
+  // Puts the file system where a fresh one starts: C:'s current directory the site, D:'s
+  // its root (a scan may leave another drive's current directory elsewhere), C: current.
+  void Restart() {
+    if (real->ChangeDirectory("D:\\") != fs::FsError::None ||
+        real->ChangeDrive("C:") != fs::FsError::None ||
+        real->ChangeDirectory(kSeekDir) != fs::FsError::None) {
+      Fail("the tree's drives cannot be made current");
+    }
+  }
 };
 
-Tree* tree = nullptr;
-Scanners* scanners = nullptr;
+Harness* harness = nullptr;
 
 // Whether the last component of `entry` may name site/kernel.gif: letter case aside, and
 // with the trailing dots and blanks that a name may lose.
@@ -139,77 +168,61 @@ bool NamesKernelView(std::string_view entry) {
   return name == "kernel.gif";
 }
 
-struct Outcome {
-  std::vector<std::string> entries;
-  std::vector<std::string> lines;
-};
+// The entries of the last scan, slot 1 first: views of its work list.
+std::span<const std::string> Entries(const scan::DocumentScan& scan) {
+  return {scan.Fields().srcList.data() + 1, static_cast<std::size_t>(scan.Fields().iSrc)};
+}
 
 // With `positioned`, the scan also counts the line of each reference, which must leave the
 // report as it is; its records must agree with the report.
-Outcome Scan(fs::FileSystem& fileSystem, scan::ReferenceScanner& scanner, bool positioned) {
-  Watch watch(fileSystem);
-  scan::DocumentScan scan(watch, scanner);
+void Scan(scan::DocumentScan& scan, bool positioned, scan::VectorResultList& results) {
+  harness->watch.SeekDirWatch::Watch(std::string(kSeekDir));
   scan.SetCountPositions(positioned);
   scan.SetExplainNotFound(positioned);
-  scan::VectorResultList results;
   scan.ScanSize(kSeekDir, "English", "doc.html", results);
-  if (!watch.Strays().empty()) Fail("an entry was tested away from seekDir");
-  if (fileSystem.CurrentDirectory() != kSeekDir) Fail("seekDir is not current after the scan");
+  if (!harness->watch.Strays().empty()) Fail("an entry was tested away from seekDir");
+  if (harness->watch.CurrentDirectory() != kSeekDir) Fail("seekDir is not current after the scan");
   if (openFiles != 0) Fail("a file was left open");
-  if (scan.Fields().iSrc < 1 || scan.Fields().iSrc > scan::kWorkListCapacity)
-    Fail("work list size");
-  if (scan.Fields().FQnt + scan.Fields().FQntAbsent != scan.Fields().iSrc)
-    Fail("an entry counted twice or not at all");
-  if (scan.Fields().iAll != scan.Fields().iSrc + 1) Fail("the report stopped early");
-  Outcome outcome;
-  outcome.entries.assign(scan.Fields().srcList.begin() + 1,
-                         scan.Fields().srcList.begin() + 1 + scan.Fields().iSrc);
-  for (const std::string& entry : outcome.entries) {
+  const scan::ScanFields& fields = scan.Fields();
+  if (fields.iSrc < 1 || fields.iSrc > scan::kWorkListCapacity) Fail("work list size");
+  if (fields.FQnt + fields.FQntAbsent != fields.iSrc) Fail("an entry counted twice or not at all");
+  if (fields.iAll != fields.iSrc + 1) Fail("the report stopped early");
+  const std::span<const std::string> entries = Entries(scan);
+  std::unordered_set<std::string_view> distinct;
+  for (const std::string& entry : entries) {
     if (entry.size() > fs::kMaxPathLength + scan::kMaxReferenceLength) {
       Fail("an entry longer than the cap");
     }
+    if (!distinct.insert(entry).second) Fail("an entry stored twice");
   }
-  if (std::set<std::string>(outcome.entries.begin(), outcome.entries.end()).size() !=
-      outcome.entries.size()) {
-    Fail("an entry stored twice");
-  }
-  outcome.lines = results.Lines();
-  for (std::size_t i = 0; i < outcome.entries.size() && i < outcome.lines.size(); ++i) {
-    if (NamesKernelView(outcome.entries[i]) &&
-        outcome.lines[i] != outcome.entries[i] + " - absent") {
-      Fail("a file of a pseudo file system was measured");
-    }
-  }
-  const std::size_t summary = scan.Fields().turnedAway > 0 ? 5 : 4;
-  if (outcome.lines.size() != outcome.entries.size() + summary) Fail("report line count");
-  if (results.TopIndex() !=
-      (outcome.lines.size() > 26 ? static_cast<int>(outcome.lines.size()) - 25 : 0)) {
+  const std::vector<std::string>& lines = results.Lines();
+  const std::size_t summary = fields.turnedAway > 0 ? 5 : 4;
+  if (lines.size() != entries.size() + summary) Fail("report line count");
+  if (results.TopIndex() != (lines.size() > 26 ? static_cast<int>(lines.size()) - 25 : 0)) {
     Fail("report scrolled wrongly");
   }
-  for (int slot = 1; slot <= scan.Fields().iSrc; ++slot) {
+  for (int slot = 1; slot <= fields.iSrc; ++slot) {
+    const std::string& entry = entries[static_cast<std::size_t>(slot - 1)];
+    const std::string& line = lines[static_cast<std::size_t>(slot - 1)];
+    const bool absentLine =
+        line.size() == entry.size() + 9 && line.starts_with(entry) && line.ends_with(" - absent");
+    if (NamesKernelView(entry) && !absentLine) Fail("a file of a pseudo file system was measured");
     const scan::EntryRecord& facts = scan.Record(slot);
     if (slot > 1 &&
         (facts.referrer < 1 || facts.referrer >= slot || (positioned && facts.line < 1))) {
       Fail("an entry recorded without the earlier entry and line that added it");
     }
-    const bool absentLine = outcome.lines[static_cast<std::size_t>(slot - 1)] ==
-                            outcome.entries[static_cast<std::size_t>(slot - 1)] + " - absent";
     if ((facts.state == scan::EntryState::Found) == absentLine) {
       Fail("the record and the report disagree on whether an entry was found");
     }
   }
-  return outcome;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  tree = new Tree;
-  scanners = new Scanners;
-  std::atexit([] {
-    delete scanners;
-    delete tree;
-  });
+  harness = new Harness;
+  std::atexit([] { delete harness; });
   return 0;
 }
 
@@ -218,24 +231,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t control = data[0];
   const std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
   const std::size_t cut = rest.find('\xfe');
-  tree->c.WriteFile("site/doc.html", rest.substr(0, cut));
-  tree->c.WriteFile("site/sub/fz.html",
-                    cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 1));
+  Harness& h = *harness;
+  h.tree.c.WriteFile("site/doc.html", rest.substr(0, cut));
+  h.tree.c.WriteFile("site/sub/fz.html",
+                     cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 1));
 
-  const auto real = testsupport::MakeFileSystem(tree->c, "site", {{&tree->d, "DATA"}});
-  testsupport::FaultyFileSystem faulty(*real);
-  faulty.KeepCalls(false);
-  if ((control & 1) != 0) faulty.Refuse("C:\\site\\sub");
-  if ((control & 2) != 0) faulty.VanishAfterFind("C:\\site\\a.gif");
-  if ((control & 4) != 0) faulty.RemoveDrive('d');
+  h.Restart();
+  h.faulty.ClearFaults();
+  h.faulty.KeepCalls(false);
+  if ((control & 1) != 0) h.faulty.Refuse("C:\\site\\sub");
+  if ((control & 2) != 0) h.faulty.VanishAfterFind("C:\\site\\a.gif");
+  if ((control & 4) != 0) h.faulty.RemoveDrive('d');
 
   // One of the two scans counts lines, so that the comparison also shows the count to
   // leave the report alone.
   const bool positionLiteral = (control & 0x40) != 0;
-  const Outcome byLiteral = Scan(faulty, scanners->literal, positionLiteral);
-  const Outcome byStreaming =
-      Scan(faulty, scanners->streaming[(control >> 3) & 7], !positionLiteral);
-  if (byLiteral.entries != byStreaming.entries) Fail("the scanners built different work lists");
-  if (byLiteral.lines != byStreaming.lines) Fail("the scanners gave different reports");
+  scan::VectorResultList byLiteral;
+  Scan(h.byLiteral, positionLiteral, byLiteral);
+  scan::DocumentScan& streaming = *h.byStreaming[(control >> 3) & 7];
+  scan::VectorResultList byStreaming;
+  Scan(streaming, !positionLiteral, byStreaming);
+  const std::span<const std::string> literalEntries = Entries(h.byLiteral);
+  const std::span<const std::string> streamingEntries = Entries(streaming);
+  if (!std::equal(literalEntries.begin(), literalEntries.end(), streamingEntries.begin(),
+                  streamingEntries.end())) {
+    Fail("the scanners built different work lists");
+  }
+  if (byLiteral.Lines() != byStreaming.Lines()) Fail("the scanners gave different reports");
   return 0;
 }

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "fuzz/FuzzInputFile.h"
+#include "platform/fs/LineReader.h"
 #include "scan/ChunkedReferenceScan.h"
 #include "scan/LiteralReferenceScanner.h"
 #include "scan/ReferenceScanner.h"
@@ -42,11 +43,20 @@ constexpr std::array<std::size_t, 8> kStretches = {1, 7, 64, 100, 333, 4096, 655
 constexpr std::array<std::size_t, 4> kWarmUps = {0, 16, 100, 4096};
 // Both scanners cut references at this cap, far below the program's own, so that fills
 // reach it at a fuzzer's pace.
-constexpr std::size_t kCap = 32768;
+constexpr std::size_t kCap = 8192;
 // Fill lengths, to which the next byte adds up to 255: up to and past the reference cap
-// and twice the cap, where the streaming scanner drops the bytes it holds. The literal
-// scanner costs the fill's length five times over, so fills stay few and no longer.
-constexpr std::array<std::uint64_t, 8> kFills = {0, 1000, 32512, 32700, 32768, 65280, 65536, 98304};
+// and twice the cap, where the streaming scanner drops the bytes it holds, and a line
+// longer than a block of the literal scanner's line reader. The literal scanner costs the
+// fill's length five times over, so fills stay few and no longer.
+constexpr std::array<std::uint64_t, 8> kFills = {0,    1000,           kCap - 256, kCap - 68,
+                                                 kCap, 2 * kCap - 256, 2 * kCap,   8 * kCap};
+static_assert(kFills.back() >= fs::LineReader::kBlockSize);
+
+// Where a reference's state turns, counted from its start: the cut at the cap, and twice
+// the cap, where the streaming scanner drops the bytes it holds. Deep inside the fill, away
+// from them, reads are passed on whole.
+constexpr std::array<std::uint64_t, 2> kTurns = {kCap, 2 * kCap};
+constexpr std::uint64_t kRaggedReach = 1024;
 
 class Recorder final : public scan::ReferenceSink {
  public:
@@ -95,11 +105,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckReferenceRules(literal.references);
 
   // The same scanner twice: the second scan starts on the buffer that the first left.
+  const fuzz::WholeReads whole(*stretch, kTurns, kRaggedReach);
   scan::StreamingReferenceScanner scanner(kChunkSizes[control & 15], kCap);
   for (int round = 0; round < 2; ++round) {
     Recorder streaming;
     fuzz::StretchedFile file(head, fill, fillCount, tail);
-    fuzz::RaggedReads reads(file, kMostPerRead[(control >> 4) & 7], seed + round);
+    fuzz::RaggedNearTurns reads(file, kMostPerRead[(control >> 4) & 7], seed + round, whole);
     if (!scanner.Scan(reads, streaming)) Fail("streaming scan failed on a readable file", 0);
     if (streaming.references.size() != literal.references.size()) {
       std::fprintf(stderr, "streaming found %zu references, literal %zu\n",
@@ -115,12 +126,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Recorder chunked;
   {
     fuzz::StretchedFile file(head, fill, fillCount, tail);
-    std::string whole(static_cast<std::size_t>(file.size()), '\0');
-    if (file.Read(whole.data(), whole.size()) != static_cast<std::int64_t>(whole.size())) {
+    std::string bytes(static_cast<std::size_t>(file.size()), '\0');
+    if (file.Read(bytes.data(), bytes.size()) != static_cast<std::int64_t>(bytes.size())) {
       Fail("stretched file is short", 0);
     }
-    const std::uint64_t length = whole.size();
-    testsupport::MemoryInputFile memory(std::move(whole), kMostPerRead[(control >> 4) & 7] + 1);
+    const std::uint64_t length = bytes.size();
+    fuzz::ChunkedNearTurns memory(std::move(bytes), kMostPerRead[(control >> 4) & 7] + 1, whole);
     scan::ChunkedScanPlan plan;
     // At most a few dozen stretches, so that a stretched input costs a few scans of itself.
     plan.stretch = std::max<std::uint64_t>(kStretches[(seed >> 5) & 7], length / 32);

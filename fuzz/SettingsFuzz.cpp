@@ -7,7 +7,8 @@
 // Input: a control byte (bits 0-2 the most bytes a read hands out, bit 7 stretch mode),
 // then the file. In stretch mode the file begins with a fill byte and two bytes that choose
 // a length (kFills), and the fill stands that many times between the halves of the rest:
-// lines of up to a megabyte from a small input, never held whole by the reader.
+// lines of up to a megabyte from a small input, never held whole by the reader. Deep inside
+// the fill, away from the cap, reads are passed on whole (fuzz::RaggedNearTurns).
 
 #include <array>
 #include <cstddef>
@@ -31,6 +32,9 @@ constexpr std::array<std::size_t, 8> kMostPerRead = {0, 1, 2, 3, 5, 100, 4095, 4
 // quarter and a whole megabyte.
 constexpr std::array<std::uint64_t, 8> kFills = {0,     1000,  4096,    32512,
                                                  32768, 65280, 1 << 18, 1 << 20};
+
+// How far from the fill's ends and the cap reads stay cut short: past the largest of them.
+constexpr std::uint64_t kRaggedReach = 8192;
 
 [[noreturn]] void Fail(const char* what) {
   std::fprintf(stderr, "settings: %s\n", what);
@@ -97,7 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto [head, fill, fillCount, tail] = *stretch;
 
   fuzz::StretchedFile file(head, fill, fillCount, tail);
-  fuzz::RaggedReads reads(file, kMostPerRead[control & 7], control);
+  // A line's state turns where it reaches the cap.
+  constexpr std::array<std::uint64_t, 1> kTurns = {settings::kMaxSettingsValue};
+  fuzz::RaggedNearTurns reads(file, kMostPerRead[control & 7], control,
+                              fuzz::WholeReads(*stretch, kTurns, kRaggedReach));
   const std::vector<std::string> lines = settings::ReadSettingsLines(reads);
   if (lines.size() > 4) Fail("more than four lines");
   for (const std::string& line : lines) {

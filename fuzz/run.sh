@@ -35,7 +35,14 @@ options() {
     # on a loaded machine. Later flags win, so this replaces the 10 s of every target.
     # Such inputs cost a thousand times a plain one: scheduled by their time, they are still
     # mutated, yet no longer take nearly all of it.
-    document_scan) echo "-max_len=2048 -timeout=30 -entropic_scale_per_exec_time=1" ;;
+    # The target keeps its file system and scans from input to input, as a site worker
+    # does, so an input that grows one of their tables allocates more than it frees: the
+    # per-input leak check would run such an input again and then search the whole heap.
+    # It is off; LeakSanitizer still searches the heap when the run ends and fails the
+    # run on any block lost meanwhile, naming where it was allocated (find the input by
+    # running the corpus again with -detect_leaks=1), and the asan stage of
+    # scripts/test.sh checks every scan test for leaks.
+    document_scan) echo "-max_len=2048 -timeout=30 -entropic_scale_per_exec_time=1 -detect_leaks=0" ;;
     terminal_text) echo "-max_len=4096" ;;
     distinct_count) echo "-max_len=8192" ;;
     # Pages as long as the ones that took the machine down (deep nesting from ~50 KB), and

@@ -19,6 +19,7 @@ ConfiguredScan::ConfiguredScan(fs::FileSystem& fileSystem, const ScanSetup& setu
   scan_.SetCountPositions(setup_.detail);
   scan_.SetExplainNotFound(setup_.detail);
   extended_.SetDocumentFolder(setup_.documentFolder, setup_.rootFolder);
+  extended_.KeepLinks(setup_.links);
 }
 
 void ConfiguredScan::ShareMemory(scan::MemoryBudget* memory, bool turnedAwayPrepaid,
@@ -39,6 +40,12 @@ void ConfiguredScan::ScanSize(std::string_view seekDir, std::string_view lang,
                               std::string_view document, scan::ResultList& results) {
   // Both scans look into the same folders.
   const fs::LookupSession session(fs_);
+  // The page's bytes, kept for the classic rules, go however the scans end: a scan that
+  // ends for want of memory holds none while its worker waits.
+  const struct Forget {
+    ExtendedReferenceScanner& scanner;
+    ~Forget() { scanner.ForgetDocument(); }
+  } forget{extended_};
   scan_.ScanSize(seekDir, lang, document, results);
   classicTotal_ = scan_.Fields().exactTotal;
   if (releaseTables_) scan_.ReleaseMemory();
@@ -46,6 +53,10 @@ void ConfiguredScan::ScanSize(std::string_view seekDir, std::string_view lang,
   // In the report's language, so that names which are not UTF-8 are read in the same code
   // page as by the extended rules; its lines are not wanted.
   scan::UnreadResultList unused;
+  // The page is read once: the classic rules take the bytes that the extended rules read.
+  if (const auto page = extended_.LastDocument()) {
+    classicScan_.ReadDocumentFrom(page->bytes, page->identity);
+  }
   classicScan_.ScanSize(seekDir, lang, document, unused);
   classicTotal_ = classicScan_.Fields().exactTotal;
   if (releaseTables_) classicScan_.ReleaseMemory();

@@ -23,6 +23,9 @@ struct ScanSetup {
   // Everything that the machine formats tell beside the report lines: the line and column
   // of every entry's reference, and why an entry on disk was not used.
   bool detail = false;
+  // The links (<a href>, <area href>) that the audit checks, in Scan().Links(); without
+  // them the pages' links are not even resolved.
+  bool links = true;
   // With the extended rules: the folder of the document and the site root, where
   // root-relative addresses ("/css/site.css") start, as ExtendedReferenceScanner::
   // SetDocumentFolder takes them; both empty when the document's folder is the root.

@@ -105,10 +105,40 @@ std::uint64_t Mixed(std::uint64_t key, std::uint64_t value) {
   return z ^ (z >> 31);
 }
 
-std::uint64_t WithFolder(std::uint64_t key, const SitePath& folder) {
+template <typename Segments>
+std::uint64_t WithFolder(std::uint64_t key, const Segments& folder) {
   key = Mixed(key, folder.size());
-  for (const std::string& segment : folder) key = Mixed(key, std::hash<std::string>{}(segment));
+  for (const std::string_view segment : folder) {
+    key = Mixed(key, std::hash<std::string_view>{}(segment));
+  }
   return key;
+}
+
+// FolderFromRoot's segments as views into its arguments, in `pieces`: a reading's key is
+// asked for every entry, and needs no copies of them.
+void FolderPiecesFromRoot(const SitePath& documentFolder, std::string_view way,
+                          std::vector<std::string_view>& pieces) {
+  pieces.clear();
+  // The pieces of `path` up to its last separator, and the piece after it where `whole`.
+  const auto take = [&pieces](std::string_view path, bool whole) {
+    std::size_t at = 0;
+    while (at <= path.size()) {
+      std::size_t end = path.find_first_of("/\\", at);
+      if (end == std::string_view::npos) {
+        if (!whole) break;
+        end = path.size();
+      }
+      const std::string_view segment = path.substr(at, end - at);
+      if (segment == "..") {
+        if (!pieces.empty()) pieces.pop_back();
+      } else if (!segment.empty() && segment != ".") {
+        pieces.push_back(segment);
+      }
+      at = end + 1;
+    }
+  };
+  for (const std::string& segment : documentFolder) take(segment, true);
+  take(way, false);
 }
 
 // The buffer that files are read into is kept from file to file up to this size.
@@ -165,9 +195,11 @@ std::uint64_t ExtendedReferenceScanner::ReadingKey(const scan::ScannedFile& scan
   // Addresses come out relative to the file's folder and resolve from its address folder
   // and the root, so a file read from other folders (a link to it, another including page)
   // is another reading.
-  std::uint64_t key = static_cast<std::uint64_t>(kind);
-  key = WithFolder(key, FolderFromRoot(documentFolder_, scanned.folder));
-  key = WithFolder(key, FolderFromRoot(documentFolder_, scanned.addressFolder));
+  std::uint64_t key = static_cast<std::uint64_t>(kind) + (links_ ? 0x100 : 0);
+  FolderPiecesFromRoot(documentFolder_, scanned.folder, pieces_);
+  key = WithFolder(key, pieces_);
+  FolderPiecesFromRoot(documentFolder_, scanned.addressFolder, pieces_);
+  key = WithFolder(key, pieces_);
   return WithFolder(key, root_);
 }
 
@@ -175,8 +207,23 @@ bool ExtendedReferenceScanner::IsIncluded(const scan::ScannedFile& scanned) cons
   return IsPhpInclude(scanned.foundBy);
 }
 
+std::optional<ExtendedReferenceScanner::ReadDocument> ExtendedReferenceScanner::LastDocument()
+    const {
+  if (!documentIdentity_) return std::nullopt;
+  return ReadDocument{documentBytes_, *documentIdentity_};
+}
+
+void ExtendedReferenceScanner::ForgetDocument() {
+  documentIdentity_.reset();
+  documentHeld_.Release();
+  if (documentBytes_.capacity() > kKeptBufferBytes) std::string().swap(documentBytes_);
+}
+
 bool ExtendedReferenceScanner::Scan(fs::InputFile& file, const scan::ScannedFile& scanned,
                                     scan::ReferenceSink& sink) {
+  // The document's bytes stay for LastDocument while the files after it are read.
+  const bool document = scanned.foundBy.empty();
+  if (document) ForgetDocument();
   const FileKind kind = KindOf(scanned);
   if (kind == FileKind::Other) return true;
   const std::optional<fs::FileIdentity> identity = file.IdentityAtOpen();
@@ -192,23 +239,42 @@ bool ExtendedReferenceScanner::Scan(fs::InputFile& file, const scan::ScannedFile
     if (held.budget() == nullptr) held = memory_->TryTake(0);
     if (!held.TryGrow(need - held.bytes())) throw scan::OverBudget(need);
   };
-  std::string& bytes = bytes_;
-  // A large file's bytes are not held on to for the files after it, nor past its hold.
+  std::string& bytes = document ? documentBytes_ : bytes_;
+  // A large file's bytes are not held on to for the files after it, nor past its hold; a
+  // document's that LastDocument gives stay until ForgetDocument, holding what they take.
   const struct Release {
     std::string& bytes;
+    scan::MemoryBudget::Hold& held;
+    ExtendedReferenceScanner* document;  // the scanner, where these are its document's
     ~Release() {
-      if (bytes.capacity() > kKeptBufferBytes) std::string().swap(bytes);
+      const bool large = bytes.capacity() > kKeptBufferBytes;
+      if (document != nullptr && document->documentIdentity_) {
+        // Memory paid for beforehand serves one reading at a time: bytes that it paid for
+        // are not kept past theirs.
+        if (!large || document->memory_ == nullptr || held.bytes() > 0) {
+          const std::uint64_t size = large ? bytes.capacity() : 0;
+          if (held.bytes() > size) held.Shrink(held.bytes() - size);
+          document->documentHeld_ = std::move(held);
+          return;
+        }
+        document->documentIdentity_.reset();
+      }
+      if (large) std::string().swap(bytes);
     }
-  } release{bytes};
+  } release{bytes, held, document ? this : nullptr};
   hold(expected);
   if (!ReadWhole(file, expected, bytes, hold)) return false;
   if (bytes.size() > kExtendedReadLimit) return true;  // it grew past the limit meanwhile
+  if (document && identity && bytes.size() == identity->size && file.Identity() == identity) {
+    documentIdentity_ = identity;
+  }
   // Text formats hold no NUL: a file that does is a picture or data of some other kind.
   if (std::memchr(bytes.data(), '\0', std::min<std::size_t>(bytes.size(), 1024))) return true;
 
   const SitePath folder = FolderFromRoot(documentFolder_, scanned.folder);
   const SitePath addressFolder = FolderFromRoot(documentFolder_, scanned.addressFolder);
-  ReferenceEmitter emitter(bytes, folder, addressFolder, root_, sink, kind == FileKind::Php);
+  ReferenceEmitter emitter(bytes, folder, addressFolder, root_, sink, kind == FileKind::Php,
+                           links_);
   const auto address = [&](RuleReference reference) { emitter.Address(std::move(reference)); };
   switch (kind) {
     case FileKind::Page:

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "refs/PageAddress.h"
 #include "scan/MemoryBudget.h"
@@ -38,6 +40,9 @@ class ExtendedReferenceScanner final : public scan::ReferenceScanner {
     root_ = std::move(root);
   }
 
+  // Whether the next scans report links; without them a page's links are not resolved.
+  void KeepLinks(bool keep) { links_ = keep; }
+
   // From now on a large file's bytes, and what reading them takes besides, are held in
   // `memory` with the rest of a run's while the file is read (null: in none). Where they
   // are not free, Scan throws scan::OverBudget with the bytes that the reading needs; its
@@ -55,10 +60,29 @@ class ExtendedReferenceScanner final : public scan::ReferenceScanner {
   // What PHP includes is part of the including page, whose addresses it shares.
   bool IsIncluded(const scan::ScannedFile& scanned) const override;
 
+  // The bytes of the last document (the file that no rule found) that this scanner read
+  // whole, and the identity that its file had before and after the read: what another
+  // reading of the same document may take instead of reading it again. Null when the
+  // document was not read whole, or changed meanwhile. Valid until the next Scan of a
+  // document or ForgetDocument; a large document's bytes stay in the run's memory until
+  // then.
+  struct ReadDocument {
+    std::string_view bytes;
+    fs::FileIdentity identity;
+  };
+  std::optional<ReadDocument> LastDocument() const;
+  // Forgets the last document's bytes, giving back the memory of a large one.
+  void ForgetDocument();
+
  private:
   SitePath documentFolder_;
   SitePath root_;
+  bool links_ = true;
   std::string bytes_;  // the file being read
+  std::string documentBytes_;
+  mutable std::vector<std::string_view> pieces_;      // ReadingKey's folders
+  std::optional<fs::FileIdentity> documentIdentity_;  // while documentBytes_ tell it
+  scan::MemoryBudget::Hold documentHeld_;             // what documentBytes_ hold of memory_
   scan::MemoryBudget* memory_ = nullptr;
   std::uint64_t prepaid_ = 0;
 };

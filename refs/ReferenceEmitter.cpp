@@ -2,6 +2,7 @@
 #include "refs/ReferenceEmitter.h"
 
 #include <utility>
+#include <vector>
 
 #include "platform/fs/NameFolding.h"
 
@@ -44,11 +45,36 @@ bool IsPlainPath(std::string_view address) {
   return true;
 }
 
+// What a plain path from the root ("/css/site.css" without the "/", IsPlainPath) comes to
+// from `folder`: RelativePath of its resolved segments, the root's and then its own, told
+// without building them. Stylesheets and scripts of whole sites are often named so.
+std::string FromRoot(std::string_view plain, const SitePath& root, const SitePath& folder) {
+  std::vector<std::string_view> target(root.begin(), root.end());
+  for (std::size_t at = 0;;) {
+    const std::size_t slash = plain.find('/', at);
+    target.push_back(plain.substr(at, slash == std::string_view::npos ? slash : slash - at));
+    if (slash == std::string_view::npos) break;
+    at = slash + 1;
+  }
+  std::size_t common = 0;
+  // The target's last segment is its name, never a folder to share.
+  while (common < folder.size() && common + 1 < target.size() && target[common] == folder[common]) {
+    ++common;
+  }
+  std::string path;
+  for (std::size_t i = common; i < folder.size(); ++i) path += "../";
+  for (std::size_t i = common; i < target.size(); ++i) {
+    path += target[i];
+    if (i + 1 < target.size()) path += '/';
+  }
+  return path;
+}
+
 }  // namespace
 
 ReferenceEmitter::ReferenceEmitter(std::string_view bytes, const SitePath& folder,
                                    const SitePath& addressFolder, const SitePath& root,
-                                   scan::ReferenceSink& sink, bool php)
+                                   scan::ReferenceSink& sink, bool php, bool links)
     : bytes_(bytes),
       folder_(folder),
       addressFolder_(addressFolder),
@@ -56,7 +82,8 @@ ReferenceEmitter::ReferenceEmitter(std::string_view bytes, const SitePath& folde
       base_{false, addressFolder, root},
       samePlace_(folder == addressFolder),
       sink_(sink),
-      php_(php) {}
+      php_(php),
+      links_(links) {}
 
 ReferenceEmitter::Outcome ReferenceEmitter::Resolve(std::string_view address) const {
   Outcome outcome;
@@ -64,6 +91,9 @@ ReferenceEmitter::Outcome ReferenceEmitter::Resolve(std::string_view address) co
   if (ownBase_ && samePlace_ && IsPlainPath(address)) {
     outcome.kind = Outcome::Kind::Local;
     outcome.text = address;
+  } else if (ownBase_ && address.starts_with('/') && IsPlainPath(address.substr(1))) {
+    outcome.kind = Outcome::Kind::Local;
+    outcome.text = FromRoot(address.substr(1), root_, folder_);
   } else {
     const PageAddress resolved = ResolveAddress(address, base_);
     if (resolved.kind == PageAddress::Kind::None) return outcome;
@@ -105,6 +135,7 @@ void ReferenceEmitter::Address(RuleReference reference) {
     rememberedBytes_ = 0;
     return;
   }
+  if (reference.use == ReferenceUse::Link && !links_) return;
   const Outcome& outcome = Remembered(reference.address);
   if (outcome.kind == Outcome::Kind::Nothing) return;
   scan::Reference out;

@@ -22,10 +22,11 @@ namespace pagetally::refs {
 class ReferenceEmitter {
  public:
   // `folder`: the file's own, which the scan's entries continue from; `addressFolder`:
-  // the one its addresses are relative to; `php`: the file is a PHP source. The folders
-  // and the sink must outlive the emitter.
+  // the one its addresses are relative to; `php`: the file is a PHP source; `links`: its
+  // links are wanted, else they are dropped unresolved. The folders and the sink must
+  // outlive the emitter.
   ReferenceEmitter(std::string_view bytes, const SitePath& folder, const SitePath& addressFolder,
-                   const SitePath& root, scan::ReferenceSink& sink, bool php);
+                   const SitePath& root, scan::ReferenceSink& sink, bool php, bool links = true);
 
   void Address(RuleReference reference);
   // PHP looks for a relative path first from the folder of the script that runs, the
@@ -54,6 +55,7 @@ class ReferenceEmitter {
   bool samePlace_;       // the file's addresses are relative to its own folder
   scan::ReferenceSink& sink_;
   bool php_;
+  bool links_;
   std::optional<TextPositions> positions_;  // made when the sink first wants one
   // Pages that repeat their addresses (a picture on every row of a table) resolve each
   // once; a file's first references are resolved one by one, as most files hold few.

@@ -10,6 +10,7 @@
 #include "scan/DeclaredCharset.h"
 #include "scan/EntrySplit.h"
 #include "scan/NumberText.h"
+#include "scan/ReadPage.h"
 #include "scan/ReportTexts.h"
 #include "scan/SingleTotal.h"
 
@@ -109,6 +110,7 @@ void DocumentScan::ScanSize(std::string_view seekDir, std::string_view lang,
   const fs::LookupSession session(fs_);
   Seed(document);
   Walk(seekDir, lang);
+  givenDocument_.reset();
   Report(seekDir, lang, results);
 }
 
@@ -344,7 +346,8 @@ void DocumentScan::Walk(std::string_view seekDir, std::string_view lang) {
       known->GiveTo(collector);
       declared = known->declaredCharset;
     } else {
-      UsableFile file = OpenUsable();
+      UsableFile file = iAll == 1 ? TakeGivenDocument(seen) : UsableFile{};
+      if (!file.file) file = OpenUsable();
       if (!file.file) {
         Tell(WalkedEntry::Outcome::FileFailed, file.error);
         continue;
@@ -384,6 +387,17 @@ DocumentScan::UsableFile DocumentScan::OpenUsable() const {
   const fs::FsResult<std::uint64_t> length = fs_.FileLength(fileName);
   if (!length) return {nullptr, 0, length.error};
   return {std::move(opened.value), length.value};
+}
+
+DocumentScan::UsableFile DocumentScan::TakeGivenDocument(const std::optional<fs::SeenFile>& seen) {
+  if (!givenDocument_) return {};
+  const GivenDocument given = *givenDocument_;
+  givenDocument_.reset();
+  if (!seen || seen->identity != given.identity || given.bytes.size() != given.identity.size) {
+    return {};
+  }
+  return {std::make_unique<ReadPage>(given.bytes, given.identity, seen->hostPath),
+          given.identity.size};
 }
 
 std::optional<std::uint64_t> DocumentScan::Measure(std::string_view seekDir, int slot) {

@@ -130,6 +130,14 @@ class DocumentScan : private ScanFields {
   // declared charset and the interface language's default; empty to go back to those.
   void SetNameCodePage(std::string codePage) { nameCodePage_ = std::move(codePage); }
 
+  // The next scan takes its document's bytes from `bytes`, which another reading of the
+  // same document has just read, instead of opening it again: when the lookup session saw
+  // the document with `identity`, the identity its file had while those bytes were read.
+  // The bytes stay where they are until that scan is done.
+  void ReadDocumentFrom(std::string_view bytes, const fs::FileIdentity& identity) {
+    givenDocument_ = GivenDocument{bytes, identity};
+  }
+
   // Shares what the files read told, with the other scans that share `shared` (the pages
   // of a site run), from now on; null to stop. The table must outlive the scans.
   void ShareReadFiles(SharedReadFiles* shared) { readFiles_.Share(shared); }
@@ -161,6 +169,10 @@ class DocumentScan : private ScanFields {
  private:
   class Collector;
   class InEntryDirectory;
+  struct GivenDocument {
+    std::string_view bytes;
+    fs::FileIdentity identity;
+  };
   struct UsableFile {
     std::unique_ptr<fs::InputFile> file;  // null when the file cannot be used
     std::uint64_t length = 0;
@@ -196,6 +208,9 @@ class DocumentScan : private ScanFields {
   // Length of the file of the entry in `slot`, or none when the entry is absent or its
   // file unusable. Leaves seekDir current.
   std::optional<std::uint64_t> Measure(std::string_view seekDir, int slot);
+  // The document from the bytes given for it (ReadDocumentFrom), where they are those of
+  // the file that the session saw; else no file, and the document is opened.
+  UsableFile TakeGivenDocument(const std::optional<fs::SeenFile>& seen);
   // Whether seekDir is current, trying once more to make it so after a failed return. An
   // entry is relative to seekDir: from anywhere else it would name another file.
   bool AtSeekDir(std::string_view seekDir);
@@ -219,6 +234,7 @@ class DocumentScan : private ScanFields {
   std::array<std::uint64_t, kWorkListCapacity + 1> walkedLength_{};
   // The references of the files this scan has read, so that each file is read once.
   ReadFiles readFiles_;
+  std::optional<GivenDocument> givenDocument_;  // ReadDocumentFrom's, for the next scan
   // Whether the last return to seekDir failed (seekDir removed or refused meanwhile), so
   // that another directory may still be current.
   bool awayFromSeekDir_ = false;

@@ -88,15 +88,15 @@ const KeptReferences* ReadFiles::Known(const fs::FileIdentity& identity, const S
                                        const ReferenceScanner& scanner,
                                        const ReferenceSink& sink) const {
   const ReadingOf key{identity, scanner.ReadingKey(scanned)};
-  if (const auto found = kept_.find(key); found != kept_.end() && found->second.Serves(sink)) {
+  // In a site run this scan's own table holds only what the shared one had no room for.
+  if (const auto found = kept_.empty() ? kept_.end() : kept_.find(key);
+      found != kept_.end() && found->second.Serves(sink)) {
     return &found->second;
   }
   if (shared_ == nullptr) return nullptr;
   const KeptReferences* found = nullptr;
-  if (const auto seen = sharedSeen_.find(key); seen != sharedSeen_.end()) {
-    found = seen->second;
-  } else if ((found = shared_->Find(key)) != nullptr) {
-    sharedSeen_.emplace(key, found);
+  if ((found = sharedSeen_.Find(key)) == nullptr && (found = shared_->Find(key)) != nullptr) {
+    sharedSeen_.Note(key, found);
   }
   return found != nullptr && found->Serves(sink) ? found : nullptr;
 }
@@ -109,6 +109,13 @@ std::string ReadFiles::Read(fs::InputFile& file, const ScannedFile& scanned,
       kept->GiveTo(sink);
       return kept->declaredCharset;
     }
+  }
+  // A page's own document is read once by this scan: keeping its references would only
+  // copy them (a large page's by the megabyte) to drop them when the scan ends.
+  if (!share) {
+    HeadRecordingFile recording(file);
+    scanner.Scan(recording, scanned, sink);
+    return DeclaredCharset(recording.head());
   }
   // The shared table takes what it has room for; past that this scan keeps its own.
   // Another scan of the run may look much later: only a settled file's identity still
@@ -127,7 +134,7 @@ std::string ReadFiles::Read(fs::InputFile& file, const ScannedFile& scanned,
     kept.declaredCharset = declared;
     if (const KeptReferences* stored =
             shared != nullptr ? shared->Keep(key, std::move(kept), cost) : nullptr) {
-      sharedSeen_.emplace(key, stored);
+      sharedSeen_.Note(key, stored);
     } else if (cost <= ownRoom) {
       used_ += cost;
       ownHeld_.Absorb(recorder.TakeHeld());

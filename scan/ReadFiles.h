@@ -9,6 +9,7 @@
 #include "platform/fs/FileSystem.h"
 #include "scan/KeptReferences.h"
 #include "scan/MemoryBudget.h"
+#include "scan/ReadingMemo.h"
 #include "scan/ReferenceScanner.h"
 #include "scan/SharedReadFiles.h"
 
@@ -31,8 +32,8 @@ class ReadFiles {
   // Gives the references of `file` to `sink` in order and returns the charset that the file
   // declares (DeclaredCharset): what an earlier read of the same file found, or else what
   // `scanner` and the file's head give now.
-  // `share`: what the reading gives may go to the shared table (a page's own document,
-  // which no other page reads, stays out of it).
+  // `share`: what the reading gives is kept, in the shared table or this reader's own; a
+  // page's own document, which no other page reads and its scan reads once, is not.
   std::string Read(fs::InputFile& file, const ScannedFile& scanned, ReferenceScanner& scanner,
                    ReferenceSink& sink, bool share = true);
   // What an earlier read of the bytes of `identity` gave that can stand for a reading by
@@ -55,7 +56,7 @@ class ReadFiles {
   // Shares with the other scans of a run from now on (null: no longer).
   void Share(SharedReadFiles* shared) {
     shared_ = shared;
-    sharedSeen_.clear();
+    sharedSeen_.Clear();
   }
 
  private:
@@ -69,7 +70,7 @@ class ReadFiles {
   SharedReadFiles* shared_ = nullptr;
   // What this reader has found in the shared table, kept from scan to scan so that the
   // table's locks are taken about once per file and reader.
-  mutable std::unordered_map<ReadingOf, const KeptReferences*, ReadingHash> sharedSeen_;
+  mutable ReadingMemo sharedSeen_;
 };
 
 }  // namespace pagetally::scan

@@ -43,9 +43,10 @@ class Collected final : public scan::ReferenceSink {
 };
 
 // The references of `page`, a document in the folder "sub" of the site.
-std::vector<Seen> ReferencesOf(const std::string& page, bool lines = false) {
+std::vector<Seen> ReferencesOf(const std::string& page, bool lines = false, bool links = true) {
   ExtendedReferenceScanner scanner;
   scanner.SetDocumentFolder({"sub"}, {});
+  scanner.KeepLinks(links);
   testsupport::MemoryInputFile file(page);
   Collected sink(lines);
   EXPECT_TRUE(scanner.Scan(file, scan::ScannedFile{"page.html", "", "", ""}, sink));
@@ -75,6 +76,13 @@ TEST(ExtendedReferenceScannerTest, EachAddressAsTheScanTakesIt) {
       {"../sub/a.gif", {"a.gif", "../sub/a.gif"}},
       {"%2e%2e/a.gif", {"../a.gif", "%2e%2e/a.gif"}},
       {"/img/a.gif", {"../img/a.gif", "/img/a.gif"}},
+      {"/a.gif", {"../a.gif", "/a.gif"}},
+      {"/sub/a.gif", {"a.gif", "/sub/a.gif"}},
+      {"/sub/x/a.gif", {"x/a.gif", "/sub/x/a.gif"}},
+      {"/sub", {"../sub", "/sub"}},
+      {"/img//a.gif", {"../img//a.gif", "/img//a.gif"}},
+      {"/img/./a.gif", {"../img/a.gif", "/img/./a.gif"}},
+      {"/sub/%61.gif", {"a.gif", "/sub/%61.gif"}},
       {"img\\a.gif", {"img/a.gif", "img\\a.gif"}},
       {" a.gif ", {"a.gif", " a.gif "}},
       {"a\tb.gif", {"ab.gif", "a\tb.gif"}},
@@ -119,6 +127,9 @@ TEST(ExtendedReferenceScannerTest, RepeatedAddressesKeepTheirOwnUseAndPlace) {
   add("<img src=\"x.gif?v=1\">", {"../other/x.gif", "x.gif?v=1"});
   add("<img src=\"p0.gif\">", {"../other/p0.gif", "p0.gif"});
   EXPECT_EQ(ReferencesOf(page, true), expected);
+  // Where no audit wants the links, they alone are left out.
+  std::erase_if(expected, [](const Seen& seen) { return seen.link; });
+  EXPECT_EQ(ReferencesOf(page, true, false), expected);
 }
 
 // A file is read whole, in reads of any size, up to kExtendedReadLimit bytes; a larger

@@ -33,6 +33,14 @@ class FaultyFileSystem final : public ForwardingFileSystem {
   // ReplaceFile gives IoError without touching the old file, as a write that fails half
   // way through must.
   void FailReplace(bool fail = true) { failReplace_ = fail; }
+  // Takes back every failure asked for, so that one wrapper serves call after call with
+  // other faults (a fuzz target's inputs).
+  void ClearFaults() {
+    refused_.clear();
+    vanished_.clear();
+    removedDrives_.clear();
+    failReplace_ = false;
+  }
 
   // One line per forwarded or failed call that names a file or directory:
   // "<Operation> <argument>", in call order.
