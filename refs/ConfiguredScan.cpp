@@ -27,7 +27,7 @@ void ConfiguredScan::ShareMemory(scan::MemoryBudget* memory, bool turnedAwayPrep
   scan_.ShareMemory(memory, turnedAwayPrepaid, longReferencesPrepaid);
   extended_.ShareMemory(memory, readingPrepaid);
   classicScan_.ShareMemory(memory, turnedAwayPrepaid, longReferencesPrepaid);
-  classic_.ShareMemory(memory);
+  classic_.ShareMemory(memory, readingPrepaid);
   releaseTables_ = memory != nullptr;
 }
 

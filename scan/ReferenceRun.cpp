@@ -60,6 +60,7 @@ class Run {
       std::size_t chunk, std::size_t maxReference, const RunStretch& stretch)
       : file_(file),
         output_(output),
+        buffers_(buffers),
         buffer_(buffers.buffer),
         chunk_(static_cast<std::int64_t>(chunk)),
         limit_(static_cast<std::int64_t>(maxReference)),
@@ -244,7 +245,12 @@ class Run {
   void Spill() {
     if (!keepsText_) return;
     const std::int64_t from = heldBase_ + static_cast<std::int64_t>(held_.size());
-    if (at_ > from) held_.append(At(from), static_cast<std::size_t>(at_ - from));
+    if (at_ <= from) return;
+    const auto n = static_cast<std::size_t>(at_ - from);
+    if (held_.size() + n > held_.capacity()) {
+      buffers_.GrowHeld(held_.size() + n, static_cast<std::size_t>(2 * limit_));
+    }
+    held_.append(At(from), n);
   }
 
   // After the oldest open reference reached the length limit: forgets the bytes that no open
@@ -299,6 +305,7 @@ class Run {
 
   fs::InputFile& file_;
   RunOutput& output_;
+  RunBuffers& buffers_;
   std::vector<char>& buffer_;
   const char* data_ = nullptr;  // the byte at offset base_, in buffer_
   const std::int64_t chunk_;
@@ -327,6 +334,27 @@ class Run {
 };
 
 }  // namespace
+
+void RunBuffers::GrowHeld(std::size_t size, std::size_t most) {
+  // Doubling as the string would, but never past the most that a run holds (twice the
+  // reference cap), so that what is taken is what a retry can take beforehand.
+  const std::size_t capacity = std::max(size, std::min(2 * held.capacity(), most));
+  if (memory != nullptr && capacity > kFreeHeldBytes && capacity > prepaid) {
+    const std::uint64_t charged = kFreeHeldBytes + heldCharge.bytes();
+    if (capacity > charged) {
+      if (heldCharge.budget() == nullptr) heldCharge = memory->TryTake(0);
+      if (!heldCharge.TryGrow(capacity - charged)) {
+        throw OverBudget(std::max<std::uint64_t>(capacity, most));
+      }
+    }
+  }
+  held.reserve(capacity);
+}
+
+void RunBuffers::ShrinkHeld() {
+  if (held.capacity() > kFreeHeldBytes) std::string().swap(held);
+  heldCharge.Release();
+}
 
 RunResult RunReferences(fs::InputFile& file, RunOutput& output, bool countLines,
                         RunBuffers& buffers, std::size_t chunk, std::size_t maxReference,

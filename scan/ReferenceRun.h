@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/fs/FileSystem.h"
+#include "scan/MemoryBudget.h"
 
 namespace pagetally::scan::detail {
 
@@ -24,9 +25,24 @@ inline constexpr std::int64_t kLongestToken = 11;
 
 // Memory that one thread's runs reuse from file to file.
 struct RunBuffers {
+  // The open references' bytes may grow this far without a word to `memory`; ordinary
+  // pages never come near it, so their scans never take the budget's lock.
+  static constexpr std::size_t kFreeHeldBytes = std::size_t{256} << 10;
+
   std::vector<char> buffer;
   std::string held;
   std::vector<std::int64_t> openStarts;
+  // Where the growth of `held` past kFreeHeldBytes is held, shared with the other scans of a
+  // run (null: nowhere). Past what is free there a run throws OverBudget with the most that
+  // `held` can need, unless that is within `prepaid`, which the caller holds already.
+  MemoryBudget* memory = nullptr;
+  std::uint64_t prepaid = 0;
+  MemoryBudget::Hold heldCharge;
+
+  // Makes room in `held` for `size` bytes, taking its growth from `memory`.
+  void GrowHeld(std::size_t size, std::size_t most);
+  // Gives back what a file that needed more than kFreeHeldBytes made `held` hold.
+  void ShrinkHeld();
 };
 
 // Which token chains a run takes when it searches a stretch rather than a whole file. A

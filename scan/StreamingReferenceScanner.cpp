@@ -54,6 +54,14 @@ bool StreamingReferenceScanner::Scan(fs::InputFile& file, const ScannedFile&, Re
     }
   }
   SinkOutput output(sink);
+  // A file whose open references grew the buffer past the free size gives it back, also
+  // when its scan throws.
+  const struct Shrink {
+    detail::RunBuffers& buffers;
+    ~Shrink() {
+      if (buffers.held.capacity() > detail::RunBuffers::kFreeHeldBytes) buffers.ShrinkHeld();
+    }
+  } shrink{buffers_};
   return !detail::RunReferences(file, output, sink.WantsLineNumbers(), buffers_, chunkSize_,
                                 maxReference_)
               .readFailed;

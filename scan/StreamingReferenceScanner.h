@@ -39,8 +39,13 @@ class StreamingReferenceScanner final : public ReferenceScanner {
 
   // From now on what the helper threads of a stretched search find is held in `memory`,
   // shared with the other scans of a run (null: in none); a stretch past what it has free
-  // is searched again by the scan's own thread.
-  void ShareMemory(MemoryBudget* memory) { memory_ = memory; }
+  // is searched again by the scan's own thread. The bytes of the references still open
+  // (detail::RunBuffers) are held there too, past a small size, unless within `prepaid`.
+  void ShareMemory(MemoryBudget* memory, std::uint64_t prepaid = 0) {
+    memory_ = memory;
+    buffers_.memory = memory;
+    buffers_.prepaid = prepaid;
+  }
 
   using ReferenceScanner::Scan;
   bool Scan(fs::InputFile& file, const ScannedFile& scanned, ReferenceSink& sink) override;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "scan/LiteralReferenceScanner.h"
+#include "scan/MemoryBudget.h"
 #include "tests/scan/ScannerCases.h"
 #include "tests/support/InputFiles.h"
 
@@ -238,6 +239,47 @@ TEST(StreamingReferenceScanner, ReadErrorReportsOnlyFinishedReferences) {
   Recorder recorder;
   EXPECT_TRUE(streaming.Scan(file, recorder));
   EXPECT_EQ(recorder.references, whole);
+}
+
+TEST(StreamingReferenceScanner, OpenReferencesPastTheFreeSizeAreHeldInTheBudget) {
+  // A reference longer than the free size, read in chunks, is copied out of the buffer as it
+  // grows; that copy is what the budget must see, and give back once the file is done.
+  constexpr std::size_t kCap = std::size_t{1} << 20;
+  constexpr std::size_t kChunk = 64 << 10;
+  constexpr std::size_t kFree = detail::RunBuffers::kFreeHeldBytes;
+  struct Case {
+    const char* name;
+    std::size_t length;     // of the long reference
+    std::uint64_t room;     // the budget's
+    std::uint64_t prepaid;  // what the caller holds for the scan
+    bool overBudget;
+    bool charged;  // whether the budget was ever held
+  };
+  const Case cases[] = {
+      {"short of the free size", kFree / 2, 1 << 10, 0, false, false},
+      {"past it, room", kFree * 3, 64 << 20, 0, false, true},
+      {"past it, no room", kFree * 3, kFree / 2, 0, true, false},
+      {"past it, prepaid", kFree * 3, kFree / 2, 2 * kCap, false, false},
+      {"at the cap", kCap + 5, 64 << 20, 0, false, true},
+  };
+  for (const Case& c : cases) {
+    const std::string bytes = "src=" + std::string(c.length, 'a') + ">src=b>";
+    const std::vector<std::string> expected = {std::string(std::min(c.length, kCap), 'a'), "b"};
+    MemoryBudget budget(c.room);
+    StreamingReferenceScanner streaming(kChunk, kCap);
+    streaming.ShareMemory(&budget, c.prepaid);
+    try {
+      EXPECT_EQ(ScanBytes(streaming, bytes, kChunk), expected) << c.name;
+      EXPECT_FALSE(c.overBudget) << c.name;
+    } catch (const OverBudget& over) {
+      EXPECT_TRUE(c.overBudget) << c.name;
+      EXPECT_EQ(over.bytes(), 2 * kCap) << c.name;  // the most the run can need
+    }
+    EXPECT_EQ(budget.peak() > 0, c.charged) << c.name;
+    EXPECT_EQ(budget.held(), 0u) << c.name;
+    // Whatever the file before left, the next one is read alone.
+    EXPECT_EQ(ScanBytes(streaming, "x>src=y>", kChunk), std::vector<std::string>{"y"}) << c.name;
+  }
 }
 
 }  // namespace
