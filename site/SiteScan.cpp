@@ -37,8 +37,10 @@ struct SharedTables {
 
 // What one worker's lookup session may hold before it starts afresh. Pages of one site
 // look into the same folders and pull in the same files, so the session lasts from page
-// to page: each folder and shared file is looked at once, not once per page.
-constexpr std::size_t kWorkerSessionBytes = std::size_t{2} << 20;
+// to page: each folder and shared file is looked at once, not once per page. A session
+// that knows a few thousand shared files and their folders passes 2 MiB, and renewing it
+// then costs more stats than it saves memory; the run's budget bounds all of them.
+constexpr std::size_t kWorkerSessionBytes = std::size_t{8} << 20;
 
 // What one worker keeps from page to page.
 class Worker {
