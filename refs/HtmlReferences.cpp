@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <iterator>
 #include <optional>
 #include <utility>
@@ -39,6 +41,7 @@ enum Slot {
   kXlinkHref,
   kSlotCount
 };
+static_assert(kSlotCount <= 32);  // one bit each in PageReader::filled_
 constexpr std::array<std::string_view, kSlotCount> kSlotNames = {
     "src",   "srcset",   "href",     "rel",      "poster", "data", "type", "background",
     "style", "language", "nomodule", "encoding", "color",  "face", "size", "xlink:href"};
@@ -70,11 +73,14 @@ class PageReader final : public HtmlTokenHandler {
   void OnStartTag(std::string_view name) override {
     name_ = name;
     elementSeen_ = true;
-    for (Value& value : values_) {
+    // Only the slots that the last tag filled; most tags fill none.
+    for (std::uint32_t left = filled_; left != 0; left &= left - 1) {
+      Value& value = values_[static_cast<std::size_t>(std::countr_zero(left))];
       value.present = false;
       // Short values keep their buffers from tag to tag; a long one's goes with its tag.
       if (value.text.capacity() > kKeptValueBytes) std::string().swap(value.text);
     }
+    filled_ = 0;
     tagBytes_ = 0;
   }
   bool WantsAttribute(std::string_view name) override {
@@ -89,6 +95,7 @@ class PageReader final : public HtmlTokenHandler {
     if (tagBytes_ > kTagValueBytes) return;
     Value& kept = values_[slot];
     kept.present = true;
+    filled_ |= std::uint32_t{1} << slot;
     kept.text.assign(value);
     kept.offset = offset;
     kept.exact = exact;
@@ -158,6 +165,7 @@ class PageReader final : public HtmlTokenHandler {
   HtmlContext context_;
   std::string name_;
   std::array<Value, kSlotCount> values_;
+  std::uint32_t filled_ = 0;  // the slots of values_ present, one bit each
   std::size_t tagBytes_ = 0;
   // What the current tag's values give, told once the tag is read. Each value's references
   // are told by walking it then, not held: a value may hold millions (a srcset, a style=).
