@@ -34,8 +34,8 @@ std::string VerdictName(const struct Verdict& verdict);
 // One thing that fails a check: an entry of a document, or a page of a site, or an entry
 // of a site's page.
 struct CheckFailure {
-  int index = 0;      // for a document: the entry's place in the work list, 1-based
-  std::string page;   // for a site: the page, below the site folder with "/"
+  int index = 0;     // for a document: the entry's place in the work list, 1-based
+  std::string page;  // for a site: the page, below the site folder with "/"
   // The entry as the report shows it; empty for a page as a whole. Shared with the site's
   // record of it, so that a check of many long absent names holds no copies.
   site::EntryText entry;
