@@ -36,10 +36,7 @@ class DocumentScan::Collector final : public ReferenceSink {
         reference = reference.substr(0, kCutReferenceLength);
       }
     }
-    std::string& candidate = scan_.candidate_;
-    candidate.assign(scan_.fullFilePath);
-    candidate.append(reference);
-    if (!scan_.Append(candidate)) return;
+    if (!scan_.Append(scan_.fullFilePath, reference)) return;
     EntryRecord& record = scan_.records_[static_cast<std::size_t>(scan_.iSrc)];
     record.referrer = scan_.iAll;
     record.referenceStart = scan_.fullFilePath.size();
@@ -59,7 +56,7 @@ class DocumentScan::Collector final : public ReferenceSink {
   }
   // An address off this disk is its own entry, whichever folder's file names it.
   void External(const Reference& found) {
-    if (found.text.size() > kCutReferenceLength || !scan_.Append(found.text)) return;
+    if (found.text.size() > kCutReferenceLength || !scan_.Append({}, found.text)) return;
     EntryRecord& record = scan_.records_[static_cast<std::size_t>(scan_.iSrc)];
     record.state = EntryState::External;
     record.referrer = scan_.iAll;
@@ -177,9 +174,17 @@ bool DocumentScan::ReleaseLongEntries() {
   return released;
 }
 
-bool DocumentScan::Append(std::string_view candidate) {
-  if (stored_.Contains(candidate)) return false;
+bool DocumentScan::Append(std::string_view prefix, std::string_view reference) {
+  if (stored_.Contains(prefix, reference)) return false;
   if (iSrc == kWorkListCapacity) {
+    // Past the limit the count no longer changes: the text need not be hashed.
+    if (turnedAwayHashes_.exceeded()) return false;
+    std::string_view candidate = reference;
+    if (!prefix.empty()) {
+      candidate_.assign(prefix);
+      candidate_.append(reference);
+      candidate = candidate_;
+    }
     turnedAwayHashes_.Add(std::hash<std::string_view>{}(candidate));
     turnedAway = turnedAwayHashes_.count();
     turnedAwayPastLimit = turnedAwayHashes_.exceeded();
@@ -188,7 +193,8 @@ bool DocumentScan::Append(std::string_view candidate) {
   ++iSrc;
   // The slot's texts keep their buffers from the last scan: a site's pages fill the same
   // slots page after page.
-  srcList[iSrc].assign(candidate);
+  srcList[iSrc].assign(prefix);
+  srcList[iSrc].append(reference);
   stored_.Add(iSrc);
   EntryRecord& record = records_[static_cast<std::size_t>(iSrc)];
   ResetKeepingBuffers(record);

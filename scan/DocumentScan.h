@@ -208,8 +208,9 @@ class DocumentScan : private ScanFields {
   // from the entry as it stands.
   void KeepEntryPrefix(std::string_view seekDir, int slot, std::string_view name);
   void Report(std::string_view seekDir, std::string_view lang, ResultList& results);
-  // Returns whether the candidate became a new entry.
-  bool Append(std::string_view candidate);
+  // Whether the candidate entry, `prefix` followed by `reference`, became a new entry. The
+  // two are joined only where the text is stored or its fingerprint taken.
+  bool Append(std::string_view prefix, std::string_view reference);
   // Notes what the walk did with the entry in iAll, and tells the observer.
   void Tell(WalkedEntry::Outcome outcome, fs::FsError error = fs::FsError::None,
             std::uint64_t length = 0);
@@ -272,7 +273,7 @@ class DocumentScan : private ScanFields {
   // (ScannedFile::addressFolder).
   std::array<std::string, kWorkListCapacity + 1> addressFolder_;
   EntrySplit split_;       // SplitEntry's last split
-  std::string candidate_;  // the Collector's last candidate entry
+  std::string candidate_;  // Append's last joined candidate, for its fingerprint
   struct CodePageOf {
     std::string declared;
     std::string lang;

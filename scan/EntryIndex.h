@@ -14,6 +14,11 @@ namespace pagetally::scan {
 // far. An open-addressed table of slot numbers into the list, emptied bucket by bucket, so
 // that a site's pages, scanned one after another by one scan, cost neither an allocation
 // per entry nor a pass over the whole table per page.
+//
+// A text is keyed by its length and its first and last kEdge bytes only: a run of tokens
+// without a delimiter hands over millions of references kilobytes long, and hashing each
+// whole cost more than all the rest of the scan. Texts are compared whole only where the
+// keys are equal.
 class EntryIndex {
  public:
   // Slots 1..kSlots of `entries` may be indexed; the texts must not change meanwhile.
@@ -22,22 +27,29 @@ class EntryIndex {
 
   void Clear();
   bool Contains(std::string_view text) const { return SlotOf(text) != 0; }
+  // Whether the text `head` followed by `tail` is indexed, without joining them.
+  bool Contains(std::string_view head, std::string_view tail) const {
+    return SlotOf(head, tail) != 0;
+  }
   // The slot of the indexed entry that equals `text`, 0 when there is none.
-  int SlotOf(std::string_view text) const;
+  int SlotOf(std::string_view text) const { return SlotOf(std::string_view(), text); }
+  int SlotOf(std::string_view head, std::string_view tail) const;
   // Adds the entry in `slot`, which Contains does not find yet.
   void Add(int slot);
+
+  // Bytes at each end of a text that its key reads.
+  static constexpr std::size_t kEdge = 32;
+  // The key of the text `head` followed by `tail`.
+  static std::uint64_t KeyOf(std::string_view head, std::string_view tail);
 
  private:
   // A power of two, at least twice kSlots: probes stay short.
   static constexpr std::size_t kBuckets = 2048;
   static_assert(kBuckets >= 2 * kSlots && (kBuckets & (kBuckets - 1)) == 0);
 
-  static std::size_t BucketOf(std::string_view text) {
-    return std::hash<std::string_view>{}(text) & (kBuckets - 1);
-  }
-
   const std::string* entries_;
   std::array<std::uint16_t, kBuckets> slots_{};  // 0 where empty
+  std::array<std::uint64_t, kBuckets> keys_{};   // the key of each filled bucket's entry
   std::vector<std::uint16_t> filled_;            // the buckets that Clear empties
 };
 
