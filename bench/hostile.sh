@@ -9,7 +9,9 @@
 #   a sparse file of 1 TiB, and 64 MiB of random bytes and of base64 text, --compressed br;
 #   one document of 18 bytes whose one page of 2.8 KB names itself by two ways that climb
 #   in and out of its folder 200 times: the work list fills with 1,000 entries of 1.4 to
-#   14 KB, each resolved several times.
+#   14 KB, each resolved several times;
+#   one document of "src=x" repeated over 16 MiB with no delimiter: each token starts a
+#   reference that runs on to the end, 3.3 M of them, nearly all turned away or duplicates.
 # A site run stays within 256 MiB at any --jobs; the compressed runs are bounded in time
 # (each file once, holes not read, what does not compress counted as it is). The pages
 # that take the HTML reader down are in bench/extended.sh.
@@ -25,9 +27,9 @@ cores=$(nproc)
 bench_folder hostile
 
 if [ -n "$quick" ]; then
-  turned=1000000 random_mib=1 big_mib=64 stream_mib=8
+  turned=1000000 random_mib=1 big_mib=64 stream_mib=8 run_mib=1
 else
-  turned=10000000 random_mib=8 big_mib=1024 stream_mib=64
+  turned=10000000 random_mib=8 big_mib=1024 stream_mib=64 run_mib=16
 fi
 
 # The site with a link to the root of the host.
@@ -60,6 +62,11 @@ mkdir -p "$data/climb/sub"
 up=$(printf '..\\sub\\%.0s' $(seq 199))
 printf 'src=%s..\\sub\\climb.htm src=%s..\\SUB\\climb.htm ' "$up" "$up" >"$data/climb/sub/climb.htm"
 printf 'src=sub/climb.htm ' >"$data/climb/doc.html"
+# The run of tokens without a delimiter.
+mkdir -p "$data/undelimited"
+awk -v n="$(((run_mib << 20) / 5 * 5))" \
+  'BEGIN { s = "src=x"; while (length(s) < n) s = s s; printf "%s", substr(s, 1, n) }' \
+  >"$data/undelimited/run.html"
 for f in sparse.bin random.bin base64.txt; do printf '<img src="%s">\n' "$f" >"$data/streams/${f%.*}.html"; done
 sync
 
@@ -106,3 +113,5 @@ row "--compressed br, $stream_mib MiB of base64 text" 1 0 \
   "$report" --lang English --compressed br "$data/streams/base64.html"
 row "a document climbing to 1,000 entries of up to 14 KB" 1 0 \
   "$report" --lang English "$data/climb/doc.html"
+row "one document of $run_mib MiB of src=x without a delimiter" 1 0 \
+  "$report" --lang English "$data/undelimited/run.html"
