@@ -9,6 +9,7 @@
 
 #include "platform/fs/FileHead.h"
 #include "platform/fs/LookupSession.h"
+#include "platform/fs/SharedFirstLooks.h"
 #include "scan/DocumentScan.h"
 #include "scan/UnreadResultList.h"
 #include "site/PulledFileTable.h"
@@ -20,10 +21,17 @@
 namespace pagetally::site {
 namespace {
 
+// What the first looks at the site's files that the workers share may hold: some tens of
+// thousands of files.
+constexpr std::size_t kFirstLooksBytes = std::size_t{4} << 20;
+
 // What the site's workers share.
 struct SharedTables {
   SharedTables(std::uint64_t memoryBytes, bool keepDrivePaths)
-      : files(keepDrivePaths), memory(memoryBytes), texts(&memory) {
+      : files(keepDrivePaths),
+        memory(memoryBytes),
+        texts(&memory),
+        firstLooks(kFirstLooksBytes, [this](std::size_t bytes) { return memory.TryKeep(bytes); }) {
     readings.byRules.ShareMemory(&memory);
     readings.byClassicRules.ShareMemory(&memory);
   }
@@ -33,6 +41,8 @@ struct SharedTables {
   scan::MemoryBudget memory;
   refs::SharedReadings readings;  // each distinct file is read once for the whole site
   EntryTexts texts;               // the pages' long absent entries, each text once
+  // Each shared file is looked at once for the whole site, not once per worker.
+  fs::SharedFirstLooks firstLooks;
 };
 
 // What one worker's lookup session may hold before it starts afresh. Pages of one site
@@ -48,6 +58,7 @@ class Worker {
   Worker(std::unique_ptr<fs::FileSystem> fileSystem, const SiteScanOptions& options,
          SharedTables& shared)
       : fs_(std::move(fileSystem)), options_(options), shared_(shared) {
+    fs_->ShareFirstLooks(&shared_.firstLooks);
     MakeScan();
     session_.emplace(*fs_, shared_.memory, kWorkerSessionBytes);
   }
