@@ -265,6 +265,23 @@ void SettlePlaces(SitePage& page, std::vector<std::uint32_t>* sent, const Pulled
 constexpr std::size_t kMostPagesInARun = 16;
 constexpr std::size_t kRunsPerWorker = 8;
 
+// Where each run of pages that a worker takes at once starts, and the end. Pages next to
+// each other in the list mostly share their folder and many of their files, which a
+// worker that takes a few of them in a row finds in its session and in its core's caches.
+// The runs shorten as the pages left run out, down to single pages, so that the workers
+// end together: a run of long pages taken last would keep the others waiting.
+std::vector<std::size_t> RunStarts(std::size_t pages, unsigned workers) {
+  std::vector<std::size_t> starts;
+  starts.reserve(pages / kMostPagesInARun + std::size_t{workers} * kRunsPerWorker + 2);
+  for (std::size_t at = 0; at < pages;) {
+    starts.push_back(at);
+    at += std::clamp<std::size_t>((pages - at) / (std::size_t{workers} * kRunsPerWorker), 1,
+                                  kMostPagesInARun);
+  }
+  starts.push_back(pages);
+  return starts;
+}
+
 // How many pages one task of the settling takes.
 constexpr std::size_t kPagesPerTask = 512;
 
@@ -309,24 +326,18 @@ SiteScanResult ScanSite(const std::vector<SiteDocument>& documents,
   SharedTables shared(options.memoryBytes, options.encodings.any());
   const unsigned workers = std::max(1u, options.workers);
   std::vector<std::unique_ptr<Worker>> pool(workers);
-  // Pages next to each other in the list mostly share their folder and many of their
-  // files, which a worker that takes a few of them in a row finds in its session and in
-  // its core's caches; the runs stay short enough that every worker gets many of them.
-  const std::size_t run = std::clamp<std::size_t>(
-      documents.size() / (std::size_t{workers} * kRunsPerWorker), 1, kMostPagesInARun);
+  const std::vector<std::size_t> runs = RunStarts(documents.size(), workers);
   const auto scanRun = [&](unsigned worker, std::size_t task) {
     // Each worker makes its own file system on its own thread, when it first has work.
     if (!pool[worker]) {
       if (worker != 0) WidenThreadArena();  // the calling thread's arena is grown already
       pool[worker] = std::make_unique<Worker>(makeFileSystem(), options, shared);
     }
-    const std::size_t end = std::min(documents.size(), (task + 1) * run);
-    for (std::size_t index = task * run; index < end; ++index) {
+    for (std::size_t index = runs[task]; index < runs[task + 1]; ++index) {
       scanned[index] = pool[worker]->Scan(documents[index], sent.empty() ? nullptr : &sent[index]);
     }
   };
-  RunOnWorkers((documents.size() + run - 1) / run, workers, scanRun,
-               [&](unsigned worker) { pool[worker].reset(); });
+  RunOnWorkers(runs.size() - 1, workers, scanRun, [&](unsigned worker) { pool[worker].reset(); });
   SiteScanResult site;
   PulledFileTable::Settled settled = Settle(shared, scanned, sent, workers, options.fileFacts);
   site.files = std::move(settled.files);
