@@ -5,13 +5,13 @@
 #include <mutex>
 #include <optional>
 #include <span>
-#include <unordered_map>
 
 #include "platform/fs/FileHead.h"
 #include "platform/fs/LookupSession.h"
 #include "platform/fs/SharedFirstLooks.h"
 #include "scan/DocumentScan.h"
 #include "scan/UnreadResultList.h"
+#include "site/KnownPlaces.h"
 #include "site/PulledFileTable.h"
 #include "site/ReturnFreedMemory.h"
 #include "site/SiteTransfers.h"
@@ -141,13 +141,13 @@ class Worker {
   // is asked for once and not kept.
   std::uint32_t PlaceOf(const scan::EntryRecord& record, int slot, bool* added) {
     if (slot > 1) {
-      if (const auto known = places_.find(record.hostPath); known != places_.end()) {
+      if (const std::optional<std::uint32_t> known = places_.Find(record.hostPath)) {
         *added = false;
-        return known->second;
+        return *known;
       }
     }
     const std::uint32_t place = shared_.files.PlaceOf(record, added, slot == 1);
-    if (slot > 1 && places_.size() < kKeptPlaces) places_.emplace(record.hostPath, place);
+    if (slot > 1) places_.Note(record.hostPath, place);
     return place;
   }
 
@@ -236,7 +236,7 @@ class Worker {
   SharedTables& shared_;
   // Places given to this worker by host path, at most kKeptPlaces of them.
   static constexpr std::size_t kKeptPlaces = 1 << 14;
-  std::unordered_map<std::string, std::uint32_t> places_;
+  KnownPlaces places_{kKeptPlaces};
   // Per file place, the last page (by pageSerial_) that pulled the file in.
   std::vector<std::uint64_t> lastPageOf_;
   std::uint64_t pageSerial_ = 0;
