@@ -199,7 +199,9 @@ bool DocumentScan::Append(std::string_view candidate) {
 namespace {
 
 bool HasWildcard(std::string_view name) {
-  return name.find_first_of("*?") != std::string_view::npos;
+  // Two searches of one byte each: find_first_of asks memchr of the set for every byte,
+  // and an absent entry can be 32 KB long.
+  return name.find('*') != std::string_view::npos || name.find('?') != std::string_view::npos;
 }
 
 }  // namespace
