@@ -112,6 +112,9 @@ void DocumentScan::ScanSize(std::string_view seekDir, std::string_view lang,
   Walk(seekDir, lang);
   givenDocument_.reset();
   Report(seekDir, lang, results);
+  // The document is no other page's: a session that outlives this scan keeps what the
+  // pages share, not every page it has seen.
+  if (!awayFromSeekDir_) fs_.ForgetInSession(document);
 }
 
 bool DocumentScan::EntryExists(std::string_view entry) const {

@@ -75,6 +75,10 @@ class FolderIndexCache {
     return known != files_.end() && known->second.shown;
   }
   void NoteShownFile(std::string hostPath, std::optional<StatedFile> stated = std::nullopt);
+  // Forgets what was found of the file at `hostPath`, as if it had not been looked at.
+  void ForgetFile(const std::string& hostPath) {
+    if (files_.erase(hostPath) > 0) bytes_ -= EntryBytes(hostPath.size());
+  }
 
   // What the session's first stat of a regular file saw, so that opening and measuring it
   // need not look again; none when it has not been looked at yet.

@@ -223,6 +223,23 @@ std::optional<SeenFile> LinuxFileSystem::SeenInSession(std::string_view name) co
   return SeenFile{stated->identity, seenHost_, std::string_view()};
 }
 
+void LinuxFileSystem::ForgetInSession(std::string_view name) const {
+  if (!answers_) return;
+  const SessionAnswers::Directory* here = nullptr;
+  AskedHere(name, &here);
+  if (here != nullptr) answers_->ForgetAsked(*here, name);
+  const std::string* key = AnswerKey(name);
+  SessionAnswers::Name* known = key != nullptr ? answers_->FindName(*key) : nullptr;
+  if (known == nullptr) return;
+  // The host path is the answer's own: it goes with the answer.
+  const std::string host = known->host;
+  if (!answers_->ForgetName(*key) || host.empty()) return;
+  session_->ForgetFile(host);
+  if (const auto drivePath = drivePaths_.find(host); drivePath != drivePaths_.end()) {
+    drivePaths_.erase(drivePath);
+  }
+}
+
 FsResult<std::string> LinuxFileSystem::ResolveFilePath(std::string_view name) const {
   FsResult<std::string> host = ResolveSingleFile(name);
   if (!host) return host.error;

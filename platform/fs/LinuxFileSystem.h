@@ -83,6 +83,7 @@ class LinuxFileSystem final : public FileSystem {
 
   void BeginLookupSession() override;
   void EndLookupSession() override;
+  void ForgetInSession(std::string_view name) const override;
   std::size_t LookupSessionBytes() const override;
 
  private:

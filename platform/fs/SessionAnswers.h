@@ -29,6 +29,7 @@ class SessionAnswers {
     std::string host;
     std::string drivePath;  // host's drive path, empty until asked for
     StatedFile file;
+    std::uint32_t askedFrom = 0;  // the directories whose `asked` point here
   };
   struct TextHash {
     using is_transparent = void;
@@ -62,6 +63,9 @@ class SessionAnswers {
   }
   // The answer of `key`, added empty when there is none; it stays where it is.
   Name& NoteName(const std::string& key);
+  // Drops the answer of `key` unless a directory's `asked` still points to it. Returns
+  // whether it went.
+  bool ForgetName(const std::string& key);
   // Counts what an answer's text added.
   void CountText(std::size_t bytes) { bytes_ += bytes; }
 
@@ -90,6 +94,8 @@ class SessionAnswers {
     return known == directory.asked.end() ? nullptr : known->second;
   }
   void NoteAsked(const Directory& directory, std::string_view text, Name* name);
+  // Drops what NoteAsked kept of `text` asked from `directory`.
+  void ForgetAsked(const Directory& directory, std::string_view text);
 
   bool RootSeen(char drive) const;
   void NoteRoot(char drive) { roots_.push_back(drive); }
