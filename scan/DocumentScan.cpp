@@ -175,7 +175,8 @@ bool DocumentScan::ReleaseLongEntries() {
 }
 
 bool DocumentScan::Append(std::string_view candidate) {
-  if (stored_.Contains(candidate)) return false;
+  std::size_t free = 0;
+  if (stored_.Contains(candidate, &free)) return false;
   if (iSrc == kWorkListCapacity) {
     turnedAwayHashes_.Add(std::hash<std::string_view>{}(candidate));
     turnedAway = turnedAwayHashes_.count();
@@ -186,7 +187,7 @@ bool DocumentScan::Append(std::string_view candidate) {
   // The slot's texts keep their buffers from the last scan: a site's pages fill the same
   // slots page after page.
   srcList[iSrc].assign(candidate);
-  stored_.Add(iSrc);
+  stored_.AddAt(free, iSrc);
   EntryRecord& record = records_[static_cast<std::size_t>(iSrc)];
   ResetKeepingBuffers(record);
   record.entry = srcList[iSrc];

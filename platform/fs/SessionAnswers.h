@@ -11,6 +11,7 @@
 
 #include "platform/fs/DrivePath.h"
 #include "platform/fs/StatedFile.h"
+#include "platform/fs/TextHash.h"
 
 namespace pagetally::fs {
 
@@ -30,12 +31,6 @@ class SessionAnswers {
     std::string drivePath;  // host's drive path, empty until asked for
     StatedFile file;
     std::uint32_t askedFrom = 0;  // the directories whose `asked` point here
-  };
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const {
-      return std::hash<std::string_view>{}(text);
-    }
   };
   // Where a change of directory led.
   struct Directory {
@@ -109,8 +104,8 @@ class SessionAnswers {
   // of a trailing separator.
   const std::string& Extend(std::string_view relative);
 
-  std::unordered_map<std::string, Name> names_;
-  std::unordered_map<std::string, Directory> directories_;
+  std::unordered_map<std::string, Name, TextHash, std::equal_to<>> names_;
+  std::unordered_map<std::string, Directory, TextHash, std::equal_to<>> directories_;
   std::array<const Directory*, 26> current_{};  // by drive letter, a to z
   std::unordered_map<std::string, const Directory*, TextHash, std::equal_to<>> directoryTexts_;
   std::vector<char> roots_;  // drives whose root was there
