@@ -37,6 +37,11 @@ bool IsShownEntry(const std::string& hostDirectory, std::string_view name, Entry
   return IsShownAt(JoinHost(hostDirectory, name), name, kind, followed, true);
 }
 
+bool IsShownEntryAt(const std::string& hostPath, std::string_view name, EntryKind kind,
+                    struct stat* followed) {
+  return IsShownAt(hostPath, name, kind, followed, true);
+}
+
 bool IsShownFileLookedAtOnce(const std::string& hostPath, std::string_view name,
                              struct stat* followed) {
   return IsShownAt(hostPath, name, EntryKind::File, followed, false);

@@ -88,13 +88,12 @@ FsResult<bool> LinuxFileSystem::FindFileUncached(std::string_view nameOrPattern)
 }
 
 bool LinuxFileSystem::IsShownFileAsSpelt(const ParsedPath& path, FolderIndexCache& indexes) const {
-  const std::string directory = DirectHostPath(path, path.components.size() - 1);
-  if (directory.empty()) return false;
-  std::string file = JoinHost(directory, path.components.back());
+  std::string file = DirectHostPath(path, path.components.size());
+  if (file.empty()) return false;
   // The search, the opening and the measuring of one entry ask the same question.
   if (indexes.IsKnownShownFile(file)) return true;
   struct stat info;
-  if (!IsShownEntry(directory, path.components.back(), EntryKind::File, &info)) return false;
+  if (!IsShownEntryAt(file, path.components.back(), EntryKind::File, &info)) return false;
   indexes.NoteShownFile(std::move(file), StatedOf(info));
   return true;
 }

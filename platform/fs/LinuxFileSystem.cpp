@@ -172,8 +172,16 @@ FsResult<std::string> LinuxFileSystem::DriveHostRoot(const ParsedPath& parsed) c
 std::string LinuxFileSystem::DirectHostPath(const ParsedPath& parsed, std::size_t count) const {
   const DriveState* drive = FindDrive(parsed.drive);
   if (drive == nullptr || drive->root.mustBeMounted) return std::string();
-  std::string path = drive->root.hostRoot;
-  for (std::size_t i = 0; i < count; ++i) path = JoinHost(path, parsed.components[i]);
+  // JoinHost of each component in turn, built in place: each entry asks for it.
+  std::size_t size = drive->root.hostRoot.size();
+  for (std::size_t i = 0; i < count; ++i) size += parsed.components[i].size() + 1;
+  std::string path;
+  path.reserve(size);
+  path = drive->root.hostRoot;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (path.empty() || path.back() != '/') path += '/';
+    path += parsed.components[i];
+  }
   return path;
 }
 
