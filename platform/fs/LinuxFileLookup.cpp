@@ -49,16 +49,23 @@ FsResult<bool> LinuxFileSystem::FindFile(std::string_view nameOrPattern) const {
     return known->found == 1;
   }
   std::string asked = *key;
-  const FsResult<bool> found = FindFileUncached(nameOrPattern);
+  std::string host;
+  const FsResult<bool> found = FindFileUncached(nameOrPattern, &host);
   if (found) {
     SessionAnswers::Name& answer = answers_->NoteName(asked);
     answer.found = found.value ? 1 : 0;
+    if (!host.empty() && !answer.resolved) {
+      answers_->CountText(host.size());
+      answer.resolved = true;
+      answer.host = std::move(host);
+    }
     if (here != nullptr) answers_->NoteAsked(*here, nameOrPattern, &answer);
   }
   return found;
 }
 
-FsResult<bool> LinuxFileSystem::FindFileUncached(std::string_view nameOrPattern) const {
+FsResult<bool> LinuxFileSystem::FindFileUncached(std::string_view nameOrPattern,
+                                                 std::string* spelt) const {
   FsResult<ParsedPath> parsed = Parse(nameOrPattern);
   if (!parsed) return parsed.error;
   const ParsedPath& path = parsed.value;
@@ -70,8 +77,12 @@ FsResult<bool> LinuxFileSystem::FindFileUncached(std::string_view nameOrPattern)
   const std::string& last = path.components.back();
   FolderIndexCache local;
   FolderIndexCache& indexes = Indexes(local);
-  // A shown file spelt as on disk: once it is there, its directory is too.
-  if (!HasWildcards(last) && IsShownFileAsSpelt(path, indexes)) return true;
+  // A shown file spelt as on disk: once it is there, its directory is too. No component
+  // holds a wildcard then, and it is the one file that the name denotes.
+  if (!HasWildcards(last) && IsShownFileAsSpelt(path, indexes)) {
+    if (spelt != nullptr) *spelt = DirectHostPath(path, path.components.size());
+    return true;
+  }
   FsResult<std::string> root = DriveHostRoot(path);
   if (!root) return root.error;
   const FsResult<HostLocation> found =

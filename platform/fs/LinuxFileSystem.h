@@ -157,7 +157,10 @@ class LinuxFileSystem final : public FileSystem {
   SessionAnswers::Name* AskedHere(std::string_view text,
                                   const SessionAnswers::Directory** here) const;
   FsError ChangeDirectoryUncached(std::string_view path);
-  FsResult<bool> FindFileUncached(std::string_view nameOrPattern) const;
+  // `spelt`, when given, receives the host path of the file found where it is spelt as on
+  // disk: what ResolveSingleFile answers for the same name.
+  FsResult<bool> FindFileUncached(std::string_view nameOrPattern,
+                                  std::string* spelt = nullptr) const;
   FsResult<std::string> ResolveSingleFileUncached(std::string_view name) const;
   // The session's answer for the one file that `name` denotes, resolved now if need be;
   // null outside a session, and when it cannot be resolved (then `error` says why, or
