@@ -25,11 +25,12 @@ using linux_parts::WildcardIn;
 
 SessionAnswers::Name* LinuxFileSystem::AskedHere(std::string_view text,
                                                  const SessionAnswers::Directory** here) const {
-  // Texts relative to the current directory: a walk asks each file by its name from the
-  // file's own directory, which all the pages of a site that pull it in share, and by the
-  // entry as written from the page's folder, which the pages of that folder share.
+  // Only names of the current directory itself: a walk asks each file by its name from the
+  // file's own directory, which all the pages of a site that pull it in share. A longer
+  // relative text is asked from one page's folder, by a few pages at most.
   *here = nullptr;
-  if (!answers_ || text.empty() || IsSeparator(text.front()) || DriveLetterPrefix(text) != 0) {
+  if (!answers_ || DriveLetterPrefix(text) != 0 ||
+      std::any_of(text.begin(), text.end(), IsSeparator)) {
     return nullptr;
   }
   *here = answers_->Current(current_);

@@ -234,23 +234,11 @@ FsError LinuxFileSystem::ChangeDirectory(std::string_view path) {
       return FsError::None;
     }
   }
-  // An entry's directory part, asked from the page's folder again and again.
-  const SessionAnswers::Directory* from = nullptr;
-  if (answers_ && !path.empty() && !IsSeparator(path.front()) && !NamesDrive(path)) {
-    from = answers_->Current(current_);
-    if (from != nullptr) {
-      if (const SessionAnswers::Directory* known = answers_->FindMove(*from, path)) {
-        MoveTo(*known);
-        return FsError::None;
-      }
-    }
-  }
   const std::string* key = AnswerKey(path);
   if (key == nullptr) return ChangeDirectoryUncached(path);
   if (const SessionAnswers::Directory* known = answers_->FindDirectory(*key)) {
     MoveTo(*known);
     if (fromRoot) answers_->NoteDirectoryText(path, known);
-    if (from != nullptr) answers_->NoteMove(*from, path, known);
     return FsError::None;
   }
   // The key names the text from where it was asked; the change below moves both.
@@ -260,10 +248,9 @@ FsError LinuxFileSystem::ChangeDirectory(std::string_view path) {
   if (changed == FsError::None) {
     const DriveState* drive = FindDrive(letter);
     const SessionAnswers::Directory* noted =
-        answers_->NoteDirectory(std::move(asked), {drive->letter, CurrentOf(*drive), {}, {}, {}});
+        answers_->NoteDirectory(std::move(asked), {drive->letter, CurrentOf(*drive), {}, {}});
     answers_->SetCurrent(drive->letter, noted);
     if (fromRoot) answers_->NoteDirectoryText(path, noted);
-    if (from != nullptr) answers_->NoteMove(*from, path, noted);
   }
   return changed;
 }

@@ -77,10 +77,6 @@ void SessionAnswers::NoteDirectoryText(std::string_view text, const Directory* d
   }
 }
 
-void SessionAnswers::NoteMove(const Directory& from, std::string_view text, const Directory* to) {
-  if (from.movedTo.try_emplace(std::string(text), to).second) bytes_ += text.size() + kEntryBytes;
-}
-
 const SessionAnswers::Directory* SessionAnswers::Current(char drive) const {
   return drive >= 'a' && drive <= 'z' ? current_[static_cast<std::size_t>(drive - 'a')] : nullptr;
 }

@@ -40,8 +40,6 @@ class SessionAnswers {
     // The answers of relative texts asked while this was its drive's current directory,
     // by the text as asked: a scan asks the same entries from the same directories.
     mutable std::unordered_map<std::string, Name*, TextHash, std::equal_to<>> asked;
-    // Where changes by relative texts from here led, by the text as asked.
-    mutable std::unordered_map<std::string, const Directory*, TextHash, std::equal_to<>> movedTo;
   };
 
   // The key of the path that `relative` names on `drive` (without its drive letter),
@@ -80,12 +78,6 @@ class SessionAnswers {
     return known == directoryTexts_.end() ? nullptr : known->second;
   }
   void NoteDirectoryText(std::string_view text, const Directory* directory);
-  // Where a change by the relative `text` from `from` led, null when not noted.
-  const Directory* FindMove(const Directory& from, std::string_view text) const {
-    const auto known = from.movedTo.find(text);
-    return known == from.movedTo.end() ? nullptr : known->second;
-  }
-  void NoteMove(const Directory& from, std::string_view text, const Directory* to);
 
   // The directory that the session knows to be `drive`'s current one, null when it does
   // not know: only a change that the session answered or noted sets one.
