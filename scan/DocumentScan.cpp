@@ -6,6 +6,7 @@
 
 #include "platform/fs/LookupSession.h"
 #include "scan/DeclaredCharset.h"
+#include "scan/EntrySplit.h"
 
 namespace pagetally::scan {
 
@@ -101,6 +102,7 @@ void DocumentScan::ScanSize(std::string_view seekDir, std::string_view lang,
                             std::string_view document, ResultList& results) {
   // Every folder that the scan looks into is read once, however many entries name it.
   const fs::LookupSession session(fs_);
+  seekDir_.assign(seekDir);
   Seed(document);
   Walk(seekDir, lang);
   givenDocument_.reset();
@@ -122,6 +124,7 @@ void DocumentScan::Seed(std::string_view document) {
   stored_.Add(1);
   links_.clear();
   walked_.reset();
+  walkedSeen_.reset();
   turnedAwayHashes_.Clear();
   turnedAway = 0;
   turnedAwayPastLimit = false;
@@ -175,6 +178,7 @@ void DocumentScan::Walk(std::string_view seekDir, std::string_view lang) {
       Tell(WalkedEntry::Outcome::DirectoryFailed);
       continue;
     }
+    if (WalkAsOther(seekDir, lang, collector)) continue;
     const std::optional<std::string_view> name = FoundName(iAll);
     if (!name) {
       Tell(WalkedEntry::Outcome::NotFound);
@@ -185,19 +189,9 @@ void DocumentScan::Walk(std::string_view seekDir, std::string_view lang) {
       Tell(WalkedEntry::Outcome::DirectoryFailed);
       continue;
     }
-    KeepEntryPrefix(seekDir, iAll, *name);
-    records_[static_cast<std::size_t>(iAll)].foundThroughCodePage =
-        name->data() != srcList[iAll].data();
     const int firstFound = iSrc + 1;
     const std::size_t firstLink = links_.size();
-    ScannedFile scanned{fileName, records_[static_cast<std::size_t>(iAll)].rule, fullFilePath,
-                        fullFilePath};
-    const int referrer = records_[static_cast<std::size_t>(iAll)].referrer;
-    std::string& addressFolder = addressFolder_[static_cast<std::size_t>(iAll)];
-    addressFolder = referrer > 0 && scanner_.IsIncluded(scanned)
-                        ? addressFolder_[static_cast<std::size_t>(referrer)]
-                        : fullFilePath;
-    scanned.addressFolder = addressFolder;
+    const ScannedFile scanned = FileOfEntry(seekDir, *name);
     std::string declared;
     std::uint64_t length = 0;
     // A file whose bytes this scan, or another of its run, has read already is neither
@@ -223,17 +217,69 @@ void DocumentScan::Walk(std::string_view seekDir, std::string_view lang) {
       // The document itself is no other page's.
       declared = readFiles_.Read(*file.file, scanned, scanner_, collector, iAll > 1);
     }
-    walked_.set(static_cast<std::size_t>(iAll));
-    walkedLength_[static_cast<std::size_t>(iAll)] = length;
-    const std::string& codePage =
-        nameCodePage_.empty() ? CodePageFor(declared, lang) : nameCodePage_;
-    for (int found = firstFound; found <= iSrc; ++found) {
-      records_[static_cast<std::size_t>(found)].codePage = codePage;
+    if (seen) {
+      walkedSeen_.set(static_cast<std::size_t>(iAll));
+      walkedIdentity_[static_cast<std::size_t>(iAll)] = seen->identity;
     }
-    for (std::size_t link = firstLink; link < links_.size(); ++link) {
-      links_[link].codePage = codePage;
-    }
+    FinishWalked(firstFound, firstLink, declared, length, lang);
   }
+}
+
+ScannedFile DocumentScan::FileOfEntry(std::string_view seekDir, std::string_view name) {
+  KeepEntryPrefix(seekDir, iAll, name);
+  EntryRecord& record = records_[static_cast<std::size_t>(iAll)];
+  record.foundThroughCodePage = name.data() != srcList[iAll].data();
+  ScannedFile scanned{fileName, record.rule, fullFilePath, fullFilePath};
+  std::string& addressFolder = addressFolder_[static_cast<std::size_t>(iAll)];
+  addressFolder = record.referrer > 0 && scanner_.IsIncluded(scanned)
+                      ? addressFolder_[static_cast<std::size_t>(record.referrer)]
+                      : fullFilePath;
+  scanned.addressFolder = addressFolder;
+  return scanned;
+}
+
+void DocumentScan::FinishWalked(int firstFound, std::size_t firstLink, std::string_view declared,
+                                std::uint64_t length, std::string_view lang) {
+  walked_.set(static_cast<std::size_t>(iAll));
+  walkedLength_[static_cast<std::size_t>(iAll)] = length;
+  const std::string& codePage = nameCodePage_.empty() ? CodePageFor(declared, lang) : nameCodePage_;
+  for (int found = firstFound; found <= iSrc; ++found) {
+    records_[static_cast<std::size_t>(found)].codePage = codePage;
+  }
+  for (std::size_t link = firstLink; link < links_.size(); ++link) {
+    links_[link].codePage = codePage;
+  }
+}
+
+bool DocumentScan::WalkAsOther(std::string_view seekDir, std::string_view lang,
+                               Collector& collector) {
+  // The document comes from the bytes given for it.
+  if (other_ == nullptr || iAll == 1 || other_->seekDir_ != seekDir) return false;
+  const std::string& entry = srcList[iAll];
+  const auto theirs = static_cast<std::size_t>(other_->stored_.SlotOf(entry));
+  // The same text from the same folder, found as it stands and used: in the same session
+  // this walk's search, directory change and look would see the same file.
+  if (theirs == 0 || !other_->walkedSeen_.test(theirs) ||
+      other_->records_[theirs].foundThroughCodePage ||
+      other_->records_[theirs].state != EntryState::Found) {
+    return false;
+  }
+  SplitEntryFields(seekDir, entry);
+  const int firstFound = iSrc + 1;
+  const std::size_t firstLink = links_.size();
+  const ScannedFile scanned = FileOfEntry(seekDir, entry);
+  const fs::FileIdentity& identity = other_->walkedIdentity_[theirs];
+  const KeptReferences* known = readFiles_.Known(identity, scanned, scanner_, collector);
+  if (known == nullptr) return false;
+  EntryRecord& record = records_[static_cast<std::size_t>(iAll)];
+  record.drivePath.assign(other_->records_[theirs].drivePath);
+  record.hostPath.assign(other_->records_[theirs].hostPath);
+  Tell(WalkedEntry::Outcome::Read, fs::FsError::None, identity.size);
+  known->GiveTo(collector);
+  walkedSeen_.set(static_cast<std::size_t>(iAll));
+  walkedIdentity_[static_cast<std::size_t>(iAll)] = identity;
+  FinishWalked(firstFound, firstLink, known->declaredCharset, identity.size, lang);
+  return true;
 }
 
 const std::string& DocumentScan::CodePageFor(std::string_view declared, std::string_view lang) {

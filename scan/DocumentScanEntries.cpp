@@ -20,14 +20,18 @@ bool DocumentScan::EntryExists(std::string_view entry) const {
 }
 
 bool DocumentScan::SplitEntry(std::string_view seekDir, std::string_view entry) {
+  return !SplitEntryFields(seekDir, entry) || fs_.ChangeDirectory(dirName) == fs::FsError::None;
+}
+
+bool DocumentScan::SplitEntryFields(std::string_view seekDir, std::string_view entry) {
   // Copies into the fields keep their buffers from entry to entry, as split_'s do.
   SplitEntryText(seekDir, entry, split_);
   iSL = split_.iSL;
   fullFilePath = split_.fullFilePath;
   fileName = split_.fileName;
-  if (!split_.dirName) return true;
+  if (!split_.dirName) return false;
   dirName = *split_.dirName;
-  return fs_.ChangeDirectory(dirName) == fs::FsError::None;
+  return true;
 }
 
 bool DocumentScan::AtSeekDir(std::string_view seekDir) {
@@ -38,7 +42,9 @@ bool DocumentScan::AtSeekDir(std::string_view seekDir) {
 namespace {
 
 bool HasWildcard(std::string_view name) {
-  return name.find_first_of("*?") != std::string_view::npos;
+  // Two searches of one byte each: find_first_of asks memchr of the set for every byte,
+  // and an absent entry can be 32 KB long.
+  return name.find('*') != std::string_view::npos || name.find('?') != std::string_view::npos;
 }
 
 }  // namespace

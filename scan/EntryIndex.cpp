@@ -8,13 +8,13 @@ void EntryIndex::Clear() {
   filled_.clear();
 }
 
-bool EntryIndex::Contains(std::string_view text, std::size_t* free) const {
+int EntryIndex::SlotOf(std::string_view text, std::size_t* free) const {
   std::size_t bucket = BucketOf(text);
   for (; slots_[bucket] != 0; bucket = (bucket + 1) & (kBuckets - 1)) {
-    if (entries_[slots_[bucket]] == text) return true;
+    if (entries_[slots_[bucket]] == text) return slots_[bucket];
   }
   if (free != nullptr) *free = bucket;
-  return false;
+  return 0;
 }
 
 void EntryIndex::Add(int slot) {

@@ -24,7 +24,12 @@ class EntryIndex {
 
   void Clear();
   // Whether `text` is indexed; when not, `*free` (if given) is where AddAt puts it.
-  bool Contains(std::string_view text, std::size_t* free = nullptr) const;
+  bool Contains(std::string_view text, std::size_t* free = nullptr) const {
+    return SlotOf(text, free) != 0;
+  }
+  // The slot of the indexed entry that equals `text`, 0 when there is none; then `*free`
+  // (if given) is where AddAt puts it.
+  int SlotOf(std::string_view text, std::size_t* free = nullptr) const;
   // Adds the entry in `slot`, which Contains does not find yet.
   void Add(int slot);
   // The same at `free`, which Contains gave for that entry's text with nothing added since:
