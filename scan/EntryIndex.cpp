@@ -8,19 +8,24 @@ void EntryIndex::Clear() {
   filled_.clear();
 }
 
-int EntryIndex::SlotOf(std::string_view text) const {
-  for (std::size_t bucket = BucketOf(text); slots_[bucket] != 0;
-       bucket = (bucket + 1) & (kBuckets - 1)) {
+int EntryIndex::SlotOf(std::string_view text, std::size_t* free) const {
+  std::size_t bucket = BucketOf(text);
+  for (; slots_[bucket] != 0; bucket = (bucket + 1) & (kBuckets - 1)) {
     if (entries_[slots_[bucket]] == text) return slots_[bucket];
   }
+  if (free != nullptr) *free = bucket;
   return 0;
 }
 
 void EntryIndex::Add(int slot) {
   std::size_t bucket = BucketOf(entries_[slot]);
   while (slots_[bucket] != 0) bucket = (bucket + 1) & (kBuckets - 1);
-  slots_[bucket] = static_cast<std::uint16_t>(slot);
-  filled_.push_back(static_cast<std::uint16_t>(bucket));
+  AddAt(bucket, slot);
+}
+
+void EntryIndex::AddAt(std::size_t free, int slot) {
+  slots_[free] = static_cast<std::uint16_t>(slot);
+  filled_.push_back(static_cast<std::uint16_t>(free));
 }
 
 }  // namespace pagetally::scan

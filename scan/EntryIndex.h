@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/fs/TextHash.h"
+
 namespace pagetally::scan {
 
 // The duplicate test of a work list: whether a text equals one of the entries indexed so
@@ -21,11 +23,18 @@ class EntryIndex {
   explicit EntryIndex(const std::string* entries) : entries_(entries) {}
 
   void Clear();
-  bool Contains(std::string_view text) const { return SlotOf(text) != 0; }
-  // The slot of the indexed entry that equals `text`, 0 when there is none.
-  int SlotOf(std::string_view text) const;
+  // Whether `text` is indexed; when not, `*free` (if given) is where AddAt puts it.
+  bool Contains(std::string_view text, std::size_t* free = nullptr) const {
+    return SlotOf(text, free) != 0;
+  }
+  // The slot of the indexed entry that equals `text`, 0 when there is none; then `*free`
+  // (if given) is where AddAt puts it.
+  int SlotOf(std::string_view text, std::size_t* free = nullptr) const;
   // Adds the entry in `slot`, which Contains does not find yet.
   void Add(int slot);
+  // The same at `free`, which Contains gave for that entry's text with nothing added since:
+  // the text is not hashed again.
+  void AddAt(std::size_t free, int slot);
 
  private:
   // A power of two, at least twice kSlots: probes stay short.
@@ -33,7 +42,7 @@ class EntryIndex {
   static_assert(kBuckets >= 2 * kSlots && (kBuckets & (kBuckets - 1)) == 0);
 
   static std::size_t BucketOf(std::string_view text) {
-    return std::hash<std::string_view>{}(text) & (kBuckets - 1);
+    return static_cast<std::size_t>(fs::HashText(text)) & (kBuckets - 1);
   }
 
   const std::string* entries_;

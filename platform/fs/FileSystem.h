@@ -279,6 +279,11 @@ class FileSystem {
   // Sessions nest; LookupSession opens one for a scope.
   virtual void BeginLookupSession() {}
   virtual void EndLookupSession() {}
+  // Tells the open session that `name`, a bare name in the current directory, is not
+  // asked for again in it (a site's page once its scan is done): what the session keeps
+  // of that name and its file may go, so that a session kept from page to page holds what
+  // the pages share. A later question about it is answered afresh.
+  virtual void ForgetInSession(std::string_view name) const { static_cast<void>(name); }
   // About how many bytes the open session's caches hold; 0 when none is open or where the
   // file system keeps none. A session that spans many scans is renewed past a bound.
   virtual std::size_t LookupSessionBytes() const { return 0; }

@@ -130,12 +130,12 @@ bool LinuxFileSystem::IsListedFileShown(std::string_view directory, std::string_
   FolderIndexCache& indexes = Indexes(local);
   const FsResult<HostLocation> location =
       ResolveDirectory(parsed.value, parsed.value.components.size(), indexes);
+  if (!location) return false;
+  std::string file = JoinHost(location.value.hostPath, name);
   struct stat info;
-  if (!location || !IsShownEntry(location.value.hostPath, name, EntryKind::File, &info)) {
-    return false;
-  }
+  if (!IsShownFileLookedAtOnce(file, name, &info)) return false;
   // A scan of the same file in this session then asks the file system nothing more.
-  indexes.NoteShownFile(JoinHost(location.value.hostPath, name), StatedOf(info));
+  indexes.NoteShownFile(std::move(file), StatedOf(info));
   return true;
 }
 

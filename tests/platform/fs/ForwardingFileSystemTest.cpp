@@ -155,6 +155,7 @@ class RecordingFileSystem final : public fs::FileSystem {
   }
   void BeginLookupSession() override { Note("BeginLookupSession"); }
   void EndLookupSession() override { Note("EndLookupSession"); }
+  void ForgetInSession(std::string_view name) const override { Note("ForgetInSession", name); }
   std::size_t LookupSessionBytes() const override {
     Note("LookupSessionBytes");
     return 4242;
@@ -245,6 +246,11 @@ const std::vector<Call>& EveryCall() {
       {"EndLookupSession", "EndLookupSession",
        [](F& f) {
          f.EndLookupSession();
+         return true;
+       }},
+      {"ForgetInSession", "ForgetInSession a",
+       [](F& f) {
+         f.ForgetInSession("a");
          return true;
        }},
       {"LookupSessionBytes", "LookupSessionBytes",
