@@ -38,7 +38,7 @@ int FinishOutput(std::ostream& out, std::ostream& err, int status) {
 }  // namespace
 
 int ReportMain(const std::vector<std::string_view>& args, std::ostream& out, std::ostream& err,
-               bool progressOnTerminal) {
+               bool progressOnTerminal, bool leaveToExit) {
   const auto fileSystem = HostFileSystem();
   const WithConfig withConfig = ArgumentsWithConfig(args, *fileSystem);
   if (!withConfig.error.empty()) return UsageError(err, withConfig.error);
@@ -55,8 +55,8 @@ int ReportMain(const std::vector<std::string_view>& args, std::ostream& out, std
 #if PAGETALLY_WITH_SITE
   if (parsed.arguments.site) {
     const site::FileSystemFactory perWorker = [] { return HostFileSystem(); };
-    return FinishOutput(out, err,
-                        RunSiteReport(parsed.arguments, *fileSystem, perWorker, out, err));
+    return FinishOutput(
+        out, err, RunSiteReport(parsed.arguments, *fileSystem, perWorker, out, err, leaveToExit));
   }
 #endif
   return FinishOutput(out, err,

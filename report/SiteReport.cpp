@@ -41,7 +41,7 @@ std::vector<BudgetedPage> BudgetedPages(const site::SiteScanResult& site,
 
 }  // namespace
 
-SiteReport BuildSiteReport(site::SiteScanResult site, std::string folder, std::string lang,
+SiteReport BuildSiteReport(site::SiteScanResult&& site, std::string folder, std::string lang,
                            const SiteReportOptions& options) {
   // Budgets by type read the scan's file table, which the report does not keep.
   std::vector<BudgetedPage> budgeted;

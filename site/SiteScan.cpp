@@ -295,9 +295,12 @@ SiteScanResult ScanSite(const std::vector<SiteDocument>& documents,
                         const FileSystemFactory& makeFileSystem, const SiteScanOptions& options) {
   std::vector<std::optional<SitePage>> scanned(documents.size());
   std::vector<std::vector<std::uint32_t>> sent(options.encodings.any() ? documents.size() : 0);
-  SharedTables shared(options.memoryBytes, options.encodings.any());
+  // On the heap, so that a run left to the exit can leave it there.
+  auto sharedTables = std::make_unique<SharedTables>(options.memoryBytes, options.encodings.any());
+  SharedTables& shared = *sharedTables;
   const unsigned workers = std::max(1u, options.workers);
   std::vector<std::unique_ptr<Worker>> pool(workers);
+  const bool leaveToExit = options.leaveToExit && !options.encodings.any();
   // Pages next to each other in the list mostly share their folder and many of their
   // files, which a worker that takes a few of them in a row finds in its session and in
   // its core's caches; the runs stay short enough that every worker gets many of them.
@@ -314,8 +317,10 @@ SiteScanResult ScanSite(const std::vector<SiteDocument>& documents,
       scanned[index] = pool[worker]->Scan(documents[index], sent.empty() ? nullptr : &sent[index]);
     }
   };
-  RunOnWorkers((documents.size() + run - 1) / run, workers, scanRun,
-               [&](unsigned worker) { pool[worker].reset(); });
+  RunOnWorkers((documents.size() + run - 1) / run, workers, scanRun, [&](unsigned worker) {
+    // A worker's descriptors are in its thread's own table, which goes with the thread.
+    if (!leaveToExit) pool[worker].reset();
+  });
   SiteScanResult site;
   PulledFileTable::Settled settled = Settle(shared, scanned, sent, workers, options.fileFacts);
   site.files = std::move(settled.files);
@@ -338,6 +343,10 @@ SiteScanResult ScanSite(const std::vector<SiteDocument>& documents,
     } else {
       site.pages.push_back(std::move(*page));
     }
+  }
+  if (leaveToExit) {
+    for (std::unique_ptr<Worker>& worker : pool) (void)worker.release();
+    (void)sharedTables.release();
   }
   if (options.fileFacts) {
     site.facts = std::move(settled.facts);
