@@ -163,7 +163,7 @@ void AppendPage(const site::SitePage& page, const SiteReport& model, std::string
 
 // How many pages ahead their documents are asked for: heaviest first, they lie all over
 // the listing, and the memory's answers then overlap instead of coming one by one.
-constexpr std::size_t kLookAhead = 16;
+constexpr std::size_t kLookAhead = 8;
 
 // The site's pages as WriteList writes a list, in one write.
 void WritePages(const SiteReport& model, std::ostream& out) {

@@ -17,6 +17,9 @@ std::string ShownFromFolder(const std::string& hostPath, const std::string& fold
 
 namespace {
 
+// How many pages ahead the report's loops ask memory for them.
+constexpr std::size_t kLookAhead = 8;
+
 // Each page's files by type, in the column that the budgets are checked on.
 std::vector<BudgetedPage> BudgetedPages(const site::SiteScanResult& site,
                                         transfer::SizeColumn column) {
@@ -59,8 +62,11 @@ SiteReport BuildSiteReport(site::SiteScanResult&& site, std::string folder, std:
   }
   report.folder = std::move(folder);
   report.pages.reserve(pages.size());
-  for (const site::SitePage* page : site::HeaviestFirst(pages)) {
-    report.pages.push_back(std::move(pages[static_cast<std::size_t>(page - pages.data())]));
+  const std::vector<const site::SitePage*> order = site::HeaviestFirst(pages);
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    // The pages are taken all over their block: each is asked for ahead.
+    if (i + kLookAhead < order.size()) __builtin_prefetch(order[i + kLookAhead]);
+    report.pages.push_back(std::move(pages[static_cast<std::size_t>(order[i] - pages.data())]));
   }
 
   if (options.checks.budget) {

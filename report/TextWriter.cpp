@@ -187,7 +187,7 @@ void AppendTotalLine(std::string& text, const site::SitePage& page, std::uint64_
 // A page line's bytes beside its path, for the room to take at once.
 constexpr std::size_t kPageLineRoom = 64;
 // How many pages ahead their documents are asked for.
-constexpr std::size_t kLookAhead = 16;
+constexpr std::size_t kLookAhead = 8;
 
 class Text final : public ReportWriter {
  public:
