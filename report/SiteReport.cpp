@@ -7,6 +7,7 @@
 #include "report/BudgetChecks.h"
 #include "report/Checks.h"
 #include "report/ResourceType.h"
+#include "site/WorkerPool.h"
 
 namespace pagetally::report {
 
@@ -17,8 +18,30 @@ std::string ShownFromFolder(const std::string& hostPath, const std::string& fold
 
 namespace {
 
-// How many pages ahead the report's loops ask memory for them.
-constexpr std::size_t kLookAhead = 8;
+// Puts `pages` in `order` (pointers to each of them once) where they are, cycle by cycle:
+// a second block of tens of thousands of pages would cost its memory's first touch too.
+void PutInOrder(std::vector<site::SitePage>& pages,
+                const std::vector<const site::SitePage*>& order) {
+  std::vector<std::uint32_t> from(order.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    from[i] = static_cast<std::uint32_t>(order[i] - pages.data());
+  }
+  std::vector<bool> placed(pages.size(), false);
+  for (std::size_t start = 0; start < pages.size(); ++start) {
+    if (placed[start] || from[start] == start) continue;
+    site::SitePage held = std::move(pages[start]);
+    std::size_t slot = start;
+    for (;;) {
+      placed[slot] = true;
+      const std::size_t next = from[slot];
+      if (next == start) break;
+      __builtin_prefetch(&pages[from[next]]);  // the page after the next one, asked ahead
+      pages[slot] = std::move(pages[next]);
+      slot = next;
+    }
+    pages[slot] = std::move(held);
+  }
+}
 
 // Each page's files by type, in the column that the budgets are checked on.
 std::vector<BudgetedPage> BudgetedPages(const site::SiteScanResult& site,
@@ -57,17 +80,23 @@ SiteReport BuildSiteReport(site::SiteScanResult&& site, std::string folder, std:
   report.extendedRules = options.extendedRules;
   report.givenFolder = options.givenFolder;
   report.view = options.view;
-  for (site::SharedFile& file : site::MostSharedFiles(site, kSiteListedFiles)) {
+  // The shared files are counted on a second thread while this one orders the pages: both
+  // walk tens of thousands of blocks that the workers made, and wait on memory, not on work.
+  std::vector<site::SharedFile> shared;
+  std::vector<const site::SitePage*> order;
+  site::RunOnWorkers(2, 2, [&](unsigned, std::size_t task) {
+    if (task == 0) {
+      order = site::HeaviestFirst(pages);
+    } else {
+      shared = site::MostSharedFiles(site, kSiteListedFiles);
+    }
+  });
+  for (site::SharedFile& file : shared) {
     report.shared.push_back({ShownFromFolder(file.hostPath, folder), file.pages, file.length});
   }
   report.folder = std::move(folder);
-  report.pages.reserve(pages.size());
-  const std::vector<const site::SitePage*> order = site::HeaviestFirst(pages);
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    // The pages are taken all over their block: each is asked for ahead.
-    if (i + kLookAhead < order.size()) __builtin_prefetch(order[i + kLookAhead]);
-    report.pages.push_back(std::move(pages[static_cast<std::size_t>(order[i] - pages.data())]));
-  }
+  PutInOrder(pages, order);
+  report.pages = std::move(pages);
 
   if (options.checks.budget) {
     SiteBudget& budget = report.budget.emplace();
