@@ -261,7 +261,7 @@ constexpr std::size_t kPagesPerTask = 512;
 // its files' places there, and the run's shared tables are let go. Each of these touches
 // tens of thousands of small blocks that the workers made, so they are done on the
 // workers too, rather than on this thread alone while the others wait for the report.
-PulledFileTable::Settled Settle(SharedTables& shared, std::vector<std::optional<SitePage>>& scanned,
+PulledFileTable::Settled Settle(SharedTables& shared, std::vector<SitePage>& scanned,
                                 std::vector<std::vector<std::uint32_t>>& sent, unsigned workers,
                                 bool facts) {
   PulledFileTable::Settled settled = shared.files.Settle(facts);
@@ -282,8 +282,8 @@ PulledFileTable::Settled Settle(SharedTables& shared, std::vector<std::optional<
     task -= kReadingTasks;
     const std::size_t end = std::min(scanned.size(), (task + 1) * kPagesPerTask);
     for (std::size_t index = task * kPagesPerTask; index < end; ++index) {
-      if (!scanned[index]) continue;
-      SettlePlaces(*scanned[index], sent.empty() ? nullptr : &sent[index], shared.files);
+      if (scanned[index].document == nullptr) continue;
+      SettlePlaces(scanned[index], sent.empty() ? nullptr : &sent[index], shared.files);
     }
   });
   return settled;
@@ -293,7 +293,9 @@ PulledFileTable::Settled Settle(SharedTables& shared, std::vector<std::optional<
 
 SiteScanResult ScanSite(const std::vector<SiteDocument>& documents,
                         const FileSystemFactory& makeFileSystem, const SiteScanOptions& options) {
-  std::vector<std::optional<SitePage>> scanned(documents.size());
+  // Each document's page in its place; one without a page has no document. The pages stay
+  // where their workers put them, to the site's result.
+  std::vector<SitePage> scanned(documents.size());
   std::vector<std::vector<std::uint32_t>> sent(options.encodings.any() ? documents.size() : 0);
   // On the heap, so that a run left to the exit can leave it there.
   auto sharedTables = std::make_unique<SharedTables>(options.memoryBytes, options.encodings.any());
@@ -314,7 +316,9 @@ SiteScanResult ScanSite(const std::vector<SiteDocument>& documents,
     }
     const std::size_t end = std::min(documents.size(), (task + 1) * run);
     for (std::size_t index = task * run; index < end; ++index) {
-      scanned[index] = pool[worker]->Scan(documents[index], sent.empty() ? nullptr : &sent[index]);
+      std::optional<SitePage> page =
+          pool[worker]->Scan(documents[index], sent.empty() ? nullptr : &sent[index]);
+      scanned[index] = page ? std::move(*page) : SitePage();
     }
   };
   RunOnWorkers((documents.size() + run - 1) / run, workers, scanRun, [&](unsigned worker) {
@@ -331,19 +335,25 @@ SiteScanResult ScanSite(const std::vector<SiteDocument>& documents,
     measured = MeasureSiteFiles(settled.toMeasure, options.encodings, workers, makeFileSystem,
                                 shared.memory);
     for (std::size_t index = 0; index < scanned.size(); ++index) {
-      if (scanned[index]) AddTransferTotals(*scanned[index], sent[index], measured);
+      if (scanned[index].document != nullptr) {
+        AddTransferTotals(scanned[index], sent[index], measured);
+      }
     }
     sent = {};
   }
-  site.pages.reserve(scanned.size());
-  for (std::optional<SitePage>& page : scanned) {
-    if (!page) continue;
-    if (page->skippedFor != fs::FsError::None) {
-      site.skipped.push_back({page->document, page->skippedFor});
-    } else {
-      site.pages.push_back(std::move(*page));
+  std::size_t kept = 0;
+  for (std::size_t index = 0; index < scanned.size(); ++index) {
+    SitePage& page = scanned[index];
+    if (page.document == nullptr) continue;
+    if (page.skippedFor != fs::FsError::None) {
+      site.skipped.push_back({page.document, page.skippedFor});
+      continue;
     }
+    if (kept != index) scanned[kept] = std::move(page);
+    ++kept;
   }
+  scanned.erase(scanned.begin() + static_cast<std::ptrdiff_t>(kept), scanned.end());
+  site.pages = std::move(scanned);
   if (leaveToExit) {
     for (std::unique_ptr<Worker>& worker : pool) (void)worker.release();
     (void)sharedTables.release();
