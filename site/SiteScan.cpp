@@ -263,23 +263,24 @@ constexpr std::size_t kPagesPerTask = 512;
 // workers too, rather than on this thread alone while the others wait for the report.
 PulledFileTable::Settled Settle(SharedTables& shared, std::vector<SitePage>& scanned,
                                 std::vector<std::vector<std::uint32_t>>& sent, unsigned workers,
-                                bool facts) {
+                                bool facts, bool leaveToExit) {
   PulledFileTable::Settled settled = shared.files.Settle(facts);
   constexpr std::size_t kFileTasks = PulledFileTable::kParts;
-  constexpr std::size_t kReadingTasks = 2 * scan::SharedReadFiles::kParts;
+  // Tables left to the process's exit are not let go block by block.
+  const std::size_t readingTasks = leaveToExit ? 0 : 2 * scan::SharedReadFiles::kParts;
   const std::size_t pageTasks = (scanned.size() + kPagesPerTask - 1) / kPagesPerTask;
-  RunOnWorkers(kFileTasks + kReadingTasks + pageTasks, workers, [&](unsigned, std::size_t task) {
+  RunOnWorkers(kFileTasks + readingTasks + pageTasks, workers, [&](unsigned, std::size_t task) {
     if (task < kFileTasks) {
-      shared.files.MovePart(static_cast<std::uint32_t>(task), settled);
+      shared.files.MovePart(static_cast<std::uint32_t>(task), settled, !leaveToExit);
       return;
     }
     task -= kFileTasks;
-    if (task < kReadingTasks) {
+    if (task < readingTasks) {
       const std::size_t part = task / 2;
       (task % 2 == 0 ? shared.readings.byRules : shared.readings.byClassicRules).ReleasePart(part);
       return;
     }
-    task -= kReadingTasks;
+    task -= readingTasks;
     const std::size_t end = std::min(scanned.size(), (task + 1) * kPagesPerTask);
     for (std::size_t index = task * kPagesPerTask; index < end; ++index) {
       if (scanned[index].document == nullptr) continue;
@@ -326,7 +327,8 @@ SiteScanResult ScanSite(const std::vector<SiteDocument>& documents,
     if (!leaveToExit) pool[worker].reset();
   });
   SiteScanResult site;
-  PulledFileTable::Settled settled = Settle(shared, scanned, sent, workers, options.fileFacts);
+  PulledFileTable::Settled settled =
+      Settle(shared, scanned, sent, workers, options.fileFacts, leaveToExit);
   site.files = std::move(settled.files);
   std::vector<MeasuredFile> measured;
   if (options.encodings.any()) {
