@@ -58,6 +58,8 @@ int ReportMain(const std::vector<std::string_view>& args, std::ostream& out, std
     return FinishOutput(
         out, err, RunSiteReport(parsed.arguments, *fileSystem, perWorker, out, err, leaveToExit));
   }
+#else
+  (void)leaveToExit;  // only a site run has structures to leave
 #endif
   return FinishOutput(out, err,
                       RunReport(parsed.arguments, *fileSystem, out, err, progressOnTerminal));
