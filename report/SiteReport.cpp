@@ -7,7 +7,6 @@
 #include "report/BudgetChecks.h"
 #include "report/Checks.h"
 #include "report/ResourceType.h"
-#include "site/WorkerPool.h"
 
 namespace pagetally::report {
 
@@ -80,22 +79,11 @@ SiteReport BuildSiteReport(site::SiteScanResult&& site, std::string folder, std:
   report.extendedRules = options.extendedRules;
   report.givenFolder = options.givenFolder;
   report.view = options.view;
-  // The shared files are counted on a second thread while this one orders the pages: both
-  // walk tens of thousands of blocks that the workers made, and wait on memory, not on work.
-  std::vector<site::SharedFile> shared;
-  std::vector<const site::SitePage*> order;
-  site::RunOnWorkers(2, 2, [&](unsigned, std::size_t task) {
-    if (task == 0) {
-      order = site::HeaviestFirst(pages);
-    } else {
-      shared = site::MostSharedFiles(site, kSiteListedFiles);
-    }
-  });
-  for (site::SharedFile& file : shared) {
+  for (site::SharedFile& file : site::MostSharedFiles(site, kSiteListedFiles)) {
     report.shared.push_back({ShownFromFolder(file.hostPath, folder), file.pages, file.length});
   }
   report.folder = std::move(folder);
-  PutInOrder(pages, order);
+  PutInOrder(pages, site::HeaviestFirst(pages));
   report.pages = std::move(pages);
 
   if (options.checks.budget) {

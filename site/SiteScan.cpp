@@ -2,6 +2,7 @@
 #include "site/SiteScan.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -241,9 +242,14 @@ void AddTransferTotals(SitePage& page, const std::vector<std::uint32_t>& sent,
   }
 }
 
-// Gives a page's files their places in the site's list, from the places of the run.
-void SettlePlaces(SitePage& page, std::vector<std::uint32_t>* sent, const PulledFileTable& table) {
-  for (std::uint32_t& place : page.pulledIn) place = table.FinalPlace(place);
+// Gives a page's files their places in the site's list, from the places of the run, and
+// counts the page in for each file that it pulls in.
+void SettlePlaces(SitePage& page, std::vector<std::uint32_t>* sent, const PulledFileTable& table,
+                  std::vector<std::uint32_t>& pagesOf) {
+  for (std::uint32_t& place : page.pulledIn) {
+    place = table.FinalPlace(place);
+    std::atomic_ref<std::uint32_t>(pagesOf[place]).fetch_add(1, std::memory_order_relaxed);
+  }
   for (PageFile& file : page.files) file.place = table.FinalPlace(file.place);
   if (sent == nullptr) return;
   for (std::uint32_t& place : *sent) place = table.FinalPlace(place);
@@ -263,8 +269,9 @@ constexpr std::size_t kPagesPerTask = 512;
 // workers too, rather than on this thread alone while the others wait for the report.
 PulledFileTable::Settled Settle(SharedTables& shared, std::vector<SitePage>& scanned,
                                 std::vector<std::vector<std::uint32_t>>& sent, unsigned workers,
-                                bool facts, bool leaveToExit) {
+                                bool facts, bool leaveToExit, std::vector<std::uint32_t>& pagesOf) {
   PulledFileTable::Settled settled = shared.files.Settle(facts);
+  pagesOf.assign(settled.files.size(), 0);
   constexpr std::size_t kFileTasks = PulledFileTable::kParts;
   // Tables left to the process's exit are not let go block by block.
   const std::size_t readingTasks = leaveToExit ? 0 : 2 * scan::SharedReadFiles::kParts;
@@ -284,7 +291,7 @@ PulledFileTable::Settled Settle(SharedTables& shared, std::vector<SitePage>& sca
     const std::size_t end = std::min(scanned.size(), (task + 1) * kPagesPerTask);
     for (std::size_t index = task * kPagesPerTask; index < end; ++index) {
       if (scanned[index].document == nullptr) continue;
-      SettlePlaces(scanned[index], sent.empty() ? nullptr : &sent[index], shared.files);
+      SettlePlaces(scanned[index], sent.empty() ? nullptr : &sent[index], shared.files, pagesOf);
     }
   });
   return settled;
@@ -328,7 +335,7 @@ SiteScanResult ScanSite(const std::vector<SiteDocument>& documents,
   });
   SiteScanResult site;
   PulledFileTable::Settled settled =
-      Settle(shared, scanned, sent, workers, options.fileFacts, leaveToExit);
+      Settle(shared, scanned, sent, workers, options.fileFacts, leaveToExit, site.pagesOf);
   site.files = std::move(settled.files);
   std::vector<MeasuredFile> measured;
   if (options.encodings.any()) {

@@ -89,6 +89,9 @@ struct SkippedPage {
 struct SiteScanResult {
   std::vector<SitePage> pages;
   std::vector<PulledFile> files;
+  // By the same places as `files`: how many of `pages` pull each file in (empty where a
+  // result made otherwise has not counted them).
+  std::vector<std::uint32_t> pagesOf;
   std::vector<FileFacts> facts;  // with fileFacts: by the same places as `files`
   std::vector<SkippedPage> skipped;
 };

@@ -50,12 +50,18 @@ std::vector<const SitePage*> HeaviestFirst(const std::vector<SitePage>& pages) {
 }
 
 std::vector<SharedFile> MostSharedFiles(const SiteScanResult& site, std::size_t limit) {
-  std::vector<std::uint32_t> pagesOf(site.files.size(), 0);
-  const std::vector<SitePage>& pages = site.pages;
-  for (std::size_t i = 0; i < pages.size(); ++i) {
-    if (i + kLookAhead < pages.size()) __builtin_prefetch(pages[i + kLookAhead].pulledIn.data());
-    for (const std::uint32_t place : pages[i].pulledIn) ++pagesOf[place];
+  // The site's scan counts the pages as it settles them, on its workers.
+  const bool countedByScan = site.pagesOf.size() == site.files.size();
+  std::vector<std::uint32_t> counted;
+  if (!countedByScan) {
+    counted.assign(site.files.size(), 0);
+    const std::vector<SitePage>& pages = site.pages;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      if (i + kLookAhead < pages.size()) __builtin_prefetch(pages[i + kLookAhead].pulledIn.data());
+      for (const std::uint32_t place : pages[i].pulledIn) ++counted[place];
+    }
   }
+  const std::vector<std::uint32_t>& pagesOf = countedByScan ? site.pagesOf : counted;
   // The files are ordered by place first and only the listed ones are copied: a site may
   // share thousands of files and list a few of them.
   std::vector<std::uint32_t> shared;

@@ -112,6 +112,12 @@ TEST_F(SiteScanTest, PulledInFilesAreKnownByWhereTheyResolved) {
   std::set<std::string> paths;
   for (const PulledFile& file : site.files) EXPECT_TRUE(paths.insert(file.hostPath).second);
   EXPECT_EQ(paths.size(), documents.size() + 3);
+  // Each file's count of the pages that pull it in, made as the scan settles them.
+  std::vector<std::uint32_t> recount(site.files.size(), 0);
+  for (const SitePage& page : site.pages) {
+    for (const std::uint32_t place : page.pulledIn) ++recount[place];
+  }
+  EXPECT_EQ(site.pagesOf, recount);
 }
 
 TEST_F(SiteScanTest, TransferTotalsPerPage) {
