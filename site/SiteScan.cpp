@@ -124,6 +124,14 @@ class Worker {
     return page;
   }
 
+  // For a worker left to the process's exit, once it has no more pages: gives back what it
+  // holds of the run's budget, for the workers still at work, with the scan that holds it.
+  // The caches, most of its blocks, stay.
+  void GiveBackMemory() {
+    scan_.reset();
+    session_->LetGo();
+  }
+
  private:
   // The file's place in the site's table. The files that pages pull in are asked for
   // again and again, by every worker at once: each worker keeps the places it was given,
@@ -331,7 +339,11 @@ SiteScanResult ScanSite(const std::vector<SiteDocument>& documents,
   };
   RunOnWorkers((documents.size() + run - 1) / run, workers, scanRun, [&](unsigned worker) {
     // A worker's descriptors are in its thread's own table, which goes with the thread.
-    if (!leaveToExit) pool[worker].reset();
+    if (!leaveToExit) {
+      pool[worker].reset();
+    } else if (pool[worker]) {
+      pool[worker]->GiveBackMemory();
+    }
   });
   SiteScanResult site;
   PulledFileTable::Settled settled =
