@@ -324,7 +324,15 @@ TEST_F(SiteScanTest, ARunLeftToTheExitGivesTheSamePagesWithinATightBudget) {
     for (std::size_t i = 0; i < left.pages.size(); ++i) {
       EXPECT_EQ(fields(left.pages[i]), fields(freed.pages[i])) << "budget " << bytes;
     }
-    EXPECT_EQ(left.pagesOf, freed.pagesOf) << bytes;
+    // The files' places follow the table's parts, which vary from run to run.
+    const auto pagesOfFiles = [](const SiteScanResult& site) {
+      std::map<std::string, std::uint32_t> pages;
+      for (std::size_t place = 0; place < site.files.size(); ++place) {
+        pages[site.files[place].hostPath] = site.pagesOf.at(place);
+      }
+      return pages;
+    };
+    EXPECT_EQ(pagesOfFiles(left), pagesOfFiles(freed)) << bytes;
   }
 }
 
