@@ -6,7 +6,10 @@
 #   15 names of one page that turns away 10 M references, --site, classic and extended;
 #   15 pages that each pull in a file of 8 MiB of random bytes, --site --compressed br;
 #   one document that names a 1 GiB file by 4 spellings, --compressed gzip,br;
-#   a sparse file of 1 TiB, and 64 MiB of random bytes and of base64 text, --compressed br.
+#   a sparse file of 1 TiB, and 64 MiB of random bytes and of base64 text, --compressed br;
+#   one document of 18 bytes whose one page of 2.8 KB names itself by two ways that climb
+#   in and out of its folder 200 times: the work list fills with 1,000 entries of 1.4 to
+#   14 KB, each resolved several times.
 # A site run stays within 256 MiB at any --jobs; the compressed runs are bounded in time
 # (each file once, holes not read, what does not compress counted as it is). The pages
 # that take the HTML reader down are in bench/extended.sh.
@@ -52,6 +55,11 @@ mkdir -p "$data/streams"
 truncate -s 1T "$data/streams/sparse.bin"
 head -c "$((stream_mib << 20))" /dev/urandom >"$data/streams/random.bin"
 head -c "$((stream_mib * 3 / 4 << 20))" /dev/urandom | base64 -w 0 >"$data/streams/base64.txt"
+# The climbing page: each entry's two references lead to two entries 1.4 KB longer.
+mkdir -p "$data/climb/sub"
+up=$(printf '..\\sub\\%.0s' $(seq 199))
+printf 'src=%s..\\sub\\climb.htm src=%s..\\SUB\\climb.htm ' "$up" "$up" >"$data/climb/sub/climb.htm"
+printf 'src=sub/climb.htm ' >"$data/climb/doc.html"
 for f in sparse.bin random.bin base64.txt; do printf '<img src="%s">\n' "$f" >"$data/streams/${f%.*}.html"; done
 sync
 
@@ -96,3 +104,5 @@ row "--compressed br, $stream_mib MiB of random bytes" 1 0 \
   "$report" --lang English --compressed br "$data/streams/random.html"
 row "--compressed br, $stream_mib MiB of base64 text" 1 0 \
   "$report" --lang English --compressed br "$data/streams/base64.html"
+row "a document climbing to 1,000 entries of up to 14 KB" 1 0 \
+  "$report" --lang English "$data/climb/doc.html"

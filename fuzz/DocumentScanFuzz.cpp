@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -64,6 +65,9 @@ int openFiles = 0;
 
 // Passes on the file's identity and host path as well, so that the scan reads a file that
 // it has read once no more and takes its place from the open file, as it does unwatched.
+// The bytes are read from the file in blocks and handed out in the sizes that the scanner
+// asks for: a streaming scanner with a chunk of one byte made a system call of every byte
+// of every file, most of an input's time, which told nothing that the reads' sizes do not.
 class CountedFile final : public testsupport::ForwardingInputFile {
  public:
   explicit CountedFile(std::unique_ptr<fs::InputFile> inner)
@@ -71,6 +75,26 @@ class CountedFile final : public testsupport::ForwardingInputFile {
     if (++openFiles > 1) Fail("two files open at once");
   }
   ~CountedFile() override { --openFiles; }
+
+  std::int64_t Read(char* buffer, std::size_t size) override {
+    if (next_ == end_) {
+      const std::int64_t got = inner_->Read(ahead_.data(), ahead_.size());
+      if (got <= 0) return got;
+      next_ = 0;
+      end_ = static_cast<std::size_t>(got);
+    }
+    const std::size_t count = std::min(size, end_ - next_);
+    std::memcpy(buffer, ahead_.data() + next_, count);
+    next_ += count;
+    return static_cast<std::int64_t>(count);
+  }
+  // A hole can only begin where the bytes read ahead end.
+  std::uint64_t SkipHole() override { return next_ == end_ ? inner_->SkipHole() : 0; }
+
+ private:
+  std::array<char, 4096> ahead_;
+  std::size_t next_ = 0;
+  std::size_t end_ = 0;
 };
 
 // Records the existence tests made away from the scan directory, and counts open files.

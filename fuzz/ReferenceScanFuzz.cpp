@@ -41,6 +41,7 @@ constexpr std::array<std::size_t, 8> kMostPerRead = {0, 1, 2, 3, 7, 64, 1000, 70
 // shorter than a token's look-ahead to more than the file.
 constexpr std::array<std::size_t, 8> kStretches = {1, 7, 64, 100, 333, 4096, 65536, 1 << 20};
 constexpr std::array<std::size_t, 4> kWarmUps = {0, 16, 100, 4096};
+constexpr std::size_t kLeastStretchedRead = 64;
 // Both scanners cut references at this cap, far below the program's own, so that fills
 // reach it at a fuzzer's pace.
 constexpr std::size_t kCap = 8192;
@@ -136,7 +137,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // At most a few dozen stretches, so that a stretched input costs a few scans of itself.
     plan.stretch = std::max<std::uint64_t>(kStretches[(seed >> 5) & 7], length / 32);
     plan.warmUp = kWarmUps[seed & 3];
-    plan.read = kChunkSizes[control & 15];
+    // Reads of every size on short inputs; on a stretched one at least kLeastStretchedRead:
+    // a byte at a time, these scans of a 64 KB fill took most of such an input's time, and
+    // the streaming scan above reads the same fill in every size.
+    plan.read = (control & 0x80) != 0 ? std::max(kChunkSizes[control & 15], kLeastStretchedRead)
+                                      : kChunkSizes[control & 15];
     plan.maxReference = kCap;
     plan.threads = 1 + (seed >> 2) % 3;
     scan::detail::RunBuffers buffers;

@@ -54,14 +54,26 @@ options() {
   esac
 }
 
+# Sanitizer options of one target, before any that ASAN_OPTIONS gives.
+asan_options() {
+  case "$1" in
+    # Every allocation and free of the scan records its stack: at 30 frames about a tenth
+    # of a plain input's time. 8 still name the code that allocated or freed, and an
+    # artifact replayed without this shows them whole.
+    document_scan) echo "malloc_context_size=8" ;;
+  esac
+}
+
 run_one() {
   local target=$1
   mkdir -p "$runs/corpus/$target" "$runs/artifacts/$target"
   local dict=()
   [ -f "fuzz/$target.dict" ] && dict=("-dict=fuzz/$target.dict")
   local rc=0
+  local asan
+  asan=$(asan_options "$target")
   # shellcheck disable=SC2046  # the options are separate words
-  "build/fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+  ASAN_OPTIONS="$asan${ASAN_OPTIONS:+${asan:+:}$ASAN_OPTIONS}" "build/fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
     -artifact_prefix="$runs/artifacts/$target/" "${dict[@]}" $(options "$target") \
     "$runs/corpus/$target" "fuzz/corpus/$target" >"$runs/$target.log" 2>&1 || rc=$?
   echo "$rc" >"$runs/$target.rc"

@@ -20,6 +20,9 @@ ConfiguredScan::ConfiguredScan(fs::FileSystem& fileSystem, const ScanSetup& setu
   scan_.SetExplainNotFound(setup_.detail);
   extended_.SetDocumentFolder(setup_.documentFolder, setup_.rootFolder);
   extended_.KeepLinks(setup_.links);
+  // The classic scan runs after the extended one in the same session and from the same
+  // folder (ScanSize), so each file that both name by one text is looked up once.
+  if (setup_.extendedRules) classicScan_.TakeWalksFrom(&scan_);
 }
 
 void ConfiguredScan::ShareMemory(scan::MemoryBudget* memory, bool turnedAwayPrepaid,

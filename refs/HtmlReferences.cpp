@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <iterator>
 #include <optional>
 #include <utility>
@@ -39,6 +41,7 @@ enum Slot {
   kXlinkHref,
   kSlotCount
 };
+static_assert(kSlotCount <= 32);  // one bit each in PageReader::filled_
 constexpr std::array<std::string_view, kSlotCount> kSlotNames = {
     "src",   "srcset",   "href",     "rel",      "poster", "data", "type", "background",
     "style", "language", "nomodule", "encoding", "color",  "face", "size", "xlink:href"};
@@ -50,6 +53,8 @@ int SlotOf(std::string_view name) {
 
 // The values of one tag's attributes together stay below this; a hostile tag holds more.
 constexpr std::size_t kTagValueBytes = std::size_t{32} << 20;
+// A value's buffer is kept for the next tag up to this size.
+constexpr std::size_t kKeptValueBytes = 4096;
 
 // The CSS of one SVG <style>, which is assembled from its pieces, is cut past this: no real
 // stylesheet comes near it, and what stands before the cut is still read.
@@ -68,7 +73,14 @@ class PageReader final : public HtmlTokenHandler {
   void OnStartTag(std::string_view name) override {
     name_ = name;
     elementSeen_ = true;
-    for (Value& value : values_) value.present = false;
+    // Only the slots that the last tag filled; most tags fill none.
+    for (std::uint32_t left = filled_; left != 0; left &= left - 1) {
+      Value& value = values_[static_cast<std::size_t>(std::countr_zero(left))];
+      value.present = false;
+      // Short values keep their buffers from tag to tag; a long one's goes with its tag.
+      if (value.text.capacity() > kKeptValueBytes) std::string().swap(value.text);
+    }
+    filled_ = 0;
     tagBytes_ = 0;
   }
   bool WantsAttribute(std::string_view name) override {
@@ -81,7 +93,12 @@ class PageReader final : public HtmlTokenHandler {
     if (slot < 0 || values_[slot].present) return;
     tagBytes_ += value.size();
     if (tagBytes_ > kTagValueBytes) return;
-    values_[slot] = {true, std::string(value), offset, exact};
+    Value& kept = values_[slot];
+    kept.present = true;
+    filled_ |= std::uint32_t{1} << slot;
+    kept.text.assign(value);
+    kept.offset = offset;
+    kept.exact = exact;
   }
   HtmlTextMode OnStartTagEnd(bool selfClosing) override;
   void OnEndTag(std::string_view name) override {
@@ -148,6 +165,7 @@ class PageReader final : public HtmlTokenHandler {
   HtmlContext context_;
   std::string name_;
   std::array<Value, kSlotCount> values_;
+  std::uint32_t filled_ = 0;  // the slots of values_ present, one bit each
   std::size_t tagBytes_ = 0;
   // What the current tag's values give, told once the tag is read. Each value's references
   // are told by walking it then, not held: a value may hold millions (a srcset, a style=).
@@ -198,10 +216,14 @@ HtmlTextMode PageReader::OnStartTagEnd(bool selfClosing) {
 
 void PageReader::TellPending() {
   // Values do not overlap in the page, and each value's references come in its own order:
-  // in the order of their values, all of them stand in page order.
-  std::stable_sort(pending_.begin(), pending_.end(), [this](const Pending& a, const Pending& b) {
-    return values_[a.slot].offset < values_[b.slot].offset;
-  });
+  // in the order of their values, all of them stand in page order. A tag has a value for
+  // a few slots at most: an insertion sort, stable, needs no buffer of its own.
+  for (std::size_t i = 1; i < pending_.size(); ++i) {
+    for (std::size_t j = i;
+         j > 0 && values_[pending_[j].slot].offset < values_[pending_[j - 1].slot].offset; --j) {
+      std::swap(pending_[j], pending_[j - 1]);
+    }
+  }
   for (const Pending& pending : pending_) {
     const std::string& value = values_[pending.slot].text;
     switch (pending.kind) {

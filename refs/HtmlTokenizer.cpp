@@ -290,7 +290,12 @@ std::size_t HtmlTokenizer::AttributeValue(bool wanted, std::string& value, bool&
   const auto ends = [&](char c) { return quoted ? c == quote : IsBlank(c) || c == '>'; };
   if (!wanted) {
     // Nothing to decode: a character reference never holds what ends a value.
-    while (i < size && !ends(page_[i])) ++i;
+    if (quoted) {
+      const void* close = std::memchr(page_.data() + i, quote, size - i);
+      i = close ? static_cast<std::size_t>(static_cast<const char*>(close) - page_.data()) : size;
+    } else {
+      while (i < size && !ends(page_[i])) ++i;
+    }
   } else {
     while (i < size && !ends(page_[i])) {
       const char c = page_[i];
@@ -312,8 +317,16 @@ std::size_t HtmlTokenizer::AttributeValue(bool wanted, std::string& value, bool&
         exact = false;
         ++i;
       } else {
-        value += c;
-        ++i;
+        // A run of characters that stand for themselves, at once.
+        std::size_t run = i + 1;
+        while (run < size && !ends(page_[run]) && page_[run] != '&' && page_[run] != '\r' &&
+               page_[run] != '\0') {
+          ++run;
+        }
+        // Past the limit one character more is enough: such a value is not told.
+        const std::size_t room = longestValue_ - value.size();
+        value.append(page_.substr(i, run - i <= room ? run - i : room + 1));
+        i = run;
       }
     }
   }

@@ -108,6 +108,7 @@ void DocumentScan::ScanSize(std::string_view seekDir, std::string_view lang,
                             std::string_view document, ResultList& results) {
   // Every folder that the scan looks into is read once, however many entries name it.
   const fs::LookupSession session(fs_);
+  seekDir_.assign(seekDir);
   Seed(document);
   Walk(seekDir, lang);
   givenDocument_.reset();
@@ -121,14 +122,18 @@ bool DocumentScan::EntryExists(std::string_view entry) const {
 }
 
 bool DocumentScan::SplitEntry(std::string_view seekDir, std::string_view entry) {
+  return !SplitEntryFields(seekDir, entry) || fs_.ChangeDirectory(dirName) == fs::FsError::None;
+}
+
+bool DocumentScan::SplitEntryFields(std::string_view seekDir, std::string_view entry) {
   // Copies into the fields keep their buffers from entry to entry, as split_'s do.
   SplitEntryText(seekDir, entry, split_);
   iSL = split_.iSL;
   fullFilePath = split_.fullFilePath;
   fileName = split_.fileName;
-  if (!split_.dirName) return true;
+  if (!split_.dirName) return false;
   dirName = *split_.dirName;
-  return fs_.ChangeDirectory(dirName) == fs::FsError::None;
+  return true;
 }
 
 bool DocumentScan::AtSeekDir(std::string_view seekDir) {
@@ -148,6 +153,7 @@ void DocumentScan::Seed(std::string_view document) {
   stored_.Add(1);
   links_.clear();
   walked_.reset();
+  walkedSeen_.reset();
   turnedAwayHashes_.Clear();
   turnedAway = 0;
   turnedAwayPastLimit = false;
@@ -193,7 +199,9 @@ bool DocumentScan::Append(std::string_view candidate) {
 namespace {
 
 bool HasWildcard(std::string_view name) {
-  return name.find_first_of("*?") != std::string_view::npos;
+  // Two searches of one byte each: find_first_of asks memchr of the set for every byte,
+  // and an absent entry can be 32 KB long.
+  return name.find('*') != std::string_view::npos || name.find('?') != std::string_view::npos;
 }
 
 }  // namespace
@@ -310,6 +318,7 @@ void DocumentScan::Walk(std::string_view seekDir, std::string_view lang) {
       Tell(WalkedEntry::Outcome::DirectoryFailed);
       continue;
     }
+    if (WalkAsOther(seekDir, lang, collector)) continue;
     const std::optional<std::string_view> name = FoundName(iAll);
     if (!name) {
       Tell(WalkedEntry::Outcome::NotFound);
@@ -320,19 +329,9 @@ void DocumentScan::Walk(std::string_view seekDir, std::string_view lang) {
       Tell(WalkedEntry::Outcome::DirectoryFailed);
       continue;
     }
-    KeepEntryPrefix(seekDir, iAll, *name);
-    records_[static_cast<std::size_t>(iAll)].foundThroughCodePage =
-        name->data() != srcList[iAll].data();
     const int firstFound = iSrc + 1;
     const std::size_t firstLink = links_.size();
-    ScannedFile scanned{fileName, records_[static_cast<std::size_t>(iAll)].rule, fullFilePath,
-                        fullFilePath};
-    const int referrer = records_[static_cast<std::size_t>(iAll)].referrer;
-    std::string& addressFolder = addressFolder_[static_cast<std::size_t>(iAll)];
-    addressFolder = referrer > 0 && scanner_.IsIncluded(scanned)
-                        ? addressFolder_[static_cast<std::size_t>(referrer)]
-                        : fullFilePath;
-    scanned.addressFolder = addressFolder;
+    const ScannedFile scanned = FileOfEntry(seekDir, *name);
     std::string declared;
     std::uint64_t length = 0;
     // A file whose bytes this scan, or another of its run, has read already is neither
@@ -358,17 +357,69 @@ void DocumentScan::Walk(std::string_view seekDir, std::string_view lang) {
       // The document itself is no other page's.
       declared = readFiles_.Read(*file.file, scanned, scanner_, collector, iAll > 1);
     }
-    walked_.set(static_cast<std::size_t>(iAll));
-    walkedLength_[static_cast<std::size_t>(iAll)] = length;
-    const std::string& codePage =
-        nameCodePage_.empty() ? CodePageFor(declared, lang) : nameCodePage_;
-    for (int found = firstFound; found <= iSrc; ++found) {
-      records_[static_cast<std::size_t>(found)].codePage = codePage;
+    if (seen) {
+      walkedSeen_.set(static_cast<std::size_t>(iAll));
+      walkedIdentity_[static_cast<std::size_t>(iAll)] = seen->identity;
     }
-    for (std::size_t link = firstLink; link < links_.size(); ++link) {
-      links_[link].codePage = codePage;
-    }
+    FinishWalked(firstFound, firstLink, declared, length, lang);
   }
+}
+
+ScannedFile DocumentScan::FileOfEntry(std::string_view seekDir, std::string_view name) {
+  KeepEntryPrefix(seekDir, iAll, name);
+  EntryRecord& record = records_[static_cast<std::size_t>(iAll)];
+  record.foundThroughCodePage = name.data() != srcList[iAll].data();
+  ScannedFile scanned{fileName, record.rule, fullFilePath, fullFilePath};
+  std::string& addressFolder = addressFolder_[static_cast<std::size_t>(iAll)];
+  addressFolder = record.referrer > 0 && scanner_.IsIncluded(scanned)
+                      ? addressFolder_[static_cast<std::size_t>(record.referrer)]
+                      : fullFilePath;
+  scanned.addressFolder = addressFolder;
+  return scanned;
+}
+
+void DocumentScan::FinishWalked(int firstFound, std::size_t firstLink, std::string_view declared,
+                                std::uint64_t length, std::string_view lang) {
+  walked_.set(static_cast<std::size_t>(iAll));
+  walkedLength_[static_cast<std::size_t>(iAll)] = length;
+  const std::string& codePage = nameCodePage_.empty() ? CodePageFor(declared, lang) : nameCodePage_;
+  for (int found = firstFound; found <= iSrc; ++found) {
+    records_[static_cast<std::size_t>(found)].codePage = codePage;
+  }
+  for (std::size_t link = firstLink; link < links_.size(); ++link) {
+    links_[link].codePage = codePage;
+  }
+}
+
+bool DocumentScan::WalkAsOther(std::string_view seekDir, std::string_view lang,
+                               Collector& collector) {
+  // The document comes from the bytes given for it.
+  if (other_ == nullptr || iAll == 1 || other_->seekDir_ != seekDir) return false;
+  const std::string& entry = srcList[iAll];
+  const auto theirs = static_cast<std::size_t>(other_->stored_.SlotOf(entry));
+  // The same text from the same folder, found as it stands and used: in the same session
+  // this walk's search, directory change and look would see the same file.
+  if (theirs == 0 || !other_->walkedSeen_.test(theirs) ||
+      other_->records_[theirs].foundThroughCodePage ||
+      other_->records_[theirs].state != EntryState::Found) {
+    return false;
+  }
+  SplitEntryFields(seekDir, entry);
+  const int firstFound = iSrc + 1;
+  const std::size_t firstLink = links_.size();
+  const ScannedFile scanned = FileOfEntry(seekDir, entry);
+  const fs::FileIdentity& identity = other_->walkedIdentity_[theirs];
+  const KeptReferences* known = readFiles_.Known(identity, scanned, scanner_, collector);
+  if (known == nullptr) return false;
+  EntryRecord& record = records_[static_cast<std::size_t>(iAll)];
+  record.drivePath.assign(other_->records_[theirs].drivePath);
+  record.hostPath.assign(other_->records_[theirs].hostPath);
+  Tell(WalkedEntry::Outcome::Read, fs::FsError::None, identity.size);
+  known->GiveTo(collector);
+  walkedSeen_.set(static_cast<std::size_t>(iAll));
+  walkedIdentity_[static_cast<std::size_t>(iAll)] = identity;
+  FinishWalked(firstFound, firstLink, known->declaredCharset, identity.size, lang);
+  return true;
 }
 
 const std::string& DocumentScan::CodePageFor(std::string_view declared, std::string_view lang) {

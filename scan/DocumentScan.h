@@ -138,6 +138,12 @@ class DocumentScan : private ScanFields {
     givenDocument_ = GivenDocument{bytes, identity};
   }
 
+  // The next scans take, for each entry that `other`'s last scan walked and found by the
+  // same text from the same seekDir, the file that its walk saw, instead of searching,
+  // entering its directory and looking at it again: for a caller that runs both scans in
+  // one lookup session, whose answers are then the same. Null: none.
+  void TakeWalksFrom(const DocumentScan* other) { other_ = other; }
+
   // Shares what the files read told, with the other scans that share `shared` (the pages
   // of a site run), from now on; null to stop. The table must outlive the scans.
   void ShareReadFiles(SharedReadFiles* shared) { readFiles_.Share(shared); }
@@ -181,6 +187,18 @@ class DocumentScan : private ScanFields {
 
   void Seed(std::string_view document);
   void Walk(std::string_view seekDir, std::string_view lang);
+  // SplitEntry's fields; returns whether the entry has a directory part, in dirName.
+  bool SplitEntryFields(std::string_view seekDir, std::string_view entry);
+  // The file of the entry in iAll, found by `name` and split: its prefixes kept, its folders.
+  ScannedFile FileOfEntry(std::string_view seekDir, std::string_view name);
+  // Notes the file of iAll as walked, and the code page of what it added after firstFound
+  // and firstLink.
+  void FinishWalked(int firstFound, std::size_t firstLink, std::string_view declared,
+                    std::uint64_t length, std::string_view lang);
+  // Walks the entry in iAll as other_'s walk did (TakeWalksFrom), with what this scan's
+  // rules read of that file before; false, with nothing done that the walk would keep,
+  // where other_ did not walk it or this scan has not read it.
+  bool WalkAsOther(std::string_view seekDir, std::string_view lang, Collector& collector);
   // The name by which the entry in `slot` is found: the entry as it stands, or where that
   // finds no file and is not valid UTF-8, the entry read in its document's code page.
   // Nothing when neither finds a file. The view lasts until the next call.
@@ -232,6 +250,11 @@ class DocumentScan : private ScanFields {
   std::bitset<kWorkListCapacity + 1> walked_;
   // The length that the walk measured for each walked slot.
   std::array<std::uint64_t, kWorkListCapacity + 1> walkedLength_{};
+  // The walked slots whose file the session had seen, and what it saw of each.
+  std::bitset<kWorkListCapacity + 1> walkedSeen_;
+  std::array<fs::FileIdentity, kWorkListCapacity + 1> walkedIdentity_{};
+  std::string seekDir_;                  // the last scan's
+  const DocumentScan* other_ = nullptr;  // TakeWalksFrom's
   // The references of the files this scan has read, so that each file is read once.
   ReadFiles readFiles_;
   std::optional<GivenDocument> givenDocument_;  // ReadDocumentFrom's, for the next scan

@@ -8,12 +8,12 @@ void EntryIndex::Clear() {
   filled_.clear();
 }
 
-bool EntryIndex::Contains(std::string_view text) const {
+int EntryIndex::SlotOf(std::string_view text) const {
   for (std::size_t bucket = BucketOf(text); slots_[bucket] != 0;
        bucket = (bucket + 1) & (kBuckets - 1)) {
-    if (entries_[slots_[bucket]] == text) return true;
+    if (entries_[slots_[bucket]] == text) return slots_[bucket];
   }
-  return false;
+  return 0;
 }
 
 void EntryIndex::Add(int slot) {

@@ -21,7 +21,9 @@ class EntryIndex {
   explicit EntryIndex(const std::string* entries) : entries_(entries) {}
 
   void Clear();
-  bool Contains(std::string_view text) const;
+  bool Contains(std::string_view text) const { return SlotOf(text) != 0; }
+  // The slot of the indexed entry that equals `text`, 0 when there is none.
+  int SlotOf(std::string_view text) const;
   // Adds the entry in `slot`, which Contains does not find yet.
   void Add(int slot);
 

@@ -67,13 +67,23 @@ bool IsValidUtf8(std::string_view text) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   const auto length = static_cast<std::int32_t>(text.size());
   if (static_cast<std::size_t>(length) != text.size()) return false;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
   std::int32_t i = 0;
-  // Names and entries are mostly ASCII, eight bytes of which are tested at once.
-  for (std::uint64_t block; i + 8 <= length; i += 8) {
-    std::memcpy(&block, bytes + i, 8);
-    if ((block & 0x8080808080808080u) != 0) break;
-  }
   while (i < length) {
+    // Names and entries are mostly ASCII, 32 and then eight bytes of which are tested at
+    // once, after every other character too: an entry can be tens of kilobytes long, with
+    // a byte of another script near its start.
+    for (std::uint64_t block[4]; i + 32 <= length; i += 32) {
+      std::memcpy(block, bytes + i, 32);
+      if (((block[0] | block[1] | block[2] | block[3]) & kHighBits) != 0) break;
+    }
+    for (std::uint64_t block; i + 8 <= length; i += 8) {
+      std::memcpy(&block, bytes + i, 8);
+      if ((block & kHighBits) != 0) break;
+    }
+    // The first byte that is not ASCII, or the last few bytes.
+    while (i < length && bytes[i] < 0x80) ++i;
+    if (i == length) break;
     UChar32 c;
     U8_NEXT(bytes, i, length, c);
     if (c < 0) return false;

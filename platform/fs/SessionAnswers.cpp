@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/fs/FileSystem.h"
+
 namespace pagetally::fs {
 
 namespace {
@@ -11,6 +13,9 @@ namespace {
 // A rough cost of one hashed entry beside its key's text: the node, the key's heap
 // block and the value.
 constexpr std::size_t kEntryBytes = 128;
+// Texts from this long on are resolved by LexicalResume; shorter ones cost less walked
+// again than compared.
+constexpr std::size_t kResumedLength = 256;
 
 }  // namespace
 
@@ -37,6 +42,20 @@ void SessionAnswers::AppendComponents(std::string& key,
 }
 
 const std::string& SessionAnswers::Extend(std::string_view relative) {
+  if (relative.size() >= kResumedLength && relative.size() <= kMaxPathLength) {
+    // Each ".." below the text's own components takes one of the key's away.
+    for (std::size_t below = resume_.Resolve(relative, resumedParts_); below > 0; --below) {
+      const std::size_t last = key_.rfind('\0');
+      if (last == std::string::npos) break;
+      key_.resize(last);
+    }
+    for (const std::string_view part : resumedParts_) {
+      key_ += '\0';
+      key_ += part;
+    }
+    key_ += IsSeparator(relative.back()) ? '/' : '.';
+    return key_;
+  }
   ForEachComponent(relative, [this](std::string_view part) {
     if (part == ".") return;
     if (part == "..") {

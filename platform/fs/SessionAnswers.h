@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/fs/DrivePath.h"
+#include "platform/fs/LexicalResume.h"
 #include "platform/fs/StatedFile.h"
 
 namespace pagetally::fs {
@@ -95,7 +96,7 @@ class SessionAnswers {
   void NoteRoot(char drive) { roots_.push_back(drive); }
 
   // About what the answers hold, in bytes.
-  std::size_t bytes() const { return bytes_; }
+  std::size_t bytes() const { return bytes_ + resume_.bytes(); }
 
  private:
   static void AppendComponents(std::string& key, const std::vector<std::string>& components);
@@ -109,6 +110,8 @@ class SessionAnswers {
   std::unordered_map<std::string, const Directory*, TextHash, std::equal_to<>> directoryTexts_;
   std::vector<char> roots_;  // drives whose root was there
   std::string key_;
+  LexicalResume resume_;  // long texts, which a climbing document makes
+  std::vector<std::string_view> resumedParts_;
   std::size_t bytes_ = 0;
 };
 

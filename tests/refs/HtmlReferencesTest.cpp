@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "scan/ReferenceScanner.h"
+
 namespace pagetally::refs {
 namespace {
 
@@ -228,6 +230,28 @@ TEST(HtmlReferencesTest, AttributesAsTheTokenizerReadsThem) {
        {"img src d.gif", "img src e.gif", "img src "}},
       {"<img\tsrc=\"f.gif\"\r\n>", {"img src f.gif"}},
   });
+}
+
+TEST(HtmlReferencesTest, AValuePastTheLongestReferenceIsNotTold) {
+  // Decoded lengths at the limit and one past it, in one run of plain bytes, and where a
+  // character reference or a CR stands at the limit.
+  const std::size_t most = scan::kMaxReferenceLength;
+  const std::string plain(most, 'a');
+  const std::string shorter(most - 1, 'a');
+  for (const char* quote : {"\"", ""}) {
+    const auto page = [quote](const std::string& value) {
+      return "<img src=" + std::string(quote) + value + quote + "><img src=z.gif>";
+    };
+    EXPECT_EQ(Found(page(plain)), (std::vector<std::string>{"img src " + plain, "img src z.gif"}));
+    EXPECT_EQ(Found(page(plain + "a")), std::vector<std::string>{"img src z.gif"});
+    EXPECT_EQ(Found(page(shorter + "&amp;")),
+              (std::vector<std::string>{"img src " + shorter + "&", "img src z.gif"}));
+    EXPECT_EQ(Found(page(plain + "&amp;")), std::vector<std::string>{"img src z.gif"});
+    if (*quote == '\0') continue;  // a CR ends a value without quotes
+    EXPECT_EQ(Found(page(shorter + "\r\n")),
+              (std::vector<std::string>{"img src " + shorter + "\n", "img src z.gif"}));
+    EXPECT_EQ(Found(page(plain + "\rb")), std::vector<std::string>{"img src z.gif"});
+  }
 }
 
 TEST(HtmlReferencesTest, EachReferenceIsPlacedWhereItStands) {

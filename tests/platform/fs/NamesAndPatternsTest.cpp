@@ -103,11 +103,16 @@ TEST(NameFoldingTest, ComparesByEachCharactersSimpleUpperCase) {
         << testsupport::PrintableName(c.a) << " / " << testsupport::PrintableName(c.b);
   }
   EXPECT_FALSE(IsValidUtf8("\xc3"));
-  // Long ASCII runs are passed over in blocks; what follows them is still decoded.
-  for (const std::string_view run : {"", "sub/../", "img/abc/", "sub/../sub/../"}) {
-    EXPECT_TRUE(IsValidUtf8(std::string(run) + "\xd1\x84.gif")) << run;
-    EXPECT_FALSE(IsValidUtf8(std::string(run) + "\xf4\xee.gif")) << run;
-    EXPECT_FALSE(IsValidUtf8(std::string(run) + "\xd1")) << run;
+  // Long ASCII runs are passed over in blocks, before and after other characters; what
+  // follows them is still decoded.
+  const std::string longRun(70, 'a');
+  for (const std::string& run : {std::string(), std::string("sub/../"), std::string("img/abc/"),
+                                 std::string("sub/../sub/../"), longRun, "\xd1\x84" + longRun,
+                                 longRun + "\xd1\x84" + longRun}) {
+    EXPECT_TRUE(IsValidUtf8(run + "\xd1\x84.gif")) << run;
+    EXPECT_FALSE(IsValidUtf8(run + "\xf4\xee.gif")) << run;
+    EXPECT_FALSE(IsValidUtf8(run + "\xd1")) << run;
+    EXPECT_FALSE(IsValidUtf8(run + "\xd1" + longRun)) << run;
   }
   EXPECT_EQ(CompareKey("a\xc3"
                        "b"),

@@ -148,7 +148,29 @@ TEST_F(PathResolutionTest, ChangesInsideALookupSessionAreTheSameEachTime) {
 TEST_F(PathResolutionTest, ASessionResolvesEveryTextAsWithoutOne) {
   // A session keys its answers by the path that the text names from the current directory;
   // each text must land where it lands outside a session, from every start, every time.
+  // Long texts are resolved from where an earlier one that begins the same way stopped:
+  // a climb, one more step of it, its folder, one that climbs past the root.
+  std::string climb;
+  for (int i = 0; i < 60; ++i) climb += "img\\..\\";
+  std::string pastRoot;
+  for (int i = 0; i < 100; ++i) pastRoot += "..\\";
+  const std::string longTexts[] = {
+      climb + "index.html",
+      climb + "img\\..\\index.html",
+      climb + "img\\",
+      "\\Web\\Site\\" + climb + "img",
+      "c:" + climb + "..\\Other",
+      pastRoot + "Web\\Site\\INDEX.HTML",
+      pastRoot + "Web\\Other\\..\\Site",
+  };
   const std::string_view texts[] = {
+      longTexts[0],
+      longTexts[1],
+      longTexts[2],
+      longTexts[3],
+      longTexts[4],
+      longTexts[5],
+      longTexts[6],
       "img",
       "..",
       "..\\..\\..\\..",
