@@ -13,14 +13,16 @@
 #                 million pieces (the readers' own memory at its largest)
 #   huge include  15 pages, each including the same 60 MB PHP source, extended rules
 #   long absent   16 names of one page of 71 MB naming 1,100 distinct absent files of 65 KB
-#                 names each (the report keeps every absent entry whole), classic rules
+#                 names each (the report keeps every absent entry whole), classic rules;
+#                 and with --fail-on absent in JSON, CSV and SARIF (each failure names one)
 #   two 16 MiB    16 names of one page naming two absent files of 16 MiB names, classic
 #                 and extended rules
 #
 # Each row is one run's peak resident memory (GNU time) and wall time. With
 # PAGETALLY_MEMORY_AGAINST=BINARY each case is run by that program too, in turn with this
 # build's (A B, one round), its peak beside ours, and the two outputs compared byte for byte;
-# PAGETALLY_MEMORY_REPORT=BINARY measures that build instead of the bench preset's.
+# PAGETALLY_MEMORY_REPORT=BINARY measures that build instead of the bench preset's;
+# PAGETALLY_MEMORY_ONLY=TEXT runs only the cases whose name holds TEXT.
 #
 #   bash bench/memory.sh     # PAGETALLY_BENCH_TMP=DIR puts the pages elsewhere (~700 MB)
 set -euo pipefail
@@ -107,6 +109,9 @@ cases=(
   "huge pages, pieces|--site $data/huge/pieces --refs extended"
   "huge include|--site $data/huge/include --refs extended --ext php"
   "long absent, classic|--site $data/absent"
+  "long absent, fail json|--site $data/absent --fail-on absent --format json"
+  "long absent, fail csv|--site $data/absent --fail-on absent --format csv"
+  "long absent, fail sarif|--site $data/absent --fail-on absent --format sarif"
   "two 16 MiB, classic|--site $data/two16"
   "two 16 MiB, extended|--site $data/two16 --refs extended"
 )
@@ -118,6 +123,7 @@ fi
 missed=0
 for entry in "${cases[@]}"; do
   name=${entry%%|*}
+  [[ "$name" == *"${PAGETALLY_MEMORY_ONLY:-}"* ]] || continue
   read -r -a args <<<"${entry#*|}"
   for jobs in 1 "$cores"; do
     read -r mib seconds < <(run "$report" "$data/ours" "${args[@]}" --jobs "$jobs")

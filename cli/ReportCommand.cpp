@@ -115,7 +115,7 @@ int RunReport(const ReportArguments& arguments, fs::FileSystem& fileSystem, std:
   options.failOnAbsent = arguments.failOn.absent;
   options.view = {arguments.top, arguments.onlyFailures};
   const report::DocumentReport whole =
-      report::BuildDocumentReport(scan, results.Lines(), seekDir, lang, fileSystem, options);
+      report::BuildDocumentReport(scan, results.TakeLines(), seekDir, lang, fileSystem, options);
   const report::ReportWriter& writer = report::WriterFor(arguments.format);
   if (arguments.why) {
     const std::optional<report::DocumentReport> chain = report::ChainTo(whole, *arguments.why);

@@ -15,6 +15,7 @@
 #include "cli/SiteRoot.h"
 #include "cli/StepSummary.h"
 #include "cli/TerminalEscaper.h"
+#include "cli/WorkerRoom.h"
 #include "platform/fs/LookupSession.h"
 #include "platform/locale/UserLanguage.h"
 #include "report/ReportWriter.h"
@@ -76,7 +77,14 @@ int RunSiteReport(const ReportArguments& arguments, fs::FileSystem& fileSystem,
   if (!folderPath) return UsageError(err, "cannot open the folder '" + folder + "'");
   const fs::FsResult<std::string> siteHost = fileSystem.ToHostPath(folderPath.value);
 
-  const unsigned workers = arguments.jobs.value_or(site::DefaultWorkerCount());
+  // Under a limit on the address space, each worker's stack takes of it whether used or
+  // not: the run starts as many as the limit leaves room for, and cuts its working memory
+  // to what they leave.
+  const std::optional<std::uint64_t> addressRoom = AddressSpaceRoom();
+  if (addressRoom) KeepToOneArena();
+  const WorkerRoom room = FitWorkers(arguments.jobs.value_or(site::DefaultWorkerCount()),
+                                     site::kSiteMemoryBytes, addressRoom, HostWorkerCosts());
+  const unsigned workers = room.workers;
   RunHoldings held(leaveToExit);
   site::SiteTree& tree = *held.tree;
   {
@@ -97,6 +105,7 @@ int RunSiteReport(const ReportArguments& arguments, fs::FileSystem& fileSystem,
   options.lang = lang;
   options.workers = workers;
   options.leaveToExit = leaveToExit;
+  options.memoryBytes = room.budget;
   options.encodings = arguments.compressed;
   options.setup.extendedRules = arguments.refs == ReportArguments::Refs::Extended;
   options.setup.nameCodePage = arguments.codePage.value_or(std::string());

@@ -53,7 +53,8 @@ Verdict GrowthVerdict(const BaselineComparison& comparison, bool site,
     if (!options.maxGrowth.Exceeded(before, after)) return;
     CheckFailure& failure = verdict.failures.emplace_back();
     if (site) failure.page = name;
-    failure.entry = failure.file = name;
+    failure.file = name;
+    failure.entry = site::EntryText(name);
     if (!site) failure.index = 1;
     failure.figure = growth;
     failure.limit = allowed;

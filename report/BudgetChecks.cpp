@@ -53,7 +53,8 @@ std::vector<Verdict> DocumentBudgetVerdicts(const BudgetFile& file, const Budget
       if (!verdict.failed) continue;
       CheckFailure& failure = verdict.failures.emplace_back();
       failure.index = 1;
-      failure.entry = failure.file = page.shown;
+      failure.file = page.shown;
+      failure.entry = site::EntryText(failure.file);
       failure.figure = verdict.figure;
       failure.limit = verdict.limit;
     }

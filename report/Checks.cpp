@@ -32,7 +32,7 @@ std::uint64_t DocumentTotal(const DocumentReport& report, transfer::SizeColumn c
 CheckFailure EntryFailure(const DocumentReport& report, const ReportEntry& entry) {
   CheckFailure failure;
   failure.index = entry.index;
-  failure.entry = entry.entry;
+  failure.entry = site::EntryText(entry.entry);
   failure.file = ReferrerPath(report, entry);
   failure.line = entry.referrer > 0 ? entry.line : 0;
   failure.column = entry.referrer > 0 ? entry.column : 0;
@@ -103,7 +103,7 @@ std::vector<Verdict> CheckDocument(const DocumentReport& report, const CheckOpti
     if (budget.failed && !report.entries.empty()) {
       CheckFailure& page = budget.failures.emplace_back();
       page.index = 1;
-      page.entry = report.entries.front().entry;
+      page.entry = site::EntryText(report.entries.front().entry);
       page.file = report.entries.front().path;
       page.figure = budget.figure;
     }
@@ -141,7 +141,8 @@ std::vector<Verdict> CheckDocument(const DocumentReport& report, const CheckOpti
   if (options.failOnGrowth && report.baseline) {
     Verdict& growth = verdicts.emplace_back(GrowthVerdict(*report.baseline, false, options));
     for (CheckFailure& failure : growth.failures) {
-      failure.entry = failure.file = report.entries.empty() ? "" : report.entries.front().path;
+      failure.file = report.entries.empty() ? "" : report.entries.front().path;
+      failure.entry = site::EntryText(failure.file);
     }
   }
   return verdicts;

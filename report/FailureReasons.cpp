@@ -60,7 +60,7 @@ std::string ItemLine(const CheckFailure& failure, CheckKind kind, std::string_vi
     return line;
   }
   if (!failure.page.empty() && failure.page != failure.file) line += failure.page + ": ";
-  line += FailurePlace(failure) + failure.entry;
+  line += FailurePlace(failure) + failure.entry.str();
   if (!failure.detail.empty()) line += " (" + failure.detail + ")";
   return line;
 }

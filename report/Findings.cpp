@@ -44,11 +44,11 @@ std::string ResourceMessage(const Verdict& budget, const CheckFailure& failure,
   return message + ", over its budget of " + std::to_string(failure.limit) + " bytes";
 }
 
-void AddBudget(const std::vector<Verdict>& verdicts, std::vector<Finding>& findings) {
+void VisitBudget(const std::vector<Verdict>& verdicts, const FindingVisitor& visit) {
   for (const Verdict& budget : verdicts) {
     if (budget.kind == CheckKind::Growth) {
       for (const CheckFailure& failure : budget.failures) {
-        Finding& finding = findings.emplace_back();
+        Finding finding;
         finding.kind = CheckKind::Growth;
         finding.failsRun = true;
         finding.where = failure;
@@ -56,58 +56,58 @@ void AddBudget(const std::vector<Verdict>& verdicts, std::vector<Finding>& findi
                           " grew by " + std::to_string(failure.figure) +
                           " bytes since the baseline, past the limit of " +
                           std::to_string(failure.limit) + " bytes";
+        visit(finding);
       }
     }
     if (budget.kind != CheckKind::Budget) continue;
     for (const CheckFailure& failure : budget.failures) {
-      Finding& finding = findings.emplace_back();
+      Finding finding;
       finding.kind = CheckKind::Budget;
       finding.failsRun = true;
       finding.where = failure;
       const std::string page = failure.page.empty() ? failure.entry : failure.page;
       finding.message = budget.resource.empty() ? BudgetMessage(budget, failure.figure, page)
                                                 : ResourceMessage(budget, failure, page);
+      visit(finding);
     }
   }
 }
 
 }  // namespace
 
-std::vector<Finding> DocumentFindings(const DocumentReport& report) {
-  std::vector<Finding> findings;
+void VisitDocumentFindings(const DocumentReport& report, const FindingVisitor& visit) {
   const bool absentFails = Fails(report.verdicts, CheckKind::Absent);
   const bool auditFails = Fails(report.verdicts, CheckKind::Audit);
+  Finding finding;
   for (const ReportEntry& entry : report.entries) {
     if (entry.state != scan::EntryState::Absent && entry.state != scan::EntryState::Unusable) {
       continue;
     }
-    Finding& finding = findings.emplace_back();
     finding.kind = CheckKind::Absent;
     finding.failsRun = absentFails;
     finding.where = EntryFailure(report, entry);
     finding.where.detail = StateDetail(entry.state, entry.reason);
     finding.message = AbsentMessage(finding.where);
+    visit(finding);
   }
   for (const ReportEntry& entry : report.entries) {
     if (!entry.audit || entry.audit->empty()) continue;
-    Finding& finding = findings.emplace_back();
     finding.kind = CheckKind::Audit;
     finding.failsRun = auditFails;
     finding.where = EntryFailure(report, entry);
     finding.where.detail = AuditDetail(*entry.audit);
     finding.message =
         Quoted(entry.entry) + " works only where names are forgiven: " + finding.where.detail;
+    visit(finding);
   }
-  AddBudget(report.verdicts, findings);
-  return findings;
+  VisitBudget(report.verdicts, visit);
 }
 
-std::vector<Finding> SiteFindings(const SiteReport& report) {
-  std::vector<Finding> findings;
+void VisitSiteFindings(const SiteReport& report, const FindingVisitor& visit) {
   const bool absentFails = Fails(report.verdicts, CheckKind::Absent);
+  Finding finding;
   for (const site::SitePage& page : report.pages) {
     for (const site::SiteAbsentEntry& entry : page.absentEntries) {
-      Finding& finding = findings.emplace_back();
       finding.kind = CheckKind::Absent;
       finding.failsRun = absentFails;
       finding.where = SiteEntryFailure(report, page, entry);
@@ -115,10 +115,10 @@ std::vector<Finding> SiteFindings(const SiteReport& report) {
       if (finding.where.file != finding.where.page) {
         finding.message += " (page " + Quoted(finding.where.page) + ")";
       }
+      visit(finding);
     }
   }
-  AddBudget(report.verdicts, findings);
-  return findings;
+  VisitBudget(report.verdicts, visit);
 }
 
 const std::vector<FindingRule>& FindingRules() {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,11 +23,15 @@ struct Finding {
   std::string message;
 };
 
+// Each finding is built when it is visited and dropped after, so that many long names are
+// never held as messages all at once.
+using FindingVisitor = std::function<void(const Finding&)>;
+
 // Absent and unusable entries, the audit's findings where it ran, and the budget's failure,
 // in that order, each in report order.
-std::vector<Finding> DocumentFindings(const DocumentReport& report);
+void VisitDocumentFindings(const DocumentReport& report, const FindingVisitor& visit);
 // Each page's absent and unusable entries, then the pages over the budget.
-std::vector<Finding> SiteFindings(const SiteReport& report);
+void VisitSiteFindings(const SiteReport& report, const FindingVisitor& visit);
 
 // The rules of the findings: a key, a name, a one-line description and help text.
 struct FindingRule {

@@ -41,15 +41,15 @@ std::string CommandProperty(std::string_view bytes) {
 
 // The runner places an annotation by the file's path from the working folder (the
 // checkout), so the folder as the command line named it goes before the path.
-void WriteCommands(const std::vector<Finding>& findings, const std::vector<Verdict>& verdicts,
-                   bool site, const std::string& givenFolder, std::ostream& out) {
-  for (const Finding& f : findings) {
-    out << "::" << (f.failsRun ? "error" : "warning")
-        << " file=" << CommandProperty(givenFolder + f.where.file);
-    if (f.where.line > 0) out << ",line=" << f.where.line;
-    if (f.where.line > 0 && f.where.column > 0) out << ",col=" << f.where.column;
-    out << ",title=" << CheckKey(f.kind) << "::" << CommandData(f.message) << '\n';
-  }
+void WriteCommand(const Finding& f, const std::string& givenFolder, std::ostream& out) {
+  out << "::" << (f.failsRun ? "error" : "warning")
+      << " file=" << CommandProperty(givenFolder + f.where.file);
+  if (f.where.line > 0) out << ",line=" << f.where.line;
+  if (f.where.line > 0 && f.where.column > 0) out << ",col=" << f.where.column;
+  out << ",title=" << CheckKey(f.kind) << "::" << CommandData(f.message) << '\n';
+}
+
+void WriteVerdictLines(const std::vector<Verdict>& verdicts, bool site, std::ostream& out) {
   for (const Verdict& v : verdicts) {
     out << "pagetally-report: " << VerdictName(v) << ' ' << (v.failed ? "failed" : "passed") << ": "
         << VerdictSummary(v, "English", site) << '\n';
@@ -59,10 +59,13 @@ void WriteCommands(const std::vector<Finding>& findings, const std::vector<Verdi
 class Github final : public ReportWriter {
  public:
   void WriteDocument(const DocumentReport& model, std::ostream& out) const override {
-    WriteCommands(DocumentFindings(model), model.verdicts, false, model.givenFolder, out);
+    VisitDocumentFindings(model,
+                          [&](const Finding& f) { WriteCommand(f, model.givenFolder, out); });
+    WriteVerdictLines(model.verdicts, false, out);
   }
   void WriteSite(const SiteReport& model, std::ostream& out) const override {
-    WriteCommands(SiteFindings(model), model.verdicts, true, model.givenFolder, out);
+    VisitSiteFindings(model, [&](const Finding& f) { WriteCommand(f, model.givenFolder, out); });
+    WriteVerdictLines(model.verdicts, true, out);
   }
 };
 

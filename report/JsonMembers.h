@@ -45,22 +45,40 @@ class JsonMembers {
 };
 
 // A JSON array, one item a line, each `indent` spaces in and the closing bracket two
-// spaces less; "[]" when there are none. `write` writes one item.
+// spaces less; "[]" when there are none. The caller writes each item after Next().
+class JsonList {
+ public:
+  JsonList(std::ostream& out, std::size_t indent)
+      : out_(out), itemStart_("\n" + std::string(indent, ' ')) {
+    out_ << '[';
+  }
+  void Next() {
+    out_ << (first_ ? "" : ",") << itemStart_;
+    first_ = false;
+  }
+  void End() {
+    if (first_) {
+      out_ << ']';
+    } else {
+      out_ << std::string_view(itemStart_).substr(0, itemStart_.size() - 2) << ']';
+    }
+  }
+
+ private:
+  std::ostream& out_;
+  std::string itemStart_;
+  bool first_ = true;
+};
+
+// The same array of `items`; `write` writes one item.
 template <class Items, class WriteItem>
 void WriteJsonList(std::ostream& out, const Items& items, std::size_t indent, WriteItem write) {
-  const std::string itemStart = "\n" + std::string(indent, ' ');
-  out << '[';
-  bool first = true;
+  JsonList list(out, indent);
   for (const auto& item : items) {
-    out << (first ? "" : ",") << itemStart;
-    first = false;
+    list.Next();
     write(item);
   }
-  if (first) {
-    out << ']';
-  } else {
-    out << '\n' << std::string(indent - 2, ' ') << ']';
-  }
+  list.End();
 }
 
 }  // namespace pagetally::report

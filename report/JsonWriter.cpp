@@ -206,7 +206,7 @@ void WriteFailure(const CheckFailure& failure, CheckKind kind, bool counts, std:
   out << '{';
   JsonMembers members(out);
   if (!failure.page.empty()) members.Text("page", failure.page);
-  if (!failure.entry.empty()) members.Text(n::kEntry, failure.entry);
+  if (!failure.entry.str().empty()) members.Text(n::kEntry, failure.entry.str());
   members.Text("file", failure.file);
   if (failure.line > 0) {
     members.Number(n::kLine, failure.line);

@@ -53,7 +53,7 @@ std::string FailureLine(const CheckFailure& f, const Verdict& verdict) {
     }
     return line;
   }
-  return FailurePlace(f) + f.entry + " (" + f.detail + ")";
+  return FailurePlace(f) + f.entry.str() + " (" + f.detail + ")";
 }
 
 // A suite's test cases: one per verdict, failed with the failures that belong to it.

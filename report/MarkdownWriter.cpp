@@ -63,7 +63,7 @@ void WriteChecks(const std::vector<Verdict>& verdicts, bool site, std::ostream& 
       }
       if (!f.page.empty() && f.page != f.file) out << MarkdownCode(f.page) << ": ";
       out << MarkdownCode(f.file) << (f.line > 0 ? " line " + std::to_string(f.line) : "") << ": "
-          << MarkdownCode(f.entry) << " (" << VisibleText(f.detail) << ")\n";
+          << MarkdownCode(f.entry.str()) << " (" << VisibleText(f.detail) << ")\n";
     }
     if (verdict.failures.size() > kListedFailures) {
       out << "- … and " << verdict.failures.size() - kListedFailures << " more\n";

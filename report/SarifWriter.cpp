@@ -64,7 +64,9 @@ void WriteResult(const Finding& finding, std::ostream& out) {
   out << "}}]}";
 }
 
-void WriteLog(const std::vector<Finding>& findings, const std::vector<Verdict>& verdicts,
+// `visitFindings` visits the results in turn, each written as it comes.
+template <class VisitFindings>
+void WriteLog(const VisitFindings& visitFindings, const std::vector<Verdict>& verdicts,
               const std::string& folder, std::ostream& out) {
   out << "{\n  \"$schema\": \"https://json.schemastore.org/sarif-2.1.0.json\",\n"
          "  \"version\": \"2.1.0\",\n  \"runs\": [{\n"
@@ -77,7 +79,12 @@ void WriteLog(const std::vector<Finding>& findings, const std::vector<Verdict>& 
         << "}},\n";
   }
   out << "    \"results\": ";
-  WriteJsonList(out, findings, 6, [&out](const Finding& finding) { WriteResult(finding, out); });
+  JsonList results(out, 6);
+  visitFindings([&](const Finding& finding) {
+    results.Next();
+    WriteResult(finding, out);
+  });
+  results.End();
   // The verdicts of the checks asked for, with the members that the JSON report gives them;
   // their failures are the results above.
   out << ",\n    \"properties\": {\"checks\": ";
@@ -93,10 +100,12 @@ void WriteLog(const std::vector<Finding>& findings, const std::vector<Verdict>& 
 class Sarif final : public ReportWriter {
  public:
   void WriteDocument(const DocumentReport& model, std::ostream& out) const override {
-    WriteLog(DocumentFindings(model), model.verdicts, model.folder, out);
+    WriteLog([&](const FindingVisitor& visit) { VisitDocumentFindings(model, visit); },
+             model.verdicts, model.folder, out);
   }
   void WriteSite(const SiteReport& model, std::ostream& out) const override {
-    WriteLog(SiteFindings(model), model.verdicts, model.folder, out);
+    WriteLog([&](const FindingVisitor& visit) { VisitSiteFindings(model, visit); }, model.verdicts,
+             model.folder, out);
   }
 };
 

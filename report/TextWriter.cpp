@@ -196,10 +196,14 @@ class Text final : public ReportWriter {
       WriteChain(report, out);
       return;
     }
-    std::vector<std::string> lines = report.lines;
-    if (report.encodings.any()) AddCompressedColumns(report, lines);
-    if (report.classicTotalBytes) AddRuleLabels(report, lines);
-    for (const std::string& line : lines) out << line << '\n';
+    // The lines are copied only to be changed: a page of long entries has lines of megabytes.
+    std::vector<std::string> changed;
+    if (report.encodings.any() || report.classicTotalBytes) {
+      changed = report.lines;
+      if (report.encodings.any()) AddCompressedColumns(report, changed);
+      if (report.classicTotalBytes) AddRuleLabels(report, changed);
+    }
+    for (const std::string& line : changed.empty() ? report.lines : changed) out << line << '\n';
     WriteFindings(report, out);
     if (report.baseline) out << BaselineLines(*report.baseline, report.lang, false);
   }

@@ -10,6 +10,7 @@
 
 #include "report/Baseline.h"
 #include "report/BudgetFile.h"
+#include "site/EntryTexts.h"
 #include "transfer/TransferSizes.h"
 
 namespace pagetally::report {
@@ -33,9 +34,11 @@ std::string VerdictName(const struct Verdict& verdict);
 // One thing that fails a check: an entry of a document, or a page of a site, or an entry
 // of a site's page.
 struct CheckFailure {
-  int index = 0;      // for a document: the entry's place in the work list, 1-based
-  std::string page;   // for a site: the page, below the site folder with "/"
-  std::string entry;  // the entry as the report shows it; empty for a page as a whole
+  int index = 0;     // for a document: the entry's place in the work list, 1-based
+  std::string page;  // for a site: the page, below the site folder with "/"
+  // The entry as the report shows it; empty for a page as a whole. Shared with the site's
+  // record of it, so that a check of many long absent names holds no copies.
+  site::EntryText entry;
   // Where the entry's reference stands: the referring file below the site folder (the
   // document's folder for one document) with "/", and its 1-based line and column (0
   // where not known). For a page as a whole, the page's own file and no line.

@@ -67,6 +67,7 @@ class Run {
         held_(buffers.held),
         open_(buffers.openStarts),
         countLines_(countLines),
+        openLines_(buffers.openLines),
         takeFrom_(stretch.takeFrom),
         takeTo_(stretch.takeTo),
         keepsText_(stretch.endsFile) {
@@ -77,6 +78,7 @@ class Run {
     base_ = -kBehind;
     held_.clear();
     open_.clear();
+    openLines_.clear();
     if (stretch.pass) {
       // The chains before takeFrom are known to the caller; the search starts there.
       pass_ = std::max<std::int64_t>(0, *stretch.pass);
@@ -177,6 +179,9 @@ class Run {
     if (open_.empty()) {
       held_.clear();
       heldBase_ = start;
+    }
+    if (open_.size() == open_.capacity()) {
+      buffers_.GrowOpen(countLines_, static_cast<std::size_t>(limit_));
     }
     open_.push_back(start);
     if (countLines_) {
@@ -311,11 +316,11 @@ class Run {
   const std::int64_t chunk_;
   const std::int64_t limit_;  // the reference cap
   std::string& held_;         // open references' bytes from heldBase_ on, once the buffer moved
-  std::vector<std::int64_t>& open_;       // starts of the open references, oldest first
-  std::size_t openHead_ = 0;              // open_[0, openHead_) are already emitted
-  const bool countLines_;                 // whether the sink takes line numbers
-  std::vector<std::uint64_t> openLines_;  // the line of each open reference, as open_
-  std::int64_t countedTo_ = 0;            // line ends are counted up to this offset
+  std::vector<std::int64_t>& open_;        // starts of the open references, oldest first
+  std::size_t openHead_ = 0;               // open_[0, openHead_) are already emitted
+  const bool countLines_;                  // whether the sink takes line numbers
+  std::vector<std::uint64_t>& openLines_;  // the line of each open reference, as open_
+  std::int64_t countedTo_ = 0;             // line ends are counted up to this offset
   std::uint64_t lineEnds_ = 0;
   const std::int64_t takeFrom_;  // chains whose first token ends before this are not taken
   const std::int64_t takeTo_;    // nor those whose first token ends here or later
@@ -351,9 +356,64 @@ void RunBuffers::GrowHeld(std::size_t size, std::size_t most) {
   held.reserve(capacity);
 }
 
+std::uint64_t RunBuffers::MostHeldBytes(std::size_t maxReference) {
+  return 2 * std::uint64_t{maxReference};
+}
+
+namespace {
+
+// A token is four bytes or more, and the next one begins past the byte after it: open
+// references start five bytes apart or more. Those already ended stay listed until the
+// bytes held before the oldest open one pass the cap, so the list spans twice the cap.
+std::size_t MostOpen(std::size_t maxReference) {
+  return 2 * (maxReference / 5 + 2);
+}
+
+std::size_t OpenEntryBytes(bool countLines) {
+  return sizeof(std::int64_t) + (countLines ? sizeof(std::uint64_t) : 0);
+}
+
+}  // namespace
+
+std::uint64_t RunBuffers::MostBytes(std::size_t maxReference, bool countLines) {
+  return MostHeldBytes(maxReference) +
+         std::uint64_t{MostOpen(maxReference)} * OpenEntryBytes(countLines);
+}
+
+void RunBuffers::GrowOpen(bool countLines, std::size_t maxReference) {
+  constexpr std::size_t kFirst = 16;
+  const std::size_t size = openStarts.size() + 1;
+  const std::size_t capacity =
+      std::max({size, kFirst, std::min(2 * openStarts.capacity(), MostOpen(maxReference))});
+  const std::uint64_t bytes = std::uint64_t{capacity} * OpenEntryBytes(countLines);
+  // A retry that took the run's most beforehand has these bytes among them.
+  if (memory != nullptr && bytes > kFreeOpenBytes &&
+      MostHeldBytes(maxReference) + bytes > prepaid) {
+    const std::uint64_t charged = kFreeOpenBytes + openCharge.bytes();
+    if (bytes > charged) {
+      if (openCharge.budget() == nullptr) openCharge = memory->TryTake(0);
+      if (!openCharge.TryGrow(bytes - charged)) {
+        throw OverBudget(MostBytes(maxReference, countLines));
+      }
+    }
+  }
+  openStarts.reserve(capacity);
+  if (countLines) openLines.reserve(capacity);
+}
+
+bool RunBuffers::HoldsMoreThanFree() const {
+  return held.capacity() > kFreeHeldBytes ||
+         (openStarts.capacity() + openLines.capacity()) * sizeof(std::int64_t) > kFreeOpenBytes;
+}
+
 void RunBuffers::ShrinkHeld() {
   if (held.capacity() > kFreeHeldBytes) std::string().swap(held);
+  if ((openStarts.capacity() + openLines.capacity()) * sizeof(std::int64_t) > kFreeOpenBytes) {
+    std::vector<std::int64_t>().swap(openStarts);
+    std::vector<std::uint64_t>().swap(openLines);
+  }
   heldCharge.Release();
+  openCharge.Release();
 }
 
 RunResult RunReferences(fs::InputFile& file, RunOutput& output, bool countLines,

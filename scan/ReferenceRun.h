@@ -29,20 +29,35 @@ struct RunBuffers {
   // pages never come near it, so their scans never take the budget's lock.
   static constexpr std::size_t kFreeHeldBytes = std::size_t{256} << 10;
 
+  // The starts of the open references (and their lines, where lines are counted) may take
+  // this much between them before they are held in `memory` too. A file of tokens that no
+  // delimiter ends opens one every five bytes: a reference cap's worth of them is millions.
+  static constexpr std::size_t kFreeOpenBytes = std::size_t{256} << 10;
+
   std::vector<char> buffer;
   std::string held;
   std::vector<std::int64_t> openStarts;
+  std::vector<std::uint64_t> openLines;
   // Where the growth of `held` past kFreeHeldBytes is held, shared with the other scans of a
   // run (null: nowhere). Past what is free there a run throws OverBudget with the most that
   // `held` can need, unless that is within `prepaid`, which the caller holds already.
   MemoryBudget* memory = nullptr;
   std::uint64_t prepaid = 0;
   MemoryBudget::Hold heldCharge;
+  MemoryBudget::Hold openCharge;
+
+  // The most that a run with references cut at `maxReference` holds: twice the cap in
+  // `held`, and the open references that can start within that span.
+  static std::uint64_t MostHeldBytes(std::size_t maxReference);
+  static std::uint64_t MostBytes(std::size_t maxReference, bool countLines);
 
   // Makes room in `held` for `size` bytes, taking its growth from `memory`.
   void GrowHeld(std::size_t size, std::size_t most);
-  // Gives back what a file that needed more than kFreeHeldBytes made `held` hold.
+  // Makes room for one more open reference, taking the growth from `memory`.
+  void GrowOpen(bool countLines, std::size_t maxReference);
+  // Gives back what a file that needed more than the free sizes made the buffers hold.
   void ShrinkHeld();
+  bool HoldsMoreThanFree() const;
 };
 
 // Which token chains a run takes when it searches a stretch rather than a whole file. A

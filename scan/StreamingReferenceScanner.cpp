@@ -59,7 +59,7 @@ bool StreamingReferenceScanner::Scan(fs::InputFile& file, const ScannedFile&, Re
   const struct Shrink {
     detail::RunBuffers& buffers;
     ~Shrink() {
-      if (buffers.held.capacity() > detail::RunBuffers::kFreeHeldBytes) buffers.ShrinkHeld();
+      if (buffers.HoldsMoreThanFree()) buffers.ShrinkHeld();
     }
   } shrink{buffers_};
   return !detail::RunReferences(file, output, sink.WantsLineNumbers(), buffers_, chunkSize_,

@@ -22,6 +22,9 @@ class VectorResultList final : public ResultList {
   void SetTopIndex(int index) override { topIndex_ = index; }
 
   const std::vector<std::string>& Lines() const { return lines_; }
+  // The lines themselves, for a caller that keeps them past the list: a page of long
+  // entries has lines of megabytes.
+  std::vector<std::string> TakeLines() { return std::move(lines_); }
   int TopIndex() const { return topIndex_; }
 
  private:

@@ -310,5 +310,28 @@ TEST_F(ReportBinaryTest, AnyAddressSpaceLimitGivesTheReportOrTheMessage) {
   EXPECT_GT(refused, 0);
 }
 
+// Fifteen workers' stacks alone would fill these limits; the run takes the workers that fit.
+TEST_F(ReportBinaryTest, SiteUnderAnAddressSpaceLimitRunsWithTheWorkersThatFit) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's shadow memory needs more address space than the limit";
+#endif
+  for (int page = 0; page < 40; ++page) {
+    tree.WriteFile("site/p" + std::to_string(page) + ".html",
+                   "<img src=\"img/logo.gif\"><img src=\"b" + std::to_string(page) + ".png\">");
+  }
+  for (const char* refs : {"classic", "extended"}) {
+    const std::vector<std::string> args = {"--site", ".", "--refs", refs, "--jobs", "15"};
+    const ProcessResult whole = Run(args);
+    ASSERT_EQ(whole.exitCode, 0) << whole.err;
+    for (const std::uint64_t mib : {80, 90, 100, 120, 160}) {
+      ProcessSetup limited;
+      limited.addressSpaceBytes = mib << 20;
+      const ProcessResult run = RunWith(limited, args);
+      EXPECT_EQ(run.exitCode, 0) << refs << ' ' << mib << " MiB: " << run.err;
+      EXPECT_EQ(run.out, whole.out) << refs << ' ' << mib << " MiB";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pagetally::cli::testing

@@ -15,7 +15,7 @@ Verdict AbsentEntries(std::size_t count) {
   verdict.kind = CheckKind::Absent;
   for (std::size_t i = 1; i <= count; ++i) {
     CheckFailure failure;
-    failure.entry = "img/" + std::to_string(i) + ".gif";
+    failure.entry = site::EntryText("img/" + std::to_string(i) + ".gif");
     failure.file = "index.html";
     failure.line = i;
     failure.column = i % 2 == 0 ? 7 : 0;

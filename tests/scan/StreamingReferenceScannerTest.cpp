@@ -273,11 +273,88 @@ TEST(StreamingReferenceScanner, OpenReferencesPastTheFreeSizeAreHeldInTheBudget)
       EXPECT_FALSE(c.overBudget) << c.name;
     } catch (const OverBudget& over) {
       EXPECT_TRUE(c.overBudget) << c.name;
-      EXPECT_EQ(over.bytes(), 2 * kCap) << c.name;  // the most the run can need
+      EXPECT_EQ(over.bytes(), detail::RunBuffers::MostHeldBytes(kCap)) << c.name;
     }
     EXPECT_EQ(budget.peak() > 0, c.charged) << c.name;
     EXPECT_EQ(budget.held(), 0u) << c.name;
     // Whatever the file before left, the next one is read alone.
+    EXPECT_EQ(ScanBytes(streaming, "x>src=y>", kChunk), std::vector<std::string>{"y"}) << c.name;
+  }
+}
+
+// Counts what it is given without keeping it: references that all run to the end of a file
+// of open tokens would come to gigabytes.
+class Counter final : public ReferenceSink {
+ public:
+  explicit Counter(bool lines) : lines_(lines) {}
+  void OnReference(const Reference& reference) override {
+    ++count;
+    bytes += reference.text.size();
+    lastLine = reference.line;
+  }
+  bool WantsLineNumbers() const override { return lines_; }
+  std::size_t count = 0;
+  std::uint64_t bytes = 0;
+  std::uint64_t lastLine = 0;
+
+ private:
+  bool lines_;
+};
+
+TEST(StreamingReferenceScanner, OpenReferenceStartsPastTheFreeSizeAreHeldInTheBudget) {
+  // Tokens that no delimiter ends: each opens a reference, and every one stays open to the
+  // end of the file. Their starts (and lines) are listed; that list is what the budget must
+  // see once it passes the free size.
+  constexpr std::size_t kCap = std::size_t{1} << 20;
+  constexpr std::size_t kChunk = 64 << 10;
+  constexpr std::size_t kFreeStarts = detail::RunBuffers::kFreeOpenBytes / sizeof(std::int64_t);
+  struct Case {
+    const char* name;
+    std::size_t tokens;  // "src=x" each
+    bool lines;
+    std::uint64_t room;     // the budget's
+    std::uint64_t prepaid;  // what the caller holds for the scan
+    bool overBudget;
+    bool charged;  // whether the open starts were ever held in the budget
+  };
+  const std::uint64_t most = detail::RunBuffers::MostBytes(kCap, false);
+  const std::uint64_t mostWithLines = detail::RunBuffers::MostBytes(kCap, true);
+  // At most 1.5 times the free count, so that the file (five bytes a token) stays within the
+  // free size of the references' bytes.
+  const std::size_t past = kFreeStarts + kFreeStarts / 2;
+  const Case cases[] = {
+      {"within the free size", kFreeStarts / 2, false, 128 << 10, 0, false, false},
+      {"past it, room", past, false, 64 << 20, 0, false, true},
+      {"past it with lines, room", kFreeStarts / 2 + 1, true, 64 << 20, 0, false, true},
+      {"past it, no room", past, false, 128 << 10, 0, true, false},
+      {"past it, prepaid", past, true, 128 << 10, mostWithLines, false, false},
+  };
+  for (const Case& c : cases) {
+    std::string bytes;
+    for (std::size_t i = 0; i < c.tokens; ++i) bytes += "src=x";
+    MemoryBudget budget(c.room);
+    StreamingReferenceScanner streaming(kChunk, kCap);
+    streaming.ShareMemory(&budget, c.prepaid);
+    Counter counter(c.lines);
+    MemoryInputFile file(bytes, kChunk);
+    try {
+      EXPECT_TRUE(streaming.Scan(file, counter)) << c.name;
+      EXPECT_FALSE(c.overBudget) << c.name;
+      EXPECT_EQ(counter.count, c.tokens) << c.name;
+      // The i-th reference runs from byte 5 i + 4 to the end.
+      const std::uint64_t n = c.tokens;
+      EXPECT_EQ(counter.bytes, n * bytes.size() - 5 * n * (n - 1) / 2 - 4 * n) << c.name;
+      if (c.lines) {
+        EXPECT_EQ(counter.lastLine, 1u) << c.name;
+      }
+    } catch (const OverBudget& over) {
+      EXPECT_TRUE(c.overBudget) << c.name;
+      EXPECT_EQ(over.bytes(), c.lines ? mostWithLines : most) << c.name;
+    }
+    // The references' bytes stay within their own free size, so whatever the budget saw was
+    // the list of starts.
+    EXPECT_EQ(budget.peak() > 0, c.charged) << c.name;
+    EXPECT_EQ(budget.held(), 0u) << c.name;
     EXPECT_EQ(ScanBytes(streaming, "x>src=y>", kChunk), std::vector<std::string>{"y"}) << c.name;
   }
 }
