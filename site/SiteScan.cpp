@@ -6,12 +6,13 @@
 #include <mutex>
 #include <optional>
 #include <span>
-#include <unordered_map>
 
 #include "platform/fs/FileHead.h"
 #include "platform/fs/LookupSession.h"
+#include "platform/fs/SharedFirstLooks.h"
 #include "scan/DocumentScan.h"
 #include "scan/UnreadResultList.h"
+#include "site/KnownPlaces.h"
 #include "site/PulledFileTable.h"
 #include "site/ReturnFreedMemory.h"
 #include "site/SiteTransfers.h"
@@ -21,10 +22,17 @@
 namespace pagetally::site {
 namespace {
 
+// What the first looks at the site's files that the workers share may hold: some tens of
+// thousands of files.
+constexpr std::size_t kFirstLooksBytes = std::size_t{4} << 20;
+
 // What the site's workers share.
 struct SharedTables {
   SharedTables(std::uint64_t memoryBytes, bool keepDrivePaths)
-      : files(keepDrivePaths), memory(memoryBytes), texts(&memory) {
+      : files(keepDrivePaths),
+        memory(memoryBytes),
+        texts(&memory),
+        firstLooks(kFirstLooksBytes, [this](std::size_t bytes) { return memory.TryKeep(bytes); }) {
     readings.byRules.ShareMemory(&memory);
     readings.byClassicRules.ShareMemory(&memory);
   }
@@ -34,6 +42,8 @@ struct SharedTables {
   scan::MemoryBudget memory;
   refs::SharedReadings readings;  // each distinct file is read once for the whole site
   EntryTexts texts;               // the pages' long absent entries, each text once
+  // Each shared file is looked at once for the whole site, not once per worker.
+  fs::SharedFirstLooks firstLooks;
 };
 
 // What one worker's lookup session may hold before it starts afresh. Pages of one site
@@ -49,6 +59,7 @@ class Worker {
   Worker(std::unique_ptr<fs::FileSystem> fileSystem, const SiteScanOptions& options,
          SharedTables& shared)
       : fs_(std::move(fileSystem)), options_(options), shared_(shared) {
+    fs_->ShareFirstLooks(&shared_.firstLooks);
     MakeScan();
     session_.emplace(*fs_, shared_.memory, kWorkerSessionBytes);
   }
@@ -139,13 +150,13 @@ class Worker {
   // is asked for once and not kept.
   std::uint32_t PlaceOf(const scan::EntryRecord& record, int slot, bool* added) {
     if (slot > 1) {
-      if (const auto known = places_.find(record.hostPath); known != places_.end()) {
+      if (const std::optional<std::uint32_t> known = places_.Find(record.hostPath)) {
         *added = false;
-        return known->second;
+        return *known;
       }
     }
     const std::uint32_t place = shared_.files.PlaceOf(record, added, slot == 1);
-    if (slot > 1 && places_.size() < kKeptPlaces) places_.emplace(record.hostPath, place);
+    if (slot > 1) places_.Note(record.hostPath, place);
     return place;
   }
 
@@ -234,7 +245,7 @@ class Worker {
   SharedTables& shared_;
   // Places given to this worker by host path, at most kKeptPlaces of them.
   static constexpr std::size_t kKeptPlaces = 1 << 14;
-  std::unordered_map<std::string, std::uint32_t> places_;
+  KnownPlaces places_{kKeptPlaces};
   // Per file place, the last page (by pageSerial_) that pulled the file in.
   std::vector<std::uint64_t> lastPageOf_;
   std::uint64_t pageSerial_ = 0;
@@ -267,6 +278,23 @@ void SettlePlaces(SitePage& page, std::vector<std::uint32_t>* sent, const Pulled
 // each worker should get at least.
 constexpr std::size_t kMostPagesInARun = 16;
 constexpr std::size_t kRunsPerWorker = 8;
+
+// Where each run of pages that a worker takes at once starts, and the end. Pages next to
+// each other in the list mostly share their folder and many of their files, which a
+// worker that takes a few of them in a row finds in its session and in its core's caches.
+// The runs shorten as the pages left run out, down to single pages, so that the workers
+// end together: a run of long pages taken last would keep the others waiting.
+std::vector<std::size_t> RunStarts(std::size_t pages, unsigned workers) {
+  std::vector<std::size_t> starts;
+  starts.reserve(pages / kMostPagesInARun + std::size_t{workers} * kRunsPerWorker + 2);
+  for (std::size_t at = 0; at < pages;) {
+    starts.push_back(at);
+    at += std::clamp<std::size_t>((pages - at) / (std::size_t{workers} * kRunsPerWorker), 1,
+                                  kMostPagesInARun);
+  }
+  starts.push_back(pages);
+  return starts;
+}
 
 // How many pages one task of the settling takes.
 constexpr std::size_t kPagesPerTask = 512;
@@ -319,25 +347,20 @@ SiteScanResult ScanSite(const std::vector<SiteDocument>& documents,
   const unsigned workers = std::max(1u, options.workers);
   std::vector<std::unique_ptr<Worker>> pool(workers);
   const bool leaveToExit = options.leaveToExit && !options.encodings.any();
-  // Pages next to each other in the list mostly share their folder and many of their
-  // files, which a worker that takes a few of them in a row finds in its session and in
-  // its core's caches; the runs stay short enough that every worker gets many of them.
-  const std::size_t run = std::clamp<std::size_t>(
-      documents.size() / (std::size_t{workers} * kRunsPerWorker), 1, kMostPagesInARun);
+  const std::vector<std::size_t> runs = RunStarts(documents.size(), workers);
   const auto scanRun = [&](unsigned worker, std::size_t task) {
     // Each worker makes its own file system on its own thread, when it first has work.
     if (!pool[worker]) {
       if (worker != 0) WidenThreadArena();  // the calling thread's arena is grown already
       pool[worker] = std::make_unique<Worker>(makeFileSystem(), options, shared);
     }
-    const std::size_t end = std::min(documents.size(), (task + 1) * run);
-    for (std::size_t index = task * run; index < end; ++index) {
+    for (std::size_t index = runs[task]; index < runs[task + 1]; ++index) {
       std::optional<SitePage> page =
           pool[worker]->Scan(documents[index], sent.empty() ? nullptr : &sent[index]);
       scanned[index] = page ? std::move(*page) : SitePage();
     }
   };
-  RunOnWorkers((documents.size() + run - 1) / run, workers, scanRun, [&](unsigned worker) {
+  RunOnWorkers(runs.size() - 1, workers, scanRun, [&](unsigned worker) {
     // A worker's descriptors are in its thread's own table, which goes with the thread.
     if (!leaveToExit) {
       pool[worker].reset();

@@ -30,6 +30,8 @@
 
 namespace pagetally::fs {
 
+class SharedFirstLooks;
+
 // The longest path that any supported system accepts (the Windows limit, counted here in
 // bytes): a longer name names nothing, whatever "." and ".." would make of it.
 inline constexpr std::size_t kMaxPathLength = 32767;
@@ -283,6 +285,11 @@ class FileSystem {
   // About how many bytes the open session's caches hold; 0 when none is open or where the
   // file system keeps none. A session that spans many scans is renewed past a bound.
   virtual std::size_t LookupSessionBytes() const { return 0; }
+  // From now on the lookup sessions take a file's first look from `looks` where another
+  // file system of the run looked already, and leave theirs there (SharedFirstLooks.h);
+  // null: each session looks for itself. `looks` outlives the sessions that use it. A file
+  // system that keeps no first looks ignores it.
+  virtual void ShareFirstLooks(SharedFirstLooks* looks) { static_cast<void>(looks); }
 };
 
 }  // namespace pagetally::fs

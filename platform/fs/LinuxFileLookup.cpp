@@ -15,6 +15,7 @@
 #include "platform/fs/LinuxFileSystem.h"
 #include "platform/fs/PathSearch.h"
 #include "platform/fs/PosixInputFile.h"
+#include "platform/fs/SharedFirstLooks.h"
 
 namespace pagetally::fs {
 
@@ -94,9 +95,19 @@ bool LinuxFileSystem::IsShownFileAsSpelt(const ParsedPath& path, FolderIndexCach
   std::string file = JoinHost(directory, path.components.back());
   // The search, the opening and the measuring of one entry ask the same question.
   if (indexes.IsKnownShownFile(file)) return true;
+  // Within a session, another file system of the run may have looked at it already.
+  const bool sharing = firstLooks_ != nullptr && &indexes == session_.get();
+  if (sharing) {
+    if (std::optional<StatedFile> seen = firstLooks_->Find(file)) {
+      indexes.NoteShownFile(std::move(file), *seen);
+      return true;
+    }
+  }
   struct stat info;
   if (!IsShownEntry(directory, path.components.back(), EntryKind::File, &info)) return false;
-  indexes.NoteShownFile(std::move(file), StatedOf(info));
+  const StatedFile stated = StatedOf(info);
+  if (sharing) firstLooks_->Keep(file, stated);
+  indexes.NoteShownFile(std::move(file), stated);
   return true;
 }
 

@@ -84,6 +84,7 @@ class LinuxFileSystem final : public FileSystem {
   void BeginLookupSession() override;
   void EndLookupSession() override;
   std::size_t LookupSessionBytes() const override;
+  void ShareFirstLooks(SharedFirstLooks* looks) override { firstLooks_ = looks; }
 
  private:
   struct DriveState {
@@ -156,6 +157,8 @@ class LinuxFileSystem final : public FileSystem {
   // threads.
   std::unique_ptr<FolderIndexCache> session_;
   int sessionDepth_ = 0;
+  // First looks shared with the other file systems of a run; null: none.
+  SharedFirstLooks* firstLooks_ = nullptr;
   // ToDrivePath's answers: the drives never change, and a site run asks for the same few
   // shared files from every page. Filled by a const call, so one file system serves one
   // thread.

@@ -134,6 +134,7 @@ class ForwardingFileSystem : public fs::FileSystem {
   void BeginLookupSession() override { inner_.BeginLookupSession(); }
   void EndLookupSession() override { inner_.EndLookupSession(); }
   std::size_t LookupSessionBytes() const override { return inner_.LookupSessionBytes(); }
+  void ShareFirstLooks(fs::SharedFirstLooks* looks) override { inner_.ShareFirstLooks(looks); }
 
  protected:
   fs::FileSystem& inner_;

@@ -7,6 +7,8 @@
 
 #include "tests/support/ForwardingFileSystem.h"
 
+#include "platform/fs/SharedFirstLooks.h"
+
 #include "tests/support/FaultyFileSystem.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +159,9 @@ class RecordingFileSystem final : public fs::FileSystem {
     Note("LookupSessionBytes");
     return 4242;
   }
+  void ShareFirstLooks(fs::SharedFirstLooks* looks) override {
+    Note("ShareFirstLooks", looks == nullptr ? "none" : "some");
+  }
 
  private:
   template <class... Args>
@@ -244,6 +249,12 @@ const std::vector<Call>& EveryCall() {
        }},
       {"LookupSessionBytes", "LookupSessionBytes",
        [](F& f) { return f.LookupSessionBytes() == 4242; }},
+      {"ShareFirstLooks", "ShareFirstLooks some",
+       [](F& f) {
+         fs::SharedFirstLooks looks(0);
+         f.ShareFirstLooks(&looks);
+         return true;
+       }},
   };
   return calls;
 }
