@@ -2,6 +2,7 @@
 #include "site/SiteScan.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -134,6 +135,14 @@ class Worker {
     return page;
   }
 
+  // For a worker left to the process's exit, once it has no more pages: gives back what it
+  // holds of the run's budget, for the workers still at work, with the scan that holds it.
+  // The caches, most of its blocks, stay.
+  void GiveBackMemory() {
+    scan_.reset();
+    session_->LetGo();
+  }
+
  private:
   // The file's place in the site's table. The files that pages pull in are asked for
   // again and again, by every worker at once: each worker keeps the places it was given,
@@ -252,9 +261,14 @@ void AddTransferTotals(SitePage& page, const std::vector<std::uint32_t>& sent,
   }
 }
 
-// Gives a page's files their places in the site's list, from the places of the run.
-void SettlePlaces(SitePage& page, std::vector<std::uint32_t>* sent, const PulledFileTable& table) {
-  for (std::uint32_t& place : page.pulledIn) place = table.FinalPlace(place);
+// Gives a page's files their places in the site's list, from the places of the run, and
+// counts the page in for each file that it pulls in.
+void SettlePlaces(SitePage& page, std::vector<std::uint32_t>* sent, const PulledFileTable& table,
+                  std::vector<std::uint32_t>& pagesOf) {
+  for (std::uint32_t& place : page.pulledIn) {
+    place = table.FinalPlace(place);
+    std::atomic_ref<std::uint32_t>(pagesOf[place]).fetch_add(1, std::memory_order_relaxed);
+  }
   for (PageFile& file : page.files) file.place = table.FinalPlace(file.place);
   if (sent == nullptr) return;
   for (std::uint32_t& place : *sent) place = table.FinalPlace(place);
@@ -289,29 +303,31 @@ constexpr std::size_t kPagesPerTask = 512;
 // its files' places there, and the run's shared tables are let go. Each of these touches
 // tens of thousands of small blocks that the workers made, so they are done on the
 // workers too, rather than on this thread alone while the others wait for the report.
-PulledFileTable::Settled Settle(SharedTables& shared, std::vector<std::optional<SitePage>>& scanned,
+PulledFileTable::Settled Settle(SharedTables& shared, std::vector<SitePage>& scanned,
                                 std::vector<std::vector<std::uint32_t>>& sent, unsigned workers,
-                                bool facts) {
+                                bool facts, bool leaveToExit, std::vector<std::uint32_t>& pagesOf) {
   PulledFileTable::Settled settled = shared.files.Settle(facts);
+  pagesOf.assign(settled.files.size(), 0);
   constexpr std::size_t kFileTasks = PulledFileTable::kParts;
-  constexpr std::size_t kReadingTasks = 2 * scan::SharedReadFiles::kParts;
+  // Tables left to the process's exit are not let go block by block.
+  const std::size_t readingTasks = leaveToExit ? 0 : 2 * scan::SharedReadFiles::kParts;
   const std::size_t pageTasks = (scanned.size() + kPagesPerTask - 1) / kPagesPerTask;
-  RunOnWorkers(kFileTasks + kReadingTasks + pageTasks, workers, [&](unsigned, std::size_t task) {
+  RunOnWorkers(kFileTasks + readingTasks + pageTasks, workers, [&](unsigned, std::size_t task) {
     if (task < kFileTasks) {
-      shared.files.MovePart(static_cast<std::uint32_t>(task), settled);
+      shared.files.MovePart(static_cast<std::uint32_t>(task), settled, !leaveToExit);
       return;
     }
     task -= kFileTasks;
-    if (task < kReadingTasks) {
+    if (task < readingTasks) {
       const std::size_t part = task / 2;
       (task % 2 == 0 ? shared.readings.byRules : shared.readings.byClassicRules).ReleasePart(part);
       return;
     }
-    task -= kReadingTasks;
+    task -= readingTasks;
     const std::size_t end = std::min(scanned.size(), (task + 1) * kPagesPerTask);
     for (std::size_t index = task * kPagesPerTask; index < end; ++index) {
-      if (!scanned[index]) continue;
-      SettlePlaces(*scanned[index], sent.empty() ? nullptr : &sent[index], shared.files);
+      if (scanned[index].document == nullptr) continue;
+      SettlePlaces(scanned[index], sent.empty() ? nullptr : &sent[index], shared.files, pagesOf);
     }
   });
   return settled;
@@ -321,11 +337,16 @@ PulledFileTable::Settled Settle(SharedTables& shared, std::vector<std::optional<
 
 SiteScanResult ScanSite(const std::vector<SiteDocument>& documents,
                         const FileSystemFactory& makeFileSystem, const SiteScanOptions& options) {
-  std::vector<std::optional<SitePage>> scanned(documents.size());
+  // Each document's page in its place; one without a page has no document. The pages stay
+  // where their workers put them, to the site's result.
+  std::vector<SitePage> scanned(documents.size());
   std::vector<std::vector<std::uint32_t>> sent(options.encodings.any() ? documents.size() : 0);
-  SharedTables shared(options.memoryBytes, options.encodings.any());
+  // On the heap, so that a run left to the exit can leave it there.
+  auto sharedTables = std::make_unique<SharedTables>(options.memoryBytes, options.encodings.any());
+  SharedTables& shared = *sharedTables;
   const unsigned workers = std::max(1u, options.workers);
   std::vector<std::unique_ptr<Worker>> pool(workers);
+  const bool leaveToExit = options.leaveToExit && !options.encodings.any();
   const std::vector<std::size_t> runs = RunStarts(documents.size(), workers);
   const auto scanRun = [&](unsigned worker, std::size_t task) {
     // Each worker makes its own file system on its own thread, when it first has work.
@@ -334,12 +355,22 @@ SiteScanResult ScanSite(const std::vector<SiteDocument>& documents,
       pool[worker] = std::make_unique<Worker>(makeFileSystem(), options, shared);
     }
     for (std::size_t index = runs[task]; index < runs[task + 1]; ++index) {
-      scanned[index] = pool[worker]->Scan(documents[index], sent.empty() ? nullptr : &sent[index]);
+      std::optional<SitePage> page =
+          pool[worker]->Scan(documents[index], sent.empty() ? nullptr : &sent[index]);
+      scanned[index] = page ? std::move(*page) : SitePage();
     }
   };
-  RunOnWorkers(runs.size() - 1, workers, scanRun, [&](unsigned worker) { pool[worker].reset(); });
+  RunOnWorkers(runs.size() - 1, workers, scanRun, [&](unsigned worker) {
+    // A worker's descriptors are in its thread's own table, which goes with the thread.
+    if (!leaveToExit) {
+      pool[worker].reset();
+    } else if (pool[worker]) {
+      pool[worker]->GiveBackMemory();
+    }
+  });
   SiteScanResult site;
-  PulledFileTable::Settled settled = Settle(shared, scanned, sent, workers, options.fileFacts);
+  PulledFileTable::Settled settled =
+      Settle(shared, scanned, sent, workers, options.fileFacts, leaveToExit, site.pagesOf);
   site.files = std::move(settled.files);
   std::vector<MeasuredFile> measured;
   if (options.encodings.any()) {
@@ -348,18 +379,28 @@ SiteScanResult ScanSite(const std::vector<SiteDocument>& documents,
     measured = MeasureSiteFiles(settled.toMeasure, options.encodings, workers, makeFileSystem,
                                 shared.memory);
     for (std::size_t index = 0; index < scanned.size(); ++index) {
-      if (scanned[index]) AddTransferTotals(*scanned[index], sent[index], measured);
+      if (scanned[index].document != nullptr) {
+        AddTransferTotals(scanned[index], sent[index], measured);
+      }
     }
     sent = {};
   }
-  site.pages.reserve(scanned.size());
-  for (std::optional<SitePage>& page : scanned) {
-    if (!page) continue;
-    if (page->skippedFor != fs::FsError::None) {
-      site.skipped.push_back({page->document, page->skippedFor});
-    } else {
-      site.pages.push_back(std::move(*page));
+  std::size_t kept = 0;
+  for (std::size_t index = 0; index < scanned.size(); ++index) {
+    SitePage& page = scanned[index];
+    if (page.document == nullptr) continue;
+    if (page.skippedFor != fs::FsError::None) {
+      site.skipped.push_back({page.document, page.skippedFor});
+      continue;
     }
+    if (kept != index) scanned[kept] = std::move(page);
+    ++kept;
+  }
+  scanned.erase(scanned.begin() + static_cast<std::ptrdiff_t>(kept), scanned.end());
+  site.pages = std::move(scanned);
+  if (leaveToExit) {
+    for (std::unique_ptr<Worker>& worker : pool) (void)worker.release();
+    (void)sharedTables.release();
   }
   if (options.fileFacts) {
     site.facts = std::move(settled.facts);

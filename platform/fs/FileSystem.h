@@ -223,6 +223,9 @@ class FileSystem {
     bool link = false;     // the path's last component is itself a symbolic link
     std::string realPath;  // for a link: the host path with every link resolved
     bool pseudo = false;   // on a pseudo file system (proc, sysfs, ...): views of the kernel
+    // The size of the directory itself where the host tells it (0 where not): roughly how
+    // many names it holds, so that a walk can start the long listings first.
+    std::uint64_t listingBytes = 0;
   };
   // The facts of `directory`, none when it cannot be asked. Its file system is asked only
   // where its device is not that of `parent` (a mount point), since that costs a call per

@@ -152,7 +152,11 @@ std::optional<FileSystem::DirectoryFacts> LinuxFileSystem::DescribeDirectory(
   const FsResult<std::string> host = ToHostPath(directory);
   struct stat followed;
   if (!host || stat(host.value.c_str(), &followed) != 0) return std::nullopt;
-  DirectoryFacts facts{{followed.st_dev, followed.st_ino}, false, std::string(), false};
+  DirectoryFacts facts{{followed.st_dev, followed.st_ino},
+                       false,
+                       std::string(),
+                       false,
+                       static_cast<std::uint64_t>(followed.st_size)};
   struct stat own;
   facts.link = lstat(host.value.c_str(), &own) == 0 && S_ISLNK(own.st_mode);
   if (facts.link) facts.realPath = RealHostPath(directory);
