@@ -38,7 +38,7 @@ int FinishOutput(std::ostream& out, std::ostream& err, int status) {
 }  // namespace
 
 int ReportMain(const std::vector<std::string_view>& args, std::ostream& out, std::ostream& err,
-               bool progressOnTerminal) {
+               bool progressOnTerminal, bool leaveToExit) {
   const auto fileSystem = HostFileSystem();
   const WithConfig withConfig = ArgumentsWithConfig(args, *fileSystem);
   if (!withConfig.error.empty()) return UsageError(err, withConfig.error);
@@ -55,9 +55,11 @@ int ReportMain(const std::vector<std::string_view>& args, std::ostream& out, std
 #if PAGETALLY_WITH_SITE
   if (parsed.arguments.site) {
     const site::FileSystemFactory perWorker = [] { return HostFileSystem(); };
-    return FinishOutput(out, err,
-                        RunSiteReport(parsed.arguments, *fileSystem, perWorker, out, err));
+    return FinishOutput(
+        out, err, RunSiteReport(parsed.arguments, *fileSystem, perWorker, out, err, leaveToExit));
   }
+#else
+  (void)leaveToExit;  // only a site run has structures to leave
 #endif
   return FinishOutput(out, err,
                       RunReport(parsed.arguments, *fileSystem, out, err, progressOnTerminal));

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -29,11 +30,30 @@ int UsageError(std::ostream& err, const std::string& message) {
   return kExitUsage;
 }
 
+// What a site run holds until its report is out: freed as usual, or left to the exit of a
+// process that ends right after, since freeing its tens of thousands of blocks one by one
+// takes longer than the host takes to drop the whole address space.
+struct RunHoldings {
+  explicit RunHoldings(bool leave) : leaveToExit(leave) {}
+  RunHoldings(const RunHoldings&) = delete;
+  RunHoldings& operator=(const RunHoldings&) = delete;
+  ~RunHoldings() {
+    if (!leaveToExit) return;
+    (void)report.release();
+    (void)scanned.release();
+    (void)tree.release();
+  }
+  bool leaveToExit = false;
+  std::unique_ptr<site::SiteTree> tree = std::make_unique<site::SiteTree>();
+  std::unique_ptr<site::SiteScanResult> scanned;  // its pages point into `tree`
+  std::unique_ptr<report::SiteReport> report;     // its pages too
+};
+
 }  // namespace
 
 int RunSiteReport(const ReportArguments& arguments, fs::FileSystem& fileSystem,
                   const site::FileSystemFactory& makeFileSystem, std::ostream& out,
-                  std::ostream& err) {
+                  std::ostream& err, bool leaveToExit) {
   const std::string& given = *arguments.site;
   // The host is asked through the file system, as for a document: what is there, then the
   // folder as a drive path.
@@ -65,7 +85,8 @@ int RunSiteReport(const ReportArguments& arguments, fs::FileSystem& fileSystem,
   const WorkerRoom room = FitWorkers(arguments.jobs.value_or(site::DefaultWorkerCount()),
                                      site::kSiteMemoryBytes, addressRoom, HostWorkerCosts());
   const unsigned workers = room.workers;
-  site::SiteTree tree;
+  RunHoldings held(leaveToExit);
+  site::SiteTree& tree = *held.tree;
   {
     // One session reads each folder once for all the extensions; a wide tree is read by
     // the workers. The look at each document is left to the workers of the scan.
@@ -83,6 +104,7 @@ int RunSiteReport(const ReportArguments& arguments, fs::FileSystem& fileSystem,
   site::SiteScanOptions options;
   options.lang = lang;
   options.workers = workers;
+  options.leaveToExit = leaveToExit;
   options.memoryBytes = room.budget;
   options.encodings = arguments.compressed;
   options.setup.extendedRules = arguments.refs == ReportArguments::Refs::Extended;
@@ -110,9 +132,11 @@ int RunSiteReport(const ReportArguments& arguments, fs::FileSystem& fileSystem,
   checks.failOnSkipped = arguments.failOn.skipped;
   checks.view = {arguments.top, arguments.onlyFailures};
   checks.skippedPaths = std::move(tree.skipped);
-  const report::SiteReport site =
-      report::BuildSiteReport(site::ScanSite(tree.documents, makeFileSystem, options),
-                              siteHost ? siteHost.value : folder, lang, checks);
+  held.scanned = std::make_unique<site::SiteScanResult>(
+      site::ScanSite(tree.documents, makeFileSystem, options));
+  held.report = std::make_unique<report::SiteReport>(report::BuildSiteReport(
+      std::move(*held.scanned), siteHost ? siteHost.value : folder, lang, checks));
+  const report::SiteReport& site = *held.report;
   report::WriterFor(arguments.format).WriteSite(site, out);
   out.flush();
   // What the report could not cover is said where a person running it will see it too.

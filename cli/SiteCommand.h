@@ -14,8 +14,10 @@ namespace pagetally::cli {
 // page, heaviest first, then the count of pages, the heaviest pages, the files that most
 // pages pull in and, with --budget, the pages over it. Returns the exit status: 1 when a
 // page is over the budget; a folder that is missing or unreachable is reported on `err`.
+// With `leaveToExit`, for a process that ends right after, what the run holds (the site's
+// documents, pages and files, the workers' caches) is left to the exit, not freed.
 int RunSiteReport(const ReportArguments& arguments, fs::FileSystem& fileSystem,
                   const site::FileSystemFactory& makeFileSystem, std::ostream& out,
-                  std::ostream& err);
+                  std::ostream& err, bool leaveToExit = false);
 
 }  // namespace pagetally::cli

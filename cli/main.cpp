@@ -34,6 +34,21 @@ namespace {
 
 constexpr std::string_view kOutOfMemory = "pagetally-report: out of memory\n";
 
+// Builds that look for leaks and races free everything before the exit, as usual; the
+// others leave a site run's large structures to the exit.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kLeaveToExit = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
+    __has_feature(leak_sanitizer) || __has_feature(memory_sanitizer)
+constexpr bool kLeaveToExit = false;
+#else
+constexpr bool kLeaveToExit = true;
+#endif
+#else
+constexpr bool kLeaveToExit = true;
+#endif
+
 int Run(int argc, char** argv) {
 #ifdef _WIN32
   // argv has the arguments in the ANSI code page, which loses every character outside it;
@@ -64,7 +79,7 @@ int Run(int argc, char** argv) {
   const unsigned cores = std::thread::hardware_concurrency();
 #endif
   pagetally::scan::SetSpareReadingThreads(cores > 1 ? cores - 1 : 0);
-  return pagetally::cli::ReportMain(args, out, std::cerr, isatty(STDERR_FILENO) == 1);
+  return pagetally::cli::ReportMain(args, out, std::cerr, isatty(STDERR_FILENO) == 1, kLeaveToExit);
 }
 
 }  // namespace

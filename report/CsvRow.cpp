@@ -26,20 +26,27 @@ bool IsSignedNumber(std::string_view bytes) {
 }  // namespace
 
 std::string CsvField(std::string_view bytes) {
+  std::string field;
+  AppendCsvField(field, bytes);
+  return field;
+}
+
+void AppendCsvField(std::string& text, std::string_view bytes) {
   const bool formula = !bytes.empty() &&
                        std::string_view("=+-@\t\r").find(bytes.front()) != std::string_view::npos &&
                        !IsSignedNumber(bytes);
-  const std::string guard = formula ? "'" : "";
   if (bytes.find_first_of(",\"\r\n") == std::string_view::npos) {
-    return guard + std::string(bytes);
+    if (formula) text += '\'';
+    text += bytes;
+    return;
   }
-  std::string quoted = "\"" + guard;
+  text += '"';
+  if (formula) text += '\'';
   for (const char c : bytes) {
-    if (c == '"') quoted += '"';
-    quoted += c;
+    if (c == '"') text += '"';
+    text += c;
   }
-  quoted += '"';
-  return quoted;
+  text += '"';
 }
 
 void WriteCsvRow(const std::vector<std::string>& fields, std::ostream& out) {

@@ -13,6 +13,8 @@ namespace pagetally::report {
 // (OWASP's advice against formula injection), since a spreadsheet would run it as a
 // formula: names come from pages that anyone may have written.
 std::string CsvField(std::string_view bytes);
+// CsvField(bytes) appended to `text`.
+void AppendCsvField(std::string& text, std::string_view bytes);
 
 // The fields joined by commas, then CR LF.
 void WriteCsvRow(const std::vector<std::string>& fields, std::ostream& out);

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
+#include <algorithm>
+#include <charconv>
+#include <iterator>
 #include <map>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "report/CsvRow.h"
@@ -47,6 +51,16 @@ class CsvTable {
       fields.push_back(cell == cells.end() ? std::string() : cell->second);
     }
     WriteCsvRow(fields, out_);
+  }
+  // The same row from `cellOf(head)`, the cell of each column (empty for none), appended
+  // to `text`: a site's tens of thousands of page rows make no table of cells each.
+  template <class CellOf>
+  void AppendRow(CellOf cellOf, std::string& text) const {
+    for (std::size_t i = 0; i < heads_.size(); ++i) {
+      if (i > 0) text += ',';
+      AppendCsvField(text, cellOf(heads_[i]));
+    }
+    text += "\r\n";
   }
 
  private:
@@ -255,7 +269,6 @@ void Csv::WriteSite(const SiteReport& model, std::ostream& out) const {
       FailedBy<std::string>(model.verdicts, [](const CheckFailure& f) { return f.page; });
   std::map<std::string, std::string> changes;
   if (model.baseline) changes = ChangeByName(*model.baseline);
-  const auto flag = [](bool value) { return std::string(value ? "true" : "false"); };
   struct Sums {
     std::uint64_t processed = 0, absent = 0, total = 0, bytes = 0, gzip = 0, br = 0, classic = 0,
                   external = 0;
@@ -271,27 +284,42 @@ void Csv::WriteSite(const SiteReport& model, std::ostream& out) const {
     sums.external += page.external;
   }
   const Shown shown = ShownPages(model);
+  std::string rows;
+  char digits[24];
+  const auto text = [&digits](auto value) -> std::string_view {
+    return {digits, std::to_chars(digits, digits + sizeof digits, value).ptr};
+  };
+  const auto textOf = [](const std::map<std::string, std::string>& byPage,
+                         const std::string& path) -> std::string_view {
+    const auto found = byPage.find(path);
+    return found == byPage.end() ? std::string_view() : std::string_view(found->second);
+  };
   for (const site::SitePage* shownPage : shown.pages) {
     const site::SitePage& page = *shownPage;
     const std::string& path = page.document->shown;
-    std::map<std::string_view, std::string> cells = {
-        {n::kKind.key, "page"},
-        {n::kPage.key, path},
-        {n::kProcessed.key, std::to_string(page.entries - page.absent)},
-        {n::kAbsent.key, std::to_string(page.absent)},
-        {n::kTotal.key, std::to_string(page.entries)},
-        {n::kTotalBytes.key, std::to_string(page.total)},
-        {n::kGzipBytes.key, std::to_string(page.gzipTotal.value_or(0))},
-        {n::kBrBytes.key, std::to_string(page.brTotal.value_or(0))},
-        {n::kClassicTotalBytes.key, std::to_string(page.classicTotal.value_or(0))},
-        {n::kExternal.key, std::to_string(page.external)},
-        {n::kListFull.key, flag(page.turnedAway > 0)},
-        {n::kFailed.key, failed[path]},
-        {n::kChange.key, changes[path]},
-    };
-    if (model.budget) cells[n::kOverBudget.key] = flag(model.budget->Fails(page));
-    table.Row(cells);
+    table.AppendRow(
+        [&](std::string_view head) -> std::string_view {
+          if (head == n::kKind.key) return "page";
+          if (head == n::kPage.key) return path;
+          if (head == n::kProcessed.key) return text(page.entries - page.absent);
+          if (head == n::kAbsent.key) return text(page.absent);
+          if (head == n::kTotal.key) return text(page.entries);
+          if (head == n::kTotalBytes.key) return text(page.total);
+          if (head == n::kGzipBytes.key) return text(page.gzipTotal.value_or(0));
+          if (head == n::kBrBytes.key) return text(page.brTotal.value_or(0));
+          if (head == n::kClassicTotalBytes.key) return text(page.classicTotal.value_or(0));
+          if (head == n::kExternal.key) return text(page.external);
+          if (head == n::kListFull.key) return page.turnedAway > 0 ? "true" : "false";
+          if (head == n::kFailed.key) return textOf(failed, path);
+          if (head == n::kChange.key) return textOf(changes, path);
+          if (head == n::kOverBudget.key && model.budget) {
+            return model.budget->Fails(page) ? "true" : "false";
+          }
+          return {};
+        },
+        rows);
   }
+  out.write(rows.data(), static_cast<std::streamsize>(rows.size()));
   // Pages gone since the baseline: their total then, and its loss.
   if (model.baseline && !shown.cut) {
     for (const SizeChange& change : model.baseline->changes) {

@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: MIT
+#include <algorithm>
+#include <charconv>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "report/ByteText.h"
 #include "report/JsonMembers.h"
 #include "report/ReportView.h"
 #include "report/ReportWriters.h"
@@ -91,9 +96,55 @@ void WriteLink(const LinkAudit& link, std::ostream& out) {
   out << '}';
 }
 
-void WritePage(const site::SitePage& page, const SiteReport& model, std::ostream& out) {
-  out << '{';
-  JsonMembers members(out);
+// JsonMembers over a text that grows, for the site's pages: one text and one write for
+// tens of thousands of them, with no text of their own.
+class TextMembers {
+ public:
+  explicit TextMembers(std::string& text) : text_(text) {}
+  void Key(const ReportName& name) {
+    text_ += first_ ? "\"" : ", \"";
+    text_ += name.key;
+    text_ += "\": ";
+    first_ = false;
+  }
+  void Text(const ReportName& name, std::string_view bytes) {
+    Key(name);
+    // Printable ASCII is itself in JSON; anything else takes the full quoting.
+    if (std::all_of(bytes.begin(), bytes.end(),
+                    [](char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; })) {
+      text_ += '"';
+      text_ += bytes;
+      text_ += '"';
+      return;
+    }
+    text_ += JsonQuoted(bytes);
+    if (!IsUtf8(bytes)) {
+      text_ += ", \"";
+      text_ += name.key;
+      text_ += "Bytes\": \"";
+      text_ += HexBytes(bytes);
+      text_ += '"';
+    }
+  }
+  template <class Value>
+  void Number(const ReportName& name, Value value) {
+    Key(name);
+    char digits[24];
+    text_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+  }
+  void Bool(const ReportName& name, bool value) {
+    Key(name);
+    text_ += value ? "true" : "false";
+  }
+
+ private:
+  std::string& text_;
+  bool first_ = true;
+};
+
+void AppendPage(const site::SitePage& page, const SiteReport& model, std::string& text) {
+  text += '{';
+  TextMembers members(text);
   members.Text(n::kPage, page.document->shown);
   members.Number(n::kProcessed, page.entries - page.absent);
   members.Number(n::kAbsent, page.absent);
@@ -107,7 +158,33 @@ void WritePage(const site::SitePage& page, const SiteReport& model, std::ostream
   }
   members.Bool(n::kListFull, page.turnedAway > 0);
   if (model.budget) members.Bool(n::kOverBudget, model.budget->Fails(page));
-  out << '}';
+  text += '}';
+}
+
+// How many pages ahead their documents are asked for: heaviest first, they lie all over
+// the listing, and the memory's answers then overlap instead of coming one by one.
+constexpr std::size_t kLookAhead = 8;
+
+// The site's pages as WriteList writes a list, in one write.
+void WritePages(const SiteReport& model, std::ostream& out) {
+  const std::vector<site::SitePage>& pages = model.pages;
+  if (pages.empty()) {
+    out << "[]";
+    return;
+  }
+  std::string text;
+  text.reserve(pages.size() * 160);
+  text += '[';
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    if (i + kLookAhead < pages.size()) __builtin_prefetch(pages[i + kLookAhead].document);
+    if (i + kLookAhead / 2 < pages.size()) {
+      __builtin_prefetch(pages[i + kLookAhead / 2].document->shown.data());
+    }
+    text += i == 0 ? "\n    " : ",\n    ";
+    AppendPage(pages[i], model, text);
+  }
+  text += "\n  ]";
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 void WriteSharedFile(const SiteSharedFile& file, std::ostream& out) {
@@ -266,7 +343,7 @@ void Json::WriteSite(const SiteReport& model, std::ostream& out) const {
   }
   out << "],\n  \"refs\": \"" << (model.extendedRules ? "extended" : "classic")
       << "\",\n  \"pages\": ";
-  WriteList(model.pages, out, [&](const site::SitePage& page) { WritePage(page, model, out); });
+  WritePages(model, out);
   out << ",\n  \"pageCount\": " << model.pages.size()
       << ",\n  \"absentPages\": " << model.absentPages << ",\n  \"sharedFiles\": ";
   WriteList(model.shared, out, [&](const SiteSharedFile& file) { WriteSharedFile(file, out); });

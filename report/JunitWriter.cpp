@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include <algorithm>
 #include <map>
 #include <ostream>
 #include <string>
@@ -129,10 +130,14 @@ class Junit final : public ReportWriter {
   }
 
   void WriteSite(const SiteReport& model, std::ostream& out) const override {
+    // The pages are found by path only for failures to hang on them.
+    const bool anyFailure = std::any_of(model.verdicts.begin(), model.verdicts.end(),
+                                        [](const Verdict& v) { return !v.failures.empty(); });
     std::map<std::string, std::size_t> byPage;
     std::vector<Suite> suites;
+    suites.reserve(model.pages.size());
     for (const site::SitePage& page : model.pages) {
-      byPage.emplace(page.document->shown, suites.size());
+      if (anyFailure) byPage.emplace(page.document->shown, suites.size());
       suites.push_back({page.document->shown, {}});
       suites.back().failures.resize(model.verdicts.size());
     }

@@ -17,6 +17,31 @@ std::string ShownFromFolder(const std::string& hostPath, const std::string& fold
 
 namespace {
 
+// Puts `pages` in `order` (pointers to each of them once) where they are, cycle by cycle:
+// a second block of tens of thousands of pages would cost its memory's first touch too.
+void PutInOrder(std::vector<site::SitePage>& pages,
+                const std::vector<const site::SitePage*>& order) {
+  std::vector<std::uint32_t> from(order.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    from[i] = static_cast<std::uint32_t>(order[i] - pages.data());
+  }
+  std::vector<bool> placed(pages.size(), false);
+  for (std::size_t start = 0; start < pages.size(); ++start) {
+    if (placed[start] || from[start] == start) continue;
+    site::SitePage held = std::move(pages[start]);
+    std::size_t slot = start;
+    for (;;) {
+      placed[slot] = true;
+      const std::size_t next = from[slot];
+      if (next == start) break;
+      __builtin_prefetch(&pages[from[next]]);  // the page after the next one, asked ahead
+      pages[slot] = std::move(pages[next]);
+      slot = next;
+    }
+    pages[slot] = std::move(held);
+  }
+}
+
 // Each page's files by type, in the column that the budgets are checked on.
 std::vector<BudgetedPage> BudgetedPages(const site::SiteScanResult& site,
                                         transfer::SizeColumn column) {
@@ -41,7 +66,7 @@ std::vector<BudgetedPage> BudgetedPages(const site::SiteScanResult& site,
 
 }  // namespace
 
-SiteReport BuildSiteReport(site::SiteScanResult site, std::string folder, std::string lang,
+SiteReport BuildSiteReport(site::SiteScanResult&& site, std::string folder, std::string lang,
                            const SiteReportOptions& options) {
   // Budgets by type read the scan's file table, which the report does not keep.
   std::vector<BudgetedPage> budgeted;
@@ -58,10 +83,8 @@ SiteReport BuildSiteReport(site::SiteScanResult site, std::string folder, std::s
     report.shared.push_back({ShownFromFolder(file.hostPath, folder), file.pages, file.length});
   }
   report.folder = std::move(folder);
-  report.pages.reserve(pages.size());
-  for (const site::SitePage* page : site::HeaviestFirst(pages)) {
-    report.pages.push_back(std::move(pages[static_cast<std::size_t>(page - pages.data())]));
-  }
+  PutInOrder(pages, site::HeaviestFirst(pages));
+  report.pages = std::move(pages);
 
   if (options.checks.budget) {
     SiteBudget& budget = report.budget.emplace();

@@ -81,8 +81,9 @@ inline constexpr std::size_t kSiteListedPages = 10;
 inline constexpr std::size_t kSiteListedFiles = 10;
 
 // The report of a scanned site: its pages sorted heaviest first, the shared files shown
-// from `folder`, and the checks that `options` ask for.
-SiteReport BuildSiteReport(site::SiteScanResult site, std::string folder, std::string lang,
+// from `folder`, and the checks that `options` ask for. The pages are moved out of `site`;
+// the rest of it stays the caller's, to free when it likes.
+SiteReport BuildSiteReport(site::SiteScanResult&& site, std::string folder, std::string lang,
                            const SiteReportOptions& options);
 
 // `hostPath` below `folder` as a "/"-separated path from it; any other path as it is.

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include <charconv>
+#include <cstdint>
 #include <ostream>
 #include <string>
 
@@ -125,30 +127,67 @@ void AddRuleLabels(const DocumentReport& report, std::vector<std::string>& lines
                   std::string(words.addresses));
 }
 
-std::string PageLine(const site::SitePage& page, const SiteWords& words) {
-  std::string line = page.document->shown;
-  line += words.separator;
-  line += scan::IntegerText(page.entries);
-  line += words.files;
-  line += scan::IntegerText(page.absent);
-  line += words.absent;
-  line += scan::IntegerText(page.total);
-  line += words.bytes;
-  if (page.gzipTotal) line += std::string(words.gzip) + scan::IntegerText(*page.gzipTotal);
-  if (page.brTotal) line += std::string(words.br) + scan::IntegerText(*page.brTotal);
-  if (page.classicTotal) {
-    line += std::string(words.classic) + scan::IntegerText(*page.classicTotal);
-    line += "," + scan::IntegerText(static_cast<std::uint64_t>(page.external)) +
-            std::string(words.external);
-  }
-  if (page.turnedAway > 0) line += words.listFull;
-  return line;
+// Appends IntegerText(value) without a text of its own: a site's page lines are many.
+void AppendInteger(std::string& text, std::int64_t value) {
+  char digits[24];
+  const bool negative = value < 0;
+  // Negated in unsigned arithmetic so that the smallest value has a magnitude too.
+  const std::uint64_t magnitude =
+      negative ? -static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  const auto end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
+  text += negative ? '-' : ' ';
+  text.append(digits, end);
 }
 
-std::string TotalLine(const site::SitePage& page, std::uint64_t total, const SiteWords& words) {
-  return "   " + page.document->shown + std::string(words.separator) + scan::IntegerText(total) +
-         std::string(words.bytes);
+void AppendInteger(std::string& text, std::uint64_t value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  text += ' ';
+  text.append(digits, end);
 }
+
+void AppendPageLine(std::string& text, const site::SitePage& page, const SiteWords& words) {
+  text += page.document->shown;
+  text += words.separator;
+  AppendInteger(text, std::int64_t{page.entries});
+  text += words.files;
+  AppendInteger(text, std::int64_t{page.absent});
+  text += words.absent;
+  AppendInteger(text, page.total);
+  text += words.bytes;
+  if (page.gzipTotal) {
+    text += words.gzip;
+    AppendInteger(text, *page.gzipTotal);
+  }
+  if (page.brTotal) {
+    text += words.br;
+    AppendInteger(text, *page.brTotal);
+  }
+  if (page.classicTotal) {
+    text += words.classic;
+    AppendInteger(text, *page.classicTotal);
+    text += ',';
+    AppendInteger(text, static_cast<std::uint64_t>(page.external));
+    text += words.external;
+  }
+  if (page.turnedAway > 0) text += words.listFull;
+  text += '\n';
+}
+
+void AppendTotalLine(std::string& text, const site::SitePage& page, std::uint64_t total,
+                     const SiteWords& words) {
+  text += "   ";
+  text += page.document->shown;
+  text += words.separator;
+  AppendInteger(text, total);
+  text += words.bytes;
+  text += '\n';
+}
+
+// A page line's bytes beside its path, for the room to take at once.
+constexpr std::size_t kPageLineRoom = 64;
+// How many pages ahead their documents are asked for.
+constexpr std::size_t kLookAhead = 8;
 
 class Text final : public ReportWriter {
  public:
@@ -171,42 +210,73 @@ class Text final : public ReportWriter {
 
   void WriteSite(const SiteReport& report, std::ostream& out) const override {
     const SiteWords& words = kSiteWords.Of(report.lang);
-    for (const site::SitePage& page : report.pages) out << PageLine(page, words) << '\n';
-    out << words.pageCount << scan::IntegerText(static_cast<std::uint64_t>(report.pages.size()))
-        << '\n'
-        << words.absentPages << scan::IntegerText(static_cast<std::uint64_t>(report.absentPages))
-        << '\n';
+    // One text and one write: the lines are many and short.
+    std::string text;
+    text.reserve(report.pages.size() * kPageLineRoom);
+    // Heaviest first, the pages' documents lie all over the listing: each is asked for well
+    // before its line, so that the memory's answers overlap instead of coming one by one.
+    const std::vector<site::SitePage>& pages = report.pages;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      if (i + kLookAhead < pages.size()) __builtin_prefetch(pages[i + kLookAhead].document);
+      if (i + kLookAhead / 2 < pages.size()) {
+        __builtin_prefetch(pages[i + kLookAhead / 2].document->shown.data());
+      }
+      AppendPageLine(text, pages[i], words);
+    }
+    text += words.pageCount;
+    AppendInteger(text, static_cast<std::uint64_t>(report.pages.size()));
+    text += '\n';
+    text += words.absentPages;
+    AppendInteger(text, static_cast<std::uint64_t>(report.absentPages));
+    text += '\n';
     if (!report.pages.empty()) {
-      out << words.heaviest << '\n';
+      text += words.heaviest;
+      text += '\n';
       for (std::size_t i = 0; i < report.pages.size() && i < kSiteListedPages; ++i) {
-        out << TotalLine(report.pages[i], report.pages[i].total, words) << '\n';
+        AppendTotalLine(text, report.pages[i], report.pages[i].total, words);
       }
     }
     if (!report.shared.empty()) {
-      out << words.shared << '\n';
+      text += words.shared;
+      text += '\n';
       for (const SiteSharedFile& file : report.shared) {
-        out << "   " << file.shown << words.separator
-            << scan::IntegerText(static_cast<std::uint64_t>(file.pages)) << words.pagesWord
-            << scan::IntegerText(file.length) << words.bytes << '\n';
+        text += "   ";
+        text += file.shown;
+        text += words.separator;
+        AppendInteger(text, static_cast<std::uint64_t>(file.pages));
+        text += words.pagesWord;
+        AppendInteger(text, file.length);
+        text += words.bytes;
+        text += '\n';
       }
     }
     if (report.BudgetFails()) {
       const SiteBudget& budget = *report.budget;
-      out << words.overBudget << scan::IntegerText(budget.bytes) << words.bytes << ':'
-          << scan::IntegerText(static_cast<std::uint64_t>(budget.over)) << words.pages << '\n';
+      text += words.overBudget;
+      AppendInteger(text, budget.bytes);
+      text += words.bytes;
+      text += ':';
+      AppendInteger(text, static_cast<std::uint64_t>(budget.over));
+      text += words.pages;
+      text += '\n';
       for (const site::SitePage& page : report.pages) {
-        if (budget.Fails(page)) {
-          out << TotalLine(page, site::PageTotal(page, budget.column), words) << '\n';
-        }
+        if (budget.Fails(page))
+          AppendTotalLine(text, page, site::PageTotal(page, budget.column), words);
       }
     }
     if (!report.skipped.empty()) {
-      out << words.skipped << scan::IntegerText(static_cast<std::uint64_t>(report.skipped.size()))
-          << '\n';
+      text += words.skipped;
+      AppendInteger(text, static_cast<std::uint64_t>(report.skipped.size()));
+      text += '\n';
       for (const SiteSkipped& skipped : report.skipped) {
-        out << "   " << skipped.shown << words.separator << skipped.reason << '\n';
+        text += "   ";
+        text += skipped.shown;
+        text += words.separator;
+        text += skipped.reason;
+        text += '\n';
       }
     }
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
     if (report.baseline) out << BaselineLines(*report.baseline, report.lang, true);
   }
 };

@@ -13,13 +13,25 @@ char Lower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// Where `word` (lower case) starts in `text` at or after `from`, ignoring ASCII case.
+// Where `word` (lower case, not empty) starts in `text` at or after `from`, ignoring ASCII
+// case. Only the places of its first letter, in either case, are compared: those are found
+// by the library's byte search, each once.
 std::size_t FindIgnoringCase(std::string_view text, std::string_view word, std::size_t from) {
-  const auto found =
-      std::search(text.begin() + static_cast<long>(std::min(from, text.size())), text.end(),
-                  word.begin(), word.end(), [](char a, char b) { return Lower(a) == b; });
-  return found == text.end() ? std::string_view::npos
-                             : static_cast<std::size_t>(found - text.begin());
+  constexpr std::size_t npos = std::string_view::npos;
+  const char lower = word.front();
+  const char upper = lower >= 'a' && lower <= 'z' ? static_cast<char>(lower - 'a' + 'A') : lower;
+  std::size_t nextLower = text.find(lower, from);
+  std::size_t nextUpper = upper == lower ? npos : text.find(upper, from);
+  for (;;) {
+    const std::size_t at = std::min(nextLower, nextUpper);
+    if (at == npos || word.size() > text.size() - at) return npos;
+    if (std::equal(word.begin() + 1, word.end(), text.begin() + static_cast<long>(at) + 1,
+                   [](char b, char a) { return Lower(a) == b; })) {
+      return at;
+    }
+    if (at == nextLower) nextLower = text.find(lower, at + 1);
+    if (at == nextUpper) nextUpper = text.find(upper, at + 1);
+  }
 }
 
 bool IsBlank(char c) {

@@ -4,15 +4,9 @@
 #include <functional>
 #include <utility>
 
-#include "platform/fs/CodePage.h"
 #include "platform/fs/LookupSession.h"
-#include "platform/fs/NameFolding.h"
 #include "scan/DeclaredCharset.h"
 #include "scan/EntrySplit.h"
-#include "scan/NumberText.h"
-#include "scan/ReadPage.h"
-#include "scan/ReportTexts.h"
-#include "scan/SingleTotal.h"
 
 namespace pagetally::scan {
 
@@ -110,32 +104,9 @@ void DocumentScan::ScanSize(std::string_view seekDir, std::string_view lang,
   Walk(seekDir, lang);
   givenDocument_.reset();
   Report(seekDir, lang, results);
-}
-
-bool DocumentScan::EntryExists(std::string_view entry) const {
-  if (entry.find_first_not_of(' ') == std::string_view::npos) return false;  // empty too
-  const fs::FsResult<bool> found = fs_.FindFile(entry);
-  return found.ok() && found.value;
-}
-
-bool DocumentScan::SplitEntry(std::string_view seekDir, std::string_view entry) {
-  return !SplitEntryFields(seekDir, entry) || fs_.ChangeDirectory(dirName) == fs::FsError::None;
-}
-
-bool DocumentScan::SplitEntryFields(std::string_view seekDir, std::string_view entry) {
-  // Copies into the fields keep their buffers from entry to entry, as split_'s do.
-  SplitEntryText(seekDir, entry, split_);
-  iSL = split_.iSL;
-  fullFilePath = split_.fullFilePath;
-  fileName = split_.fileName;
-  if (!split_.dirName) return false;
-  dirName = *split_.dirName;
-  return true;
-}
-
-bool DocumentScan::AtSeekDir(std::string_view seekDir) {
-  if (awayFromSeekDir_) awayFromSeekDir_ = fs_.ChangeDirectory(seekDir) != fs::FsError::None;
-  return !awayFromSeekDir_;
+  // The document is no other page's: a session that outlives this scan keeps what the
+  // pages share, not every page it has seen.
+  if (!awayFromSeekDir_) fs_.ForgetInSession(document);
 }
 
 void DocumentScan::Seed(std::string_view document) {
@@ -175,7 +146,8 @@ bool DocumentScan::ReleaseLongEntries() {
 }
 
 bool DocumentScan::Append(std::string_view prefix, std::string_view reference) {
-  if (stored_.Contains(prefix, reference)) return false;
+  std::size_t free = 0;
+  if (stored_.Contains(prefix, reference, &free)) return false;
   if (iSrc == kWorkListCapacity) {
     // Past the limit the count no longer changes: the text need not be hashed.
     if (turnedAwayHashes_.exceeded()) return false;
@@ -195,123 +167,11 @@ bool DocumentScan::Append(std::string_view prefix, std::string_view reference) {
   // slots page after page.
   srcList[iSrc].assign(prefix);
   srcList[iSrc].append(reference);
-  stored_.Add(iSrc);
+  stored_.AddAt(free, iSrc);
   EntryRecord& record = records_[static_cast<std::size_t>(iSrc)];
   ResetKeepingBuffers(record);
   record.entry = srcList[iSrc];
   return true;
-}
-
-namespace {
-
-bool HasWildcard(std::string_view name) {
-  // Two searches of one byte each: find_first_of asks memchr of the set for every byte,
-  // and an absent entry can be 32 KB long.
-  return name.find('*') != std::string_view::npos || name.find('?') != std::string_view::npos;
-}
-
-}  // namespace
-
-void DocumentScan::NoteLocation(const fs::SeenFile& seen) {
-  if (seen.hostPath.empty() || seen.drivePath.empty()) return NoteLocation(seen.hostPath);
-  // The slot's texts keep their buffers from the last scan.
-  EntryRecord& record = records_[static_cast<std::size_t>(iAll)];
-  record.drivePath.assign(seen.drivePath);
-  record.hostPath.assign(seen.hostPath);
-}
-
-void DocumentScan::NoteLocation(std::string_view host) {
-  EntryRecord& record = records_[static_cast<std::size_t>(iAll)];
-  // The file that was opened, or the session's look at it, knows where it is; looking its
-  // name up again would walk the folders a second time.
-  if (!host.empty()) {
-    if (fs::FsResult<std::string> drivePath = fs_.ToDrivePath(host); drivePath) {
-      record.drivePath = std::move(drivePath.value);
-      record.hostPath.assign(host);
-      return;
-    }
-  }
-  if (fs::FsResult<fs::FileLocation> where = fs_.LocateFile(fileName); where) {
-    record.drivePath = std::move(where.value.drivePath);
-    record.hostPath = std::move(where.value.hostPath);
-  }
-}
-
-UnusableReason DocumentScan::WhyNotFound(std::string_view entry) const {
-  if (entry.find_first_not_of(' ') == std::string_view::npos) return UnusableReason::None;
-  if (entry.size() > fs::kMaxPathLength) return UnusableReason::TooLong;
-  // A pattern that matched nothing is simply absent.
-  if (HasWildcard(entry)) return UnusableReason::None;
-  if (fs_.FullDirectoryPath(entry).ok()) return UnusableReason::Directory;
-  const fs::FsResult<std::uint64_t> length = fs_.FileLength(entry);
-  if (length.ok()) return UnusableReason::Hidden;
-  if (length.error == fs::FsError::NotAFile) return UnusableReason::Device;
-  return UnusableReason::None;
-}
-
-void DocumentScan::Tell(WalkedEntry::Outcome outcome, fs::FsError error, std::uint64_t length) {
-  EntryRecord& record = records_[static_cast<std::size_t>(iAll)];
-  const std::string& entry = srcList[iAll];
-  switch (outcome) {
-    case WalkedEntry::Outcome::NotFound:
-      if (explainNotFound_) record.reason = WhyNotFound(entry);
-      break;
-    case WalkedEntry::Outcome::DirectoryFailed:
-      record.reason = UnusableReason::NoDirectory;
-      break;
-    case WalkedEntry::Outcome::FileFailed:
-      if (error == fs::FsError::NotAFile) {
-        record.reason = UnusableReason::Device;
-      } else if (error == fs::FsError::InvalidName && HasWildcard(fileName)) {
-        record.reason = UnusableReason::Wildcard;
-      } else if (entry.size() > fs::kMaxPathLength) {
-        record.reason = UnusableReason::TooLong;
-      } else {
-        record.reason = UnusableReason::Unreadable;
-      }
-      break;
-    case WalkedEntry::Outcome::Read:
-      record.read = true;
-      break;
-  }
-  record.state = record.reason == UnusableReason::None ? EntryState::Absent : EntryState::Unusable;
-  if (observer_ == nullptr) return;
-  WalkedEntry walked;
-  walked.slot = iAll;
-  walked.entry = entry;
-  walked.outcome = outcome;
-  walked.error = error;
-  walked.fileName = fileName;
-  walked.length = length;
-  observer_->OnEntryWalked(walked);
-}
-
-std::optional<std::string_view> DocumentScan::FoundName(int slot) {
-  const std::string& entry = srcList[slot];
-  if (EntryExists(entry)) return entry;
-  if (fs::IsValidUtf8(entry)) return std::nullopt;
-  // The entry's directory part is that of the file in which its reference stood, found
-  // by the name that found that file; only the reference itself is read in the code page.
-  const EntryRecord& record = records_[static_cast<std::size_t>(slot)];
-  const int referrer = record.referrer;
-  const std::size_t rawPrefix = referrer > 0 ? rawPrefixLength_[referrer] : 0;
-  legacyName_ = referrer > 0 ? foundPrefix_[referrer] : std::string();
-  legacyName_ += fs::DecodeLegacyBytes(std::string_view(entry).substr(rawPrefix), record.codePage);
-  if (legacyName_ == entry || !EntryExists(legacyName_)) return std::nullopt;
-  return legacyName_;
-}
-
-void DocumentScan::KeepEntryPrefix(std::string_view seekDir, int slot, std::string_view name) {
-  const std::string& entry = srcList[slot];
-  rawPrefixLength_[slot] = fullFilePath.size();
-  foundPrefix_[slot] = fullFilePath;
-  if (name.data() == entry.data()) return;
-  // Names read in a code page are looked up decoded, but the references in the file
-  // still extend the entry as the document holds it.
-  EntrySplit original = SplitEntryText(seekDir, entry);
-  iSL = original.iSL;
-  fullFilePath = std::move(original.fullFilePath);
-  rawPrefixLength_[slot] = fullFilePath.size();
 }
 
 void DocumentScan::Walk(std::string_view seekDir, std::string_view lang) {
@@ -434,110 +294,6 @@ const std::string& DocumentScan::CodePageFor(std::string_view declared, std::str
     codePageOf_ = {std::string(declared), std::string(lang), CodePageForNames(declared, lang)};
   }
   return codePageOf_->codePage;
-}
-
-DocumentScan::UsableFile DocumentScan::OpenUsable() const {
-  // Only a file that can be both read and measured is walked, and the report counts only
-  // walked files, so that every entry whose references were followed is counted, and no other.
-  fs::FsResult<std::unique_ptr<fs::InputFile>> opened = fs_.OpenForReading(fileName);
-  if (!opened) return {nullptr, 0, opened.error};
-  const fs::FsResult<std::uint64_t> length = fs_.FileLength(fileName);
-  if (!length) return {nullptr, 0, length.error};
-  return {std::move(opened.value), length.value};
-}
-
-DocumentScan::UsableFile DocumentScan::TakeGivenDocument(const std::optional<fs::SeenFile>& seen) {
-  if (!givenDocument_) return {};
-  const GivenDocument given = *givenDocument_;
-  givenDocument_.reset();
-  if (!seen || seen->identity != given.identity || given.bytes.size() != given.identity.size) {
-    return {};
-  }
-  return {std::make_unique<ReadPage>(given.bytes, given.identity, seen->hostPath),
-          given.identity.size};
-}
-
-std::optional<std::uint64_t> DocumentScan::Measure(std::string_view seekDir, int slot) {
-  if (!AtSeekDir(seekDir)) return std::nullopt;
-  // The walk has just tried every entry; one whose file it could not read and measure is
-  // absent here as well. Within the scan's lookup session a second search, directory
-  // change and length query of a walked entry give what the walk's gave, so its
-  // length is the one the walk measured.
-  if (!walked_.test(static_cast<std::size_t>(slot))) return std::nullopt;
-  return walkedLength_[static_cast<std::size_t>(slot)];
-}
-
-void DocumentScan::Report(std::string_view seekDir, std::string_view lang, ResultList& results) {
-  const ReportTexts* texts = ReportTextsFor(lang);
-  const bool compose = results.ReadsLines();
-  results.Clear();
-  FLen = 0.0f;
-  exactTotal = 0;
-  FQnt = 0;
-  FQntAbsent = 0;
-  const int last = iSrc;
-  for (iAll = 1; iAll <= last; ++iAll) {
-    const std::string& entry = srcList[iAll];
-    EntryRecord& record = records_[static_cast<std::size_t>(iAll)];
-    if (record.state == EntryState::External) {
-      if (texts) results.AddItem(compose ? entry + std::string(texts->external) : std::string());
-      continue;
-    }
-    const std::optional<std::uint64_t> length = Measure(seekDir, iAll);
-    if (length) {
-      record.state = EntryState::Found;
-      record.reason = UnusableReason::None;
-      record.length = *length;
-    } else if (record.read) {
-      // Read by the walk, then seekDir could not be made current again for the report.
-      record.state = EntryState::Unusable;
-      record.reason = UnusableReason::Unreadable;
-      record.drivePath.clear();
-      record.hostPath.clear();
-    }
-    // A name that is not UTF-8 was written in its document's code page; a list that
-    // shows text shows it decoded so.
-    const auto add = [&](std::string line) {
-      if (!compose || record.codePage.empty() || fs::IsValidUtf8(entry)) {
-        results.AddItem(std::move(line));
-      } else {
-        results.AddLegacyItem(std::move(line), record.codePage);
-      }
-    };
-    if (!length) {
-      if (texts) add(compose ? entry + std::string(texts->absent) : std::string());
-      ++FQntAbsent;
-      continue;
-    }
-    if (texts) {
-      add(compose ? entry + std::string(texts->sizeSeparator) + IntegerText(*length) +
-                        std::string(texts->bytes)
-                  : std::string());
-    }
-    FLen = AddToTotal(FLen, *length);
-    exactTotal = *length > UINT64_MAX - exactTotal ? UINT64_MAX : exactTotal + *length;
-    ++FQnt;
-  }
-  if (texts) {
-    const auto line = [&](std::string_view label, const std::string& number,
-                          std::string_view unit) {
-      results.AddItem(compose ? std::string(label) + number + std::string(unit) : std::string());
-    };
-    line(texts->processed, IntegerText(FQnt), texts->files);
-    line(texts->absentCount, IntegerText(FQntAbsent), texts->files);
-    line(texts->total, IntegerText(FQnt + FQntAbsent), texts->files);
-    line(texts->totalSize, TotalText(FLen), texts->bytes);
-    const std::string turnedAwayText = IntegerText(static_cast<std::uint64_t>(turnedAway));
-    if (turnedAwayPastLimit) {
-      line(std::string(texts->listFull) + std::string(texts->moreThan), turnedAwayText,
-           texts->references);
-    } else if (turnedAway > 0) {
-      line(texts->listFull, turnedAwayText, texts->references);
-    }
-  }
-  // Keep the last line in view: the top line moves so that the tail of the list shows.
-  const int count = results.ListCount();
-  if (count > 26) results.SetTopIndex(count - 25);
 }
 
 }  // namespace pagetally::scan

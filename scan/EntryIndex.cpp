@@ -2,7 +2,8 @@
 #include "scan/EntryIndex.h"
 
 #include <algorithm>
-#include <functional>
+
+#include "platform/fs/TextHash.h"
 
 namespace pagetally::scan {
 namespace {
@@ -42,8 +43,15 @@ std::uint64_t EntryIndex::KeyOf(std::string_view head, std::string_view tail) {
     CopyJoined(head, tail, size - kEdge, kEdge, edges.data() + kEdge);
     kept = edges.size();
   }
-  const std::uint64_t hash = std::hash<std::string_view>{}(std::string_view(edges.data(), kept));
-  return hash ^ (std::uint64_t{size} * 0x9e3779b97f4a7c15ULL);
+  // The hash of the edges counts their length, not the text's. Texts that share their
+  // edges (the references of one undelimited run) differ in length, which must reach the
+  // low bits that pick the bucket.
+  std::uint64_t key = fs::HashText(std::string_view(edges.data(), kept)) ^
+                      (std::uint64_t{size} * 0x9e3779b97f4a7c15ULL);
+  key ^= key >> 33;
+  key *= 0xff51afd7ed558ccdULL;
+  key ^= key >> 33;
+  return key;
 }
 
 void EntryIndex::Clear() {
@@ -51,24 +59,29 @@ void EntryIndex::Clear() {
   filled_.clear();
 }
 
-int EntryIndex::SlotOf(std::string_view head, std::string_view tail) const {
+int EntryIndex::SlotOf(std::string_view head, std::string_view tail, std::size_t* free) const {
   const std::uint64_t key = KeyOf(head, tail);
-  for (std::size_t bucket = key & (kBuckets - 1); slots_[bucket] != 0;
-       bucket = (bucket + 1) & (kBuckets - 1)) {
+  std::size_t bucket = key & (kBuckets - 1);
+  for (; slots_[bucket] != 0; bucket = (bucket + 1) & (kBuckets - 1)) {
     if (keys_[bucket] == key && EqualsJoined(entries_[slots_[bucket]], head, tail)) {
       return slots_[bucket];
     }
   }
+  if (free != nullptr) *free = bucket;
   return 0;
 }
 
 void EntryIndex::Add(int slot) {
-  const std::uint64_t key = KeyOf(std::string_view(), entries_[slot]);
-  std::size_t bucket = key & (kBuckets - 1);
+  std::size_t bucket = KeyOf(std::string_view(), entries_[slot]) & (kBuckets - 1);
   while (slots_[bucket] != 0) bucket = (bucket + 1) & (kBuckets - 1);
-  slots_[bucket] = static_cast<std::uint16_t>(slot);
-  keys_[bucket] = key;
-  filled_.push_back(static_cast<std::uint16_t>(bucket));
+  AddAt(bucket, slot);
+}
+
+void EntryIndex::AddAt(std::size_t free, int slot) {
+  slots_[free] = static_cast<std::uint16_t>(slot);
+  // Only the ends are read: cheaper than carrying the key from Contains.
+  keys_[free] = KeyOf(std::string_view(), entries_[slot]);
+  filled_.push_back(static_cast<std::uint16_t>(free));
 }
 
 }  // namespace pagetally::scan

@@ -26,16 +26,24 @@ class EntryIndex {
   explicit EntryIndex(const std::string* entries) : entries_(entries) {}
 
   void Clear();
-  bool Contains(std::string_view text) const { return SlotOf(text) != 0; }
-  // Whether the text `head` followed by `tail` is indexed, without joining them.
-  bool Contains(std::string_view head, std::string_view tail) const {
-    return SlotOf(head, tail) != 0;
+  // Whether `text` is indexed; when not, `*free` (if given) is where AddAt puts it.
+  bool Contains(std::string_view text, std::size_t* free = nullptr) const {
+    return SlotOf(text, free) != 0;
   }
-  // The slot of the indexed entry that equals `text`, 0 when there is none.
-  int SlotOf(std::string_view text) const { return SlotOf(std::string_view(), text); }
-  int SlotOf(std::string_view head, std::string_view tail) const;
+  // The same for the text `head` followed by `tail`, without joining them.
+  bool Contains(std::string_view head, std::string_view tail, std::size_t* free) const {
+    return SlotOf(head, tail, free) != 0;
+  }
+  // The slot of the indexed entry that equals `text`, 0 when there is none; then `*free`
+  // (if given) is where AddAt puts it.
+  int SlotOf(std::string_view text, std::size_t* free = nullptr) const {
+    return SlotOf(std::string_view(), text, free);
+  }
+  int SlotOf(std::string_view head, std::string_view tail, std::size_t* free = nullptr) const;
   // Adds the entry in `slot`, which Contains does not find yet.
   void Add(int slot);
+  // The same at `free`, which Contains gave for that entry's text with nothing added since.
+  void AddAt(std::size_t free, int slot);
 
   // Bytes at each end of a text that its key reads.
   static constexpr std::size_t kEdge = 32;

@@ -41,19 +41,23 @@ std::string_view ReasonKey(UnusableReason reason) {
 }
 
 void ResetKeepingBuffers(EntryRecord& record) {
-  std::string drivePath = std::move(record.drivePath);
-  std::string hostPath = std::move(record.hostPath);
-  std::string codePage = std::move(record.codePage);
-  std::string written = std::move(record.written);
-  record = EntryRecord{};
-  drivePath.clear();
-  hostPath.clear();
-  codePage.clear();
-  written.clear();
-  record.drivePath = std::move(drivePath);
-  record.hostPath = std::move(hostPath);
-  record.codePage = std::move(codePage);
-  record.written = std::move(written);
+  // Field by field: building a default record and moving the texts across cost more than
+  // the rest of taking an entry in. A field added to EntryRecord is reset here too.
+  record.entry = {};
+  record.state = EntryState::Absent;
+  record.reason = UnusableReason::None;
+  record.drivePath.clear();
+  record.hostPath.clear();
+  record.length = 0;
+  record.rule = {};
+  record.referrer = 0;
+  record.line = 0;
+  record.column = 0;
+  record.codePage.clear();
+  record.foundThroughCodePage = false;
+  record.read = false;
+  record.referenceStart = 0;
+  record.written.clear();
 }
 
 }  // namespace pagetally::scan

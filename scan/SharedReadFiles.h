@@ -4,10 +4,12 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
 #include <unordered_map>
+#include <utility>
 
 #include "scan/KeptReferences.h"
 #include "scan/MemoryBudget.h"
@@ -26,7 +28,7 @@ class SharedReadFiles {
  public:
   static constexpr std::size_t kDefaultBudget = std::size_t{256} << 20;
 
-  explicit SharedReadFiles(std::size_t budget = kDefaultBudget) : budget_(budget) {}
+  explicit SharedReadFiles(std::size_t budget = kDefaultBudget);
   SharedReadFiles(const SharedReadFiles&) = delete;
   SharedReadFiles& operator=(const SharedReadFiles&) = delete;
 
@@ -58,7 +60,15 @@ class SharedReadFiles {
     mutable std::shared_mutex lock;
     std::unordered_map<ReadingOf, std::unique_ptr<const KeptReferences>, ReadingHash> kept;
   };
-  Shard& ShardOf(const ReadingOf& key) const { return shards_[ReadingHash{}(key) % kShards]; }
+  Shard& ShardOf(std::size_t hash) const { return shards_[hash % kShards]; }
+
+  // One bit for each key kept, by its hash, set before the key goes in: a key whose bit is
+  // clear was never kept, and is told so without the shard's lock, whose every taking
+  // writes a line that all the cores share. Most keys asked for are never kept (each
+  // page's own file, which its scan alone reads).
+  static constexpr std::size_t kFilterWords = std::size_t{1} << 14;  // 128 KiB of bits
+  static std::pair<std::size_t, std::uint64_t> FilterBitOf(std::size_t hash);
+  std::unique_ptr<std::atomic<std::uint64_t>[]> filter_;
 
   const std::size_t budget_;
   MemoryBudget* memory_ = nullptr;

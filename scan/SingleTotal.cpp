@@ -48,6 +48,12 @@ float NearestFloat(Wide value) {
 }
 
 float AddToTotal(float total, std::uint64_t length) {
+  // Up to 2^24 every whole number is a float: such a sum, a page's total mostly, is exact.
+  constexpr std::uint64_t kExact = std::uint64_t{1} << kMantissaBits;
+  if (total >= 0.0f && total < static_cast<float>(kExact) && length <= kExact) {
+    const std::uint64_t sum = static_cast<std::uint64_t>(total) + length;
+    if (sum <= kExact) return static_cast<float>(sum);
+  }
   return NearestFloat(WholeFloatValue(total) + length);
 }
 

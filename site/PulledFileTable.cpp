@@ -54,7 +54,7 @@ PulledFileTable::Settled PulledFileTable::Settle(bool facts) {
   return settled;
 }
 
-void PulledFileTable::MovePart(std::uint32_t part, Settled& into) {
+void PulledFileTable::MovePart(std::uint32_t part, Settled& into, bool letIndexGo) {
   Part& from = parts_[part];
   const std::size_t first = offsets_[part];
   for (std::size_t rank = 0; rank < from.files.size(); ++rank) {
@@ -70,6 +70,7 @@ void PulledFileTable::MovePart(std::uint32_t part, Settled& into) {
       into.toMeasure[first + rank] = std::move(from.toMeasure[rank]);
     }
   }
+  if (!letIndexGo) return;
   from.files = {};
   from.heads = {};
   from.toMeasure = {};

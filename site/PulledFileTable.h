@@ -44,9 +44,10 @@ class PulledFileTable {
   static constexpr std::uint32_t kParts = 64;
   // Once the workers are done: gives each file its final place, and room for them all.
   Settled Settle(bool facts);
-  // Moves the files of one part (in [0, kParts)) into their final places and lets the
-  // part's index go; different parts may be moved at once on different threads.
-  void MovePart(std::uint32_t part, Settled& into);
+  // Moves the files of one part (in [0, kParts)) into their final places and, with
+  // `letIndexGo`, lets the part's index go (else it stays, for a table left to the process's
+  // exit); different parts may be moved at once on different threads.
+  void MovePart(std::uint32_t part, Settled& into, bool letIndexGo = true);
   std::uint32_t FinalPlace(std::uint32_t place) const {
     return offsets_[place % kParts] + place / kParts;
   }

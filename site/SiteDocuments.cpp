@@ -28,9 +28,10 @@ struct FolderIdentity {
 // What the walk needs to know of one folder before it goes in.
 struct FolderFacts {
   FolderIdentity identity;
-  bool link = false;     // the name itself is a symbolic link
-  std::string realPath;  // for a link: the host path with every link resolved
-  bool pseudo = false;   // on a pseudo file system: a view of the kernel, not documents
+  bool link = false;               // the name itself is a symbolic link
+  std::string realPath;            // for a link: the host path with every link resolved
+  bool pseudo = false;             // on a pseudo file system: a view of the kernel, not documents
+  std::uint64_t listingBytes = 0;  // the directory's own size: how long its listing takes
 };
 
 FolderFacts FactsOf(const fs::FileSystem& fileSystem, const std::string& folder,
@@ -39,8 +40,12 @@ FolderFacts FactsOf(const fs::FileSystem& fileSystem, const std::string& folder,
       parent != nullptr && parent->unasked.empty() ? &parent->directory : nullptr;
   const std::optional<fs::FileSystem::DirectoryFacts> facts =
       fileSystem.DescribeDirectory(folder, parentDirectory);
-  if (!facts) return FolderFacts{{{}, folder}, false, std::string(), false};
-  return FolderFacts{{facts->identity, std::string()}, facts->link, facts->realPath, facts->pseudo};
+  if (!facts) return FolderFacts{{{}, folder}, false, std::string(), false, 0};
+  return FolderFacts{{facts->identity, std::string()},
+                     facts->link,
+                     facts->realPath,
+                     facts->pseudo,
+                     facts->listingBytes};
 }
 
 // Whether `realPath` is `realTop` or lies below it.
@@ -161,14 +166,15 @@ class TreeReader {
   std::map<FolderIdentity, FolderListing> Read(const std::string& root, FolderIdentity identity) {
     std::map<FolderIdentity, FolderListing> listings;
     std::set<FolderIdentity> queued{identity};
-    std::vector<Pending> level{{root, std::move(identity)}};
+    std::vector<Pending> level{{root, std::move(identity), 0}};
     while (!level.empty()) {
       std::vector<FolderListing> read = ReadLevel(level);
       std::vector<Pending> next;
       for (std::size_t i = 0; i < level.size(); ++i) {
         for (const FolderListing::Subfolder& folder : read[i].folders) {
           if (rule_.Judge(folder.facts).enter && queued.insert(folder.facts.identity).second) {
-            next.push_back({JoinDrivePath(level[i].folder, folder.name), folder.facts.identity});
+            next.push_back({JoinDrivePath(level[i].folder, folder.name), folder.facts.identity,
+                            folder.facts.listingBytes});
           }
         }
         listings.emplace(std::move(level[i].identity), std::move(read[i]));
@@ -182,6 +188,7 @@ class TreeReader {
   struct Pending {
     std::string folder;  // the drive path by which it was first reached
     FolderIdentity identity;
+    std::uint64_t listingBytes = 0;
   };
 
   std::vector<FolderListing> ReadLevel(const std::vector<Pending>& level) const {
@@ -196,10 +203,18 @@ class TreeReader {
       }
       return read;
     }
+    // The largest folders are read first, so that one of thousands of names, met last,
+    // does not keep the others waiting; each listing keeps its place in the level.
+    std::vector<std::size_t> order(level.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      return level[a].listingBytes > level[b].listingBytes;
+    });
     std::vector<std::unique_ptr<fs::FileSystem>> pool(workers);
     RunOnWorkers(
         level.size(), static_cast<unsigned>(workers),
-        [&](unsigned worker, std::size_t index) {
+        [&](unsigned worker, std::size_t task) {
+          const std::size_t index = order[task];
           if (!pool[worker]) pool[worker] = parallel_.makeFileSystem();
           // One session for the folder: its files and its subfolders from one reading.
           const fs::LookupSession session(*pool[worker]);
@@ -221,7 +236,12 @@ class TreeReader {
 class DocumentFinder {
  public:
   DocumentFinder(const std::map<FolderIdentity, FolderListing>& listings, const EntryRule& rule)
-      : listings_(listings), rule_(rule) {}
+      : listings_(listings), rule_(rule) {
+    // Every listing's documents are found once at most.
+    std::size_t documents = 0;
+    for (const auto& [identity, listing] : listings_) documents += listing.documents.size();
+    found_.documents.reserve(documents);
+  }
 
   void Visit(const std::string& folder, const FolderIdentity& identity,
              const std::string& shownPrefix) {
@@ -235,7 +255,12 @@ class DocumentFinder {
       Skip(shownPrefix + entry.name + "/", SkipReason::Unreachable, entry.error, entry.hostReason);
     }
     for (const std::string& name : listing->second.documents) {
-      found_.documents.push_back({folder, name, shownPrefix + name});
+      SiteDocument& document = found_.documents.emplace_back();
+      document.directory = folder;
+      document.name = name;
+      document.shown.reserve(shownPrefix.size() + name.size());
+      document.shown += shownPrefix;
+      document.shown += name;
     }
     above_.insert(identity);
     for (const FolderListing::Subfolder& below : listing->second.folders) {
@@ -259,8 +284,13 @@ class DocumentFinder {
   }
 
   SiteTree Take() {
-    std::sort(found_.documents.begin(), found_.documents.end(),
-              [](const SiteDocument& a, const SiteDocument& b) { return a.shown < b.shown; });
+    // A walk of folders whose names sort as their paths do finds the documents in order.
+    const auto byShown = [](const SiteDocument& a, const SiteDocument& b) {
+      return a.shown < b.shown;
+    };
+    if (!std::is_sorted(found_.documents.begin(), found_.documents.end(), byShown)) {
+      std::sort(found_.documents.begin(), found_.documents.end(), byShown);
+    }
     std::sort(found_.skipped.begin(), found_.skipped.end(),
               [](const SkippedPath& a, const SkippedPath& b) { return a.shown < b.shown; });
     return std::move(found_);

@@ -2,15 +2,17 @@
 #include "site/SiteScan.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <span>
-#include <unordered_map>
 
 #include "platform/fs/FileHead.h"
 #include "platform/fs/LookupSession.h"
+#include "platform/fs/SharedFirstLooks.h"
 #include "scan/DocumentScan.h"
 #include "scan/UnreadResultList.h"
+#include "site/KnownPlaces.h"
 #include "site/PulledFileTable.h"
 #include "site/ReturnFreedMemory.h"
 #include "site/SiteTransfers.h"
@@ -20,10 +22,17 @@
 namespace pagetally::site {
 namespace {
 
+// What the first looks at the site's files that the workers share may hold: some tens of
+// thousands of files.
+constexpr std::size_t kFirstLooksBytes = std::size_t{4} << 20;
+
 // What the site's workers share.
 struct SharedTables {
   SharedTables(std::uint64_t memoryBytes, bool keepDrivePaths)
-      : files(keepDrivePaths), memory(memoryBytes), texts(&memory) {
+      : files(keepDrivePaths),
+        memory(memoryBytes),
+        texts(&memory),
+        firstLooks(kFirstLooksBytes, [this](std::size_t bytes) { return memory.TryKeep(bytes); }) {
     readings.byRules.ShareMemory(&memory);
     readings.byClassicRules.ShareMemory(&memory);
   }
@@ -33,6 +42,8 @@ struct SharedTables {
   scan::MemoryBudget memory;
   refs::SharedReadings readings;  // each distinct file is read once for the whole site
   EntryTexts texts;               // the pages' long absent entries, each text once
+  // Each shared file is looked at once for the whole site, not once per worker.
+  fs::SharedFirstLooks firstLooks;
 };
 
 // What one worker's lookup session may hold before it starts afresh. Pages of one site
@@ -48,6 +59,7 @@ class Worker {
   Worker(std::unique_ptr<fs::FileSystem> fileSystem, const SiteScanOptions& options,
          SharedTables& shared)
       : fs_(std::move(fileSystem)), options_(options), shared_(shared) {
+    fs_->ShareFirstLooks(&shared_.firstLooks);
     MakeScan();
     session_.emplace(*fs_, shared_.memory, kWorkerSessionBytes);
   }
@@ -123,6 +135,14 @@ class Worker {
     return page;
   }
 
+  // For a worker left to the process's exit, once it has no more pages: gives back what it
+  // holds of the run's budget, for the workers still at work, with the scan that holds it.
+  // The caches, most of its blocks, stay.
+  void GiveBackMemory() {
+    scan_.reset();
+    session_->LetGo();
+  }
+
  private:
   // The file's place in the site's table. The files that pages pull in are asked for
   // again and again, by every worker at once: each worker keeps the places it was given,
@@ -130,13 +150,13 @@ class Worker {
   // is asked for once and not kept.
   std::uint32_t PlaceOf(const scan::EntryRecord& record, int slot, bool* added) {
     if (slot > 1) {
-      if (const auto known = places_.find(record.hostPath); known != places_.end()) {
+      if (const std::optional<std::uint32_t> known = places_.Find(record.hostPath)) {
         *added = false;
-        return known->second;
+        return *known;
       }
     }
     const std::uint32_t place = shared_.files.PlaceOf(record, added, slot == 1);
-    if (slot > 1 && places_.size() < kKeptPlaces) places_.emplace(record.hostPath, place);
+    if (slot > 1) places_.Note(record.hostPath, place);
     return place;
   }
 
@@ -225,7 +245,7 @@ class Worker {
   SharedTables& shared_;
   // Places given to this worker by host path, at most kKeptPlaces of them.
   static constexpr std::size_t kKeptPlaces = 1 << 14;
-  std::unordered_map<std::string, std::uint32_t> places_;
+  KnownPlaces places_{kKeptPlaces};
   // Per file place, the last page (by pageSerial_) that pulled the file in.
   std::vector<std::uint64_t> lastPageOf_;
   std::uint64_t pageSerial_ = 0;
@@ -241,9 +261,14 @@ void AddTransferTotals(SitePage& page, const std::vector<std::uint32_t>& sent,
   }
 }
 
-// Gives a page's files their places in the site's list, from the places of the run.
-void SettlePlaces(SitePage& page, std::vector<std::uint32_t>* sent, const PulledFileTable& table) {
-  for (std::uint32_t& place : page.pulledIn) place = table.FinalPlace(place);
+// Gives a page's files their places in the site's list, from the places of the run, and
+// counts the page in for each file that it pulls in.
+void SettlePlaces(SitePage& page, std::vector<std::uint32_t>* sent, const PulledFileTable& table,
+                  std::vector<std::uint32_t>& pagesOf) {
+  for (std::uint32_t& place : page.pulledIn) {
+    place = table.FinalPlace(place);
+    std::atomic_ref<std::uint32_t>(pagesOf[place]).fetch_add(1, std::memory_order_relaxed);
+  }
   for (PageFile& file : page.files) file.place = table.FinalPlace(file.place);
   if (sent == nullptr) return;
   for (std::uint32_t& place : *sent) place = table.FinalPlace(place);
@@ -254,6 +279,23 @@ void SettlePlaces(SitePage& page, std::vector<std::uint32_t>* sent, const Pulled
 constexpr std::size_t kMostPagesInARun = 16;
 constexpr std::size_t kRunsPerWorker = 8;
 
+// Where each run of pages that a worker takes at once starts, and the end. Pages next to
+// each other in the list mostly share their folder and many of their files, which a
+// worker that takes a few of them in a row finds in its session and in its core's caches.
+// The runs shorten as the pages left run out, down to single pages, so that the workers
+// end together: a run of long pages taken last would keep the others waiting.
+std::vector<std::size_t> RunStarts(std::size_t pages, unsigned workers) {
+  std::vector<std::size_t> starts;
+  starts.reserve(pages / kMostPagesInARun + std::size_t{workers} * kRunsPerWorker + 2);
+  for (std::size_t at = 0; at < pages;) {
+    starts.push_back(at);
+    at += std::clamp<std::size_t>((pages - at) / (std::size_t{workers} * kRunsPerWorker), 1,
+                                  kMostPagesInARun);
+  }
+  starts.push_back(pages);
+  return starts;
+}
+
 // How many pages one task of the settling takes.
 constexpr std::size_t kPagesPerTask = 512;
 
@@ -261,29 +303,31 @@ constexpr std::size_t kPagesPerTask = 512;
 // its files' places there, and the run's shared tables are let go. Each of these touches
 // tens of thousands of small blocks that the workers made, so they are done on the
 // workers too, rather than on this thread alone while the others wait for the report.
-PulledFileTable::Settled Settle(SharedTables& shared, std::vector<std::optional<SitePage>>& scanned,
+PulledFileTable::Settled Settle(SharedTables& shared, std::vector<SitePage>& scanned,
                                 std::vector<std::vector<std::uint32_t>>& sent, unsigned workers,
-                                bool facts) {
+                                bool facts, bool leaveToExit, std::vector<std::uint32_t>& pagesOf) {
   PulledFileTable::Settled settled = shared.files.Settle(facts);
+  pagesOf.assign(settled.files.size(), 0);
   constexpr std::size_t kFileTasks = PulledFileTable::kParts;
-  constexpr std::size_t kReadingTasks = 2 * scan::SharedReadFiles::kParts;
+  // Tables left to the process's exit are not let go block by block.
+  const std::size_t readingTasks = leaveToExit ? 0 : 2 * scan::SharedReadFiles::kParts;
   const std::size_t pageTasks = (scanned.size() + kPagesPerTask - 1) / kPagesPerTask;
-  RunOnWorkers(kFileTasks + kReadingTasks + pageTasks, workers, [&](unsigned, std::size_t task) {
+  RunOnWorkers(kFileTasks + readingTasks + pageTasks, workers, [&](unsigned, std::size_t task) {
     if (task < kFileTasks) {
-      shared.files.MovePart(static_cast<std::uint32_t>(task), settled);
+      shared.files.MovePart(static_cast<std::uint32_t>(task), settled, !leaveToExit);
       return;
     }
     task -= kFileTasks;
-    if (task < kReadingTasks) {
+    if (task < readingTasks) {
       const std::size_t part = task / 2;
       (task % 2 == 0 ? shared.readings.byRules : shared.readings.byClassicRules).ReleasePart(part);
       return;
     }
-    task -= kReadingTasks;
+    task -= readingTasks;
     const std::size_t end = std::min(scanned.size(), (task + 1) * kPagesPerTask);
     for (std::size_t index = task * kPagesPerTask; index < end; ++index) {
-      if (!scanned[index]) continue;
-      SettlePlaces(*scanned[index], sent.empty() ? nullptr : &sent[index], shared.files);
+      if (scanned[index].document == nullptr) continue;
+      SettlePlaces(scanned[index], sent.empty() ? nullptr : &sent[index], shared.files, pagesOf);
     }
   });
   return settled;
@@ -293,31 +337,40 @@ PulledFileTable::Settled Settle(SharedTables& shared, std::vector<std::optional<
 
 SiteScanResult ScanSite(const std::vector<SiteDocument>& documents,
                         const FileSystemFactory& makeFileSystem, const SiteScanOptions& options) {
-  std::vector<std::optional<SitePage>> scanned(documents.size());
+  // Each document's page in its place; one without a page has no document. The pages stay
+  // where their workers put them, to the site's result.
+  std::vector<SitePage> scanned(documents.size());
   std::vector<std::vector<std::uint32_t>> sent(options.encodings.any() ? documents.size() : 0);
-  SharedTables shared(options.memoryBytes, options.encodings.any());
+  // On the heap, so that a run left to the exit can leave it there.
+  auto sharedTables = std::make_unique<SharedTables>(options.memoryBytes, options.encodings.any());
+  SharedTables& shared = *sharedTables;
   const unsigned workers = std::max(1u, options.workers);
   std::vector<std::unique_ptr<Worker>> pool(workers);
-  // Pages next to each other in the list mostly share their folder and many of their
-  // files, which a worker that takes a few of them in a row finds in its session and in
-  // its core's caches; the runs stay short enough that every worker gets many of them.
-  const std::size_t run = std::clamp<std::size_t>(
-      documents.size() / (std::size_t{workers} * kRunsPerWorker), 1, kMostPagesInARun);
+  const bool leaveToExit = options.leaveToExit && !options.encodings.any();
+  const std::vector<std::size_t> runs = RunStarts(documents.size(), workers);
   const auto scanRun = [&](unsigned worker, std::size_t task) {
     // Each worker makes its own file system on its own thread, when it first has work.
     if (!pool[worker]) {
       if (worker != 0) WidenThreadArena();  // the calling thread's arena is grown already
       pool[worker] = std::make_unique<Worker>(makeFileSystem(), options, shared);
     }
-    const std::size_t end = std::min(documents.size(), (task + 1) * run);
-    for (std::size_t index = task * run; index < end; ++index) {
-      scanned[index] = pool[worker]->Scan(documents[index], sent.empty() ? nullptr : &sent[index]);
+    for (std::size_t index = runs[task]; index < runs[task + 1]; ++index) {
+      std::optional<SitePage> page =
+          pool[worker]->Scan(documents[index], sent.empty() ? nullptr : &sent[index]);
+      scanned[index] = page ? std::move(*page) : SitePage();
     }
   };
-  RunOnWorkers((documents.size() + run - 1) / run, workers, scanRun,
-               [&](unsigned worker) { pool[worker].reset(); });
+  RunOnWorkers(runs.size() - 1, workers, scanRun, [&](unsigned worker) {
+    // A worker's descriptors are in its thread's own table, which goes with the thread.
+    if (!leaveToExit) {
+      pool[worker].reset();
+    } else if (pool[worker]) {
+      pool[worker]->GiveBackMemory();
+    }
+  });
   SiteScanResult site;
-  PulledFileTable::Settled settled = Settle(shared, scanned, sent, workers, options.fileFacts);
+  PulledFileTable::Settled settled =
+      Settle(shared, scanned, sent, workers, options.fileFacts, leaveToExit, site.pagesOf);
   site.files = std::move(settled.files);
   std::vector<MeasuredFile> measured;
   if (options.encodings.any()) {
@@ -326,18 +379,28 @@ SiteScanResult ScanSite(const std::vector<SiteDocument>& documents,
     measured = MeasureSiteFiles(settled.toMeasure, options.encodings, workers, makeFileSystem,
                                 shared.memory);
     for (std::size_t index = 0; index < scanned.size(); ++index) {
-      if (scanned[index]) AddTransferTotals(*scanned[index], sent[index], measured);
+      if (scanned[index].document != nullptr) {
+        AddTransferTotals(scanned[index], sent[index], measured);
+      }
     }
     sent = {};
   }
-  site.pages.reserve(scanned.size());
-  for (std::optional<SitePage>& page : scanned) {
-    if (!page) continue;
-    if (page->skippedFor != fs::FsError::None) {
-      site.skipped.push_back({page->document, page->skippedFor});
-    } else {
-      site.pages.push_back(std::move(*page));
+  std::size_t kept = 0;
+  for (std::size_t index = 0; index < scanned.size(); ++index) {
+    SitePage& page = scanned[index];
+    if (page.document == nullptr) continue;
+    if (page.skippedFor != fs::FsError::None) {
+      site.skipped.push_back({page.document, page.skippedFor});
+      continue;
     }
+    if (kept != index) scanned[kept] = std::move(page);
+    ++kept;
+  }
+  scanned.erase(scanned.begin() + static_cast<std::ptrdiff_t>(kept), scanned.end());
+  site.pages = std::move(scanned);
+  if (leaveToExit) {
+    for (std::unique_ptr<Worker>& worker : pool) (void)worker.release();
+    (void)sharedTables.release();
   }
   if (options.fileFacts) {
     site.facts = std::move(settled.facts);

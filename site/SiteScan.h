@@ -89,6 +89,9 @@ struct SkippedPage {
 struct SiteScanResult {
   std::vector<SitePage> pages;
   std::vector<PulledFile> files;
+  // By the same places as `files`: how many of `pages` pull each file in (empty where a
+  // result made otherwise has not counted them).
+  std::vector<std::uint32_t> pagesOf;
   std::vector<FileFacts> facts;  // with fileFacts: by the same places as `files`
   std::vector<SkippedPage> skipped;
 };
@@ -111,6 +114,11 @@ struct SiteScanOptions {
   // the encoders' windows, the scans' tables and kept references, the finds of large
   // files' searches. Past it they wait for each other, keep less and read again.
   std::uint64_t memoryBytes = kSiteMemoryBytes;
+  // The process ends once the report is out: the workers' caches and the shared tables,
+  // tens of thousands of small blocks, are left to the exit instead of freed one by one
+  // (which takes each worker longer than the host takes to drop the whole address space).
+  // Kept for runs that measure transfer sizes, which need the memory that they hold.
+  bool leaveToExit = false;
 };
 
 // Scans every document on its own, exactly as the single-document report does: the

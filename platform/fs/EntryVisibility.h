@@ -19,6 +19,16 @@ enum class EntryKind { File, Directory };
 bool IsShownEntry(const std::string& hostDirectory, std::string_view name, EntryKind kind,
                   struct stat* followed = nullptr);
 
+// IsShownEntry for the entry `name` whose path, joined already, is `hostPath`.
+bool IsShownEntryAt(const std::string& hostPath, std::string_view name, EntryKind kind,
+                    struct stat* followed = nullptr);
+
+// IsShownEntry for the file `name` at `hostPath` that the process looks at once (a site's
+// page): its attribute is read without the verdicts kept for the files that every page
+// pulls in, which its verdict would only crowd out.
+bool IsShownFileLookedAtOnce(const std::string& hostPath, std::string_view name,
+                             struct stat* followed);
+
 // IsShownEntry for a file whose directory entry already says it is a regular file.
 bool IsShownRegularFile(const std::string& hostDirectory, std::string_view name);
 

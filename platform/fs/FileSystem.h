@@ -30,6 +30,8 @@
 
 namespace pagetally::fs {
 
+class SharedFirstLooks;
+
 // The longest path that any supported system accepts (the Windows limit, counted here in
 // bytes): a longer name names nothing, whatever "." and ".." would make of it.
 inline constexpr std::size_t kMaxPathLength = 32767;
@@ -221,6 +223,9 @@ class FileSystem {
     bool link = false;     // the path's last component is itself a symbolic link
     std::string realPath;  // for a link: the host path with every link resolved
     bool pseudo = false;   // on a pseudo file system (proc, sysfs, ...): views of the kernel
+    // The size of the directory itself where the host tells it (0 where not): roughly how
+    // many names it holds, so that a walk can start the long listings first.
+    std::uint64_t listingBytes = 0;
   };
   // The facts of `directory`, none when it cannot be asked. Its file system is asked only
   // where its device is not that of `parent` (a mount point), since that costs a call per
@@ -277,9 +282,19 @@ class FileSystem {
   // Sessions nest; LookupSession opens one for a scope.
   virtual void BeginLookupSession() {}
   virtual void EndLookupSession() {}
+  // Tells the open session that `name`, a bare name in the current directory, is not
+  // asked for again in it (a site's page once its scan is done): what the session keeps
+  // of that name and its file may go, so that a session kept from page to page holds what
+  // the pages share. A later question about it is answered afresh.
+  virtual void ForgetInSession(std::string_view name) const { static_cast<void>(name); }
   // About how many bytes the open session's caches hold; 0 when none is open or where the
   // file system keeps none. A session that spans many scans is renewed past a bound.
   virtual std::size_t LookupSessionBytes() const { return 0; }
+  // From now on the lookup sessions take a file's first look from `looks` where another
+  // file system of the run looked already, and leave theirs there (SharedFirstLooks.h);
+  // null: each session looks for itself. `looks` outlives the sessions that use it. A file
+  // system that keeps no first looks ignores it.
+  virtual void ShareFirstLooks(SharedFirstLooks* looks) { static_cast<void>(looks); }
 };
 
 }  // namespace pagetally::fs

@@ -21,6 +21,7 @@
 #include "platform/fs/HostDirectory.h"
 #include "platform/fs/PseudoFileSystem.h"
 #include "platform/fs/StatedFile.h"
+#include "platform/fs/TextHash.h"
 
 namespace pagetally::fs {
 
@@ -75,6 +76,10 @@ class FolderIndexCache {
     return known != files_.end() && known->second.shown;
   }
   void NoteShownFile(std::string hostPath, std::optional<StatedFile> stated = std::nullopt);
+  // Forgets what was found of the file at `hostPath`, as if it had not been looked at.
+  void ForgetFile(const std::string& hostPath) {
+    if (files_.erase(hostPath) > 0) bytes_ -= EntryBytes(hostPath.size());
+  }
 
   // What the session's first stat of a regular file saw, so that opening and measuring it
   // need not look again; none when it has not been looked at yet.
@@ -110,13 +115,13 @@ class FolderIndexCache {
   // the value.
   static std::size_t EntryBytes(std::size_t key) { return key + 96; }
 
-  std::unordered_map<std::string, std::unique_ptr<FolderIndex>> folders_;
+  std::unordered_map<std::string, std::unique_ptr<FolderIndex>, TextHash, std::equal_to<>> folders_;
   struct KnownFile {
     bool shown = false;
     std::optional<StatedFile> stated;
   };
-  std::unordered_map<std::string, KnownFile> files_;
-  std::unordered_set<std::string> passableDirectories_;
+  std::unordered_map<std::string, KnownFile, TextHash, std::equal_to<>> files_;
+  std::unordered_set<std::string, TextHash, std::equal_to<>> passableDirectories_;
   PseudoFileSystemVerdicts pseudoVerdicts_;
   std::size_t bytes_ = 0;
 };

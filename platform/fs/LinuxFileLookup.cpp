@@ -15,6 +15,7 @@
 #include "platform/fs/LinuxFileSystem.h"
 #include "platform/fs/PathSearch.h"
 #include "platform/fs/PosixInputFile.h"
+#include "platform/fs/SharedFirstLooks.h"
 
 namespace pagetally::fs {
 
@@ -50,16 +51,23 @@ FsResult<bool> LinuxFileSystem::FindFile(std::string_view nameOrPattern) const {
     return known->found == 1;
   }
   std::string asked = *key;
-  const FsResult<bool> found = FindFileUncached(nameOrPattern);
+  std::string host;
+  const FsResult<bool> found = FindFileUncached(nameOrPattern, &host);
   if (found) {
     SessionAnswers::Name& answer = answers_->NoteName(asked);
     answer.found = found.value ? 1 : 0;
+    if (!host.empty() && !answer.resolved) {
+      answers_->CountText(host.size());
+      answer.resolved = true;
+      answer.host = std::move(host);
+    }
     if (here != nullptr) answers_->NoteAsked(*here, nameOrPattern, &answer);
   }
   return found;
 }
 
-FsResult<bool> LinuxFileSystem::FindFileUncached(std::string_view nameOrPattern) const {
+FsResult<bool> LinuxFileSystem::FindFileUncached(std::string_view nameOrPattern,
+                                                 std::string* spelt) const {
   FsResult<ParsedPath> parsed = Parse(nameOrPattern);
   if (!parsed) return parsed.error;
   const ParsedPath& path = parsed.value;
@@ -71,8 +79,12 @@ FsResult<bool> LinuxFileSystem::FindFileUncached(std::string_view nameOrPattern)
   const std::string& last = path.components.back();
   FolderIndexCache local;
   FolderIndexCache& indexes = Indexes(local);
-  // A shown file spelt as on disk: once it is there, its directory is too.
-  if (!HasWildcards(last) && IsShownFileAsSpelt(path, indexes)) return true;
+  // A shown file spelt as on disk: once it is there, its directory is too. No component
+  // holds a wildcard then, and it is the one file that the name denotes.
+  if (!HasWildcards(last) && IsShownFileAsSpelt(path, indexes)) {
+    if (spelt != nullptr) *spelt = DirectHostPath(path, path.components.size());
+    return true;
+  }
   FsResult<std::string> root = DriveHostRoot(path);
   if (!root) return root.error;
   const FsResult<HostLocation> found =
@@ -89,14 +101,23 @@ FsResult<bool> LinuxFileSystem::FindFileUncached(std::string_view nameOrPattern)
 }
 
 bool LinuxFileSystem::IsShownFileAsSpelt(const ParsedPath& path, FolderIndexCache& indexes) const {
-  const std::string directory = DirectHostPath(path, path.components.size() - 1);
-  if (directory.empty()) return false;
-  std::string file = JoinHost(directory, path.components.back());
+  std::string file = DirectHostPath(path, path.components.size());
+  if (file.empty()) return false;
   // The search, the opening and the measuring of one entry ask the same question.
   if (indexes.IsKnownShownFile(file)) return true;
+  // Within a session, another file system of the run may have looked at it already.
+  const bool sharing = firstLooks_ != nullptr && &indexes == session_.get();
+  if (sharing) {
+    if (std::optional<StatedFile> seen = firstLooks_->Find(file)) {
+      indexes.NoteShownFile(std::move(file), *seen);
+      return true;
+    }
+  }
   struct stat info;
-  if (!IsShownEntry(directory, path.components.back(), EntryKind::File, &info)) return false;
-  indexes.NoteShownFile(std::move(file), StatedOf(info));
+  if (!IsShownEntryAt(file, path.components.back(), EntryKind::File, &info)) return false;
+  const StatedFile stated = StatedOf(info);
+  if (sharing) firstLooks_->Keep(file, stated);
+  indexes.NoteShownFile(std::move(file), stated);
   return true;
 }
 
@@ -221,6 +242,23 @@ std::optional<SeenFile> LinuxFileSystem::SeenInSession(std::string_view name) co
   if (stated == nullptr) return std::nullopt;
   seenHost_ = std::move(host.value);
   return SeenFile{stated->identity, seenHost_, std::string_view()};
+}
+
+void LinuxFileSystem::ForgetInSession(std::string_view name) const {
+  if (!answers_) return;
+  const SessionAnswers::Directory* here = nullptr;
+  AskedHere(name, &here);
+  if (here != nullptr) answers_->ForgetAsked(*here, name);
+  const std::string* key = AnswerKey(name);
+  SessionAnswers::Name* known = key != nullptr ? answers_->FindName(*key) : nullptr;
+  if (known == nullptr) return;
+  // The host path is the answer's own: it goes with the answer.
+  const std::string host = known->host;
+  if (!answers_->ForgetName(*key) || host.empty()) return;
+  session_->ForgetFile(host);
+  if (const auto drivePath = drivePaths_.find(host); drivePath != drivePaths_.end()) {
+    drivePaths_.erase(drivePath);
+  }
 }
 
 FsResult<std::string> LinuxFileSystem::ResolveFilePath(std::string_view name) const {

@@ -80,8 +80,15 @@ void LinuxFileSystem::BeginLookupSession() {
 
 void LinuxFileSystem::EndLookupSession() {
   if (sessionDepth_ > 0 && --sessionDepth_ == 0) {
+    KeepCurrentDirectories();
     session_.reset();
     answers_.reset();
+  }
+}
+
+void LinuxFileSystem::KeepCurrentDirectories() const {
+  for (DriveState& drive : drives_) {
+    if (drive.currentAnswer != nullptr) SetCurrent(drive, drive.currentAnswer->components);
   }
 }
 
@@ -108,7 +115,7 @@ const std::string* LinuxFileSystem::AnswerKey(std::string_view text) const {
       return &answers_->Key(*here, text);
     }
   }
-  return &answers_->Key(drive->letter, drive->current, text);
+  return &answers_->Key(drive->letter, CurrentOf(*drive), text);
 }
 
 FolderIndexCache& LinuxFileSystem::Indexes(FolderIndexCache& local) const {
@@ -135,7 +142,7 @@ FsError LinuxFileSystem::ChangeDrive(std::string_view text) {
 std::string LinuxFileSystem::CurrentDirectory(char drive) const {
   const DriveState* state = FindDrive(drive == 0 ? current_ : drive);
   if (state == nullptr) return std::string();
-  return FormatDrivePath(state->letter, state->current);
+  return FormatDrivePath(state->letter, CurrentOf(*state));
 }
 
 FsResult<ParsedPath> LinuxFileSystem::Parse(std::string_view text) const {
@@ -144,7 +151,7 @@ FsResult<ParsedPath> LinuxFileSystem::Parse(std::string_view text) const {
   }
   ParsedPath parsed = ParseDrivePath(text, current_, [this](char letter) {
     const DriveState* drive = FindDrive(letter);
-    return drive != nullptr ? drive->current : std::vector<std::string>{};
+    return drive != nullptr ? CurrentOf(*drive) : std::vector<std::string>{};
   });
   if (FindDrive(parsed.drive) == nullptr) return FsError::NotFound;
   return parsed;
@@ -165,8 +172,16 @@ FsResult<std::string> LinuxFileSystem::DriveHostRoot(const ParsedPath& parsed) c
 std::string LinuxFileSystem::DirectHostPath(const ParsedPath& parsed, std::size_t count) const {
   const DriveState* drive = FindDrive(parsed.drive);
   if (drive == nullptr || drive->root.mustBeMounted) return std::string();
-  std::string path = drive->root.hostRoot;
-  for (std::size_t i = 0; i < count; ++i) path = JoinHost(path, parsed.components[i]);
+  // JoinHost of each component in turn, built in place: each entry asks for it.
+  std::size_t size = drive->root.hostRoot.size();
+  for (std::size_t i = 0; i < count; ++i) size += parsed.components[i].size() + 1;
+  std::string path;
+  path.reserve(size);
+  path = drive->root.hostRoot;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (path.empty() || path.back() != '/') path += '/';
+    path += parsed.components[i];
+  }
   return path;
 }
 
@@ -207,7 +222,7 @@ FsResult<HostLocation> LinuxFileSystem::ResolveDirectory(const ParsedPath& parse
 // Both parse the path once: an entry's directory part can be long, and a scan changes
 // into it twice per entry.
 void LinuxFileSystem::MoveTo(const SessionAnswers::Directory& directory) {
-  FindDrive(directory.drive)->current = directory.components;
+  FindDrive(directory.drive)->currentAnswer = &directory;
   answers_->SetCurrent(directory.drive, &directory);
 }
 
@@ -233,7 +248,7 @@ FsError LinuxFileSystem::ChangeDirectory(std::string_view path) {
   if (changed == FsError::None) {
     const DriveState* drive = FindDrive(letter);
     const SessionAnswers::Directory* noted =
-        answers_->NoteDirectory(std::move(asked), {drive->letter, drive->current, {}, {}});
+        answers_->NoteDirectory(std::move(asked), {drive->letter, CurrentOf(*drive), {}, {}});
     answers_->SetCurrent(drive->letter, noted);
     if (fromRoot) answers_->NoteDirectoryText(path, noted);
   }
@@ -249,7 +264,7 @@ FsError LinuxFileSystem::ChangeDirectoryUncached(std::string_view path) {
   if (session_ && !WildcardIn(parsed.value, parsed.value.components.size())) {
     direct = DirectHostPath(parsed.value, parsed.value.components.size());
     if (!direct.empty() && session_->IsKnownPassableDirectory(direct)) {
-      FindDrive(parsed.value.drive)->current = parsed.value.components;
+      SetCurrent(*FindDrive(parsed.value.drive), parsed.value.components);
       if (answers_) answers_->SetCurrent(parsed.value.drive, nullptr);
       return FsError::None;
     }
@@ -261,7 +276,7 @@ FsError LinuxFileSystem::ChangeDirectoryUncached(std::string_view path) {
   if (!direct.empty() && location.value.components == parsed.value.components) {
     session_->NotePassableDirectory(std::move(direct));
   }
-  FindDrive(parsed.value.drive)->current = std::move(location.value.components);
+  SetCurrent(*FindDrive(parsed.value.drive), std::move(location.value.components));
   if (answers_) answers_->SetCurrent(parsed.value.drive, nullptr);
   return FsError::None;
 }

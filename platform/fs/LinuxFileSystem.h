@@ -21,6 +21,7 @@
 #include "platform/fs/FolderIndex.h"
 #include "platform/fs/PathSearch.h"
 #include "platform/fs/SessionAnswers.h"
+#include "platform/fs/TextHash.h"
 
 namespace pagetally::fs {
 
@@ -83,14 +84,29 @@ class LinuxFileSystem final : public FileSystem {
 
   void BeginLookupSession() override;
   void EndLookupSession() override;
+  void ForgetInSession(std::string_view name) const override;
   std::size_t LookupSessionBytes() const override;
+  void ShareFirstLooks(SharedFirstLooks* looks) override { firstLooks_ = looks; }
 
  private:
   struct DriveState {
     char letter;
     DriveRoot root;
     std::vector<std::string> current;  // components of the current directory, as on disk
+    // When set, the current directory is this answer of the session, whose components
+    // stand for `current`: a scan changes into each entry's directory and back, and
+    // copying the components at each change cost more than the rest of the change.
+    const SessionAnswers::Directory* currentAnswer = nullptr;
   };
+  static const std::vector<std::string>& CurrentOf(const DriveState& drive) {
+    return drive.currentAnswer != nullptr ? drive.currentAnswer->components : drive.current;
+  }
+  static void SetCurrent(DriveState& drive, std::vector<std::string> components) {
+    drive.current = std::move(components);
+    drive.currentAnswer = nullptr;
+  }
+  // Copies the session's current directories into the drives, before its answers go.
+  void KeepCurrentDirectories() const;
 
   const DriveState* FindDrive(char letter) const;
   DriveState* FindDrive(char letter);
@@ -130,7 +146,9 @@ class LinuxFileSystem final : public FileSystem {
   const std::string* AnswerKey(std::string_view text) const;
   // A change that this object makes to the disk may change any answer.
   void ForgetAnswers() const {
-    if (answers_) answers_ = std::make_unique<SessionAnswers>();
+    if (!answers_) return;
+    KeepCurrentDirectories();
+    answers_ = std::make_unique<SessionAnswers>();
   }
   // Makes `directory`, an answer of the session, its drive's current directory.
   void MoveTo(const SessionAnswers::Directory& directory);
@@ -140,14 +158,18 @@ class LinuxFileSystem final : public FileSystem {
   SessionAnswers::Name* AskedHere(std::string_view text,
                                   const SessionAnswers::Directory** here) const;
   FsError ChangeDirectoryUncached(std::string_view path);
-  FsResult<bool> FindFileUncached(std::string_view nameOrPattern) const;
+  // `spelt`, when given, receives the host path of the file found where it is spelt as on
+  // disk: what ResolveSingleFile answers for the same name.
+  FsResult<bool> FindFileUncached(std::string_view nameOrPattern,
+                                  std::string* spelt = nullptr) const;
   FsResult<std::string> ResolveSingleFileUncached(std::string_view name) const;
   // The session's answer for the one file that `name` denotes, resolved now if need be;
   // null outside a session, and when it cannot be resolved (then `error` says why, or
   // stays None where the session cannot keep the answer).
   SessionAnswers::Name* ResolvedName(std::string_view name, FsError* error) const;
 
-  std::vector<DriveState> drives_;
+  // Mutable for currentAnswer alone, which a const query may have to let go of.
+  mutable std::vector<DriveState> drives_;
   char current_ = 'c';
   // What the open session answered (SessionAnswers.h), null while none is open.
   mutable std::unique_ptr<SessionAnswers> answers_;
@@ -156,15 +178,11 @@ class LinuxFileSystem final : public FileSystem {
   // threads.
   std::unique_ptr<FolderIndexCache> session_;
   int sessionDepth_ = 0;
+  // First looks shared with the other file systems of a run; null: none.
+  SharedFirstLooks* firstLooks_ = nullptr;
   // ToDrivePath's answers: the drives never change, and a site run asks for the same few
   // shared files from every page. Filled by a const call, so one file system serves one
   // thread.
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const {
-      return std::hash<std::string_view>{}(text);
-    }
-  };
   mutable std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> drivePaths_;
   // The host path of SeenInSession's last answer where the session keeps none.
   mutable std::string seenHost_;

@@ -130,12 +130,12 @@ bool LinuxFileSystem::IsListedFileShown(std::string_view directory, std::string_
   FolderIndexCache& indexes = Indexes(local);
   const FsResult<HostLocation> location =
       ResolveDirectory(parsed.value, parsed.value.components.size(), indexes);
+  if (!location) return false;
+  std::string file = JoinHost(location.value.hostPath, name);
   struct stat info;
-  if (!location || !IsShownEntry(location.value.hostPath, name, EntryKind::File, &info)) {
-    return false;
-  }
+  if (!IsShownFileLookedAtOnce(file, name, &info)) return false;
   // A scan of the same file in this session then asks the file system nothing more.
-  indexes.NoteShownFile(JoinHost(location.value.hostPath, name), StatedOf(info));
+  indexes.NoteShownFile(std::move(file), StatedOf(info));
   return true;
 }
 
@@ -152,7 +152,11 @@ std::optional<FileSystem::DirectoryFacts> LinuxFileSystem::DescribeDirectory(
   const FsResult<std::string> host = ToHostPath(directory);
   struct stat followed;
   if (!host || stat(host.value.c_str(), &followed) != 0) return std::nullopt;
-  DirectoryFacts facts{{followed.st_dev, followed.st_ino}, false, std::string(), false};
+  DirectoryFacts facts{{followed.st_dev, followed.st_ino},
+                       false,
+                       std::string(),
+                       false,
+                       static_cast<std::uint64_t>(followed.st_size)};
   struct stat own;
   facts.link = lstat(host.value.c_str(), &own) == 0 && S_ISLNK(own.st_mode);
   if (facts.link) facts.realPath = RealHostPath(directory);

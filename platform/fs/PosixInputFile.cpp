@@ -17,9 +17,18 @@ PosixInputFile::~PosixInputFile() {
 }
 
 std::int64_t PosixInputFile::Read(char* buffer, std::size_t size) {
+  if (atEnd_) return 0;
   for (;;) {
     const ssize_t got = read(fd_, buffer, size);
-    if (got >= 0) return got;
+    if (got >= 0) {
+      readBytes_ += static_cast<std::uint64_t>(got);
+      // A file without holes that gave fewer bytes than asked, up to the length it had when
+      // it was opened, is at its end: the read that would only say so is not made. A file
+      // that grew meanwhile gives more than that length and is read on.
+      atEnd_ = !sparse_ && identityAtOpen_ && got > 0 && static_cast<std::size_t>(got) < size &&
+               readBytes_ == identityAtOpen_->size;
+      return got;
+    }
     if (errno != EINTR) return -1;
   }
 }

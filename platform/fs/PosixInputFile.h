@@ -50,6 +50,8 @@ class PosixInputFile : public InputFile {
   // Read offset up to which the host said there is data, so that reads inside it need not
   // ask again.
   std::int64_t dataUntil_ = 0;
+  std::uint64_t readBytes_ = 0;  // what Read has given so far
+  bool atEnd_ = false;           // Read has given the whole file
 };
 
 }  // namespace pagetally::fs

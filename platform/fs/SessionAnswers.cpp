@@ -106,8 +106,26 @@ void SessionAnswers::SetCurrent(char drive, const Directory* directory) {
 
 void SessionAnswers::NoteAsked(const Directory& directory, std::string_view text, Name* name) {
   if (directory.asked.try_emplace(std::string(text), name).second) {
+    ++name->askedFrom;
     bytes_ += text.size() + kEntryBytes;
   }
+}
+
+void SessionAnswers::ForgetAsked(const Directory& directory, std::string_view text) {
+  const auto known = directory.asked.find(text);
+  if (known == directory.asked.end()) return;
+  --known->second->askedFrom;
+  directory.asked.erase(known);
+  bytes_ -= std::min(bytes_, text.size() + kEntryBytes);
+}
+
+bool SessionAnswers::ForgetName(const std::string& key) {
+  const auto known = names_.find(key);
+  if (known == names_.end() || known->second.askedFrom > 0) return false;
+  bytes_ -= std::min(bytes_, key.size() + kEntryBytes + known->second.host.size() +
+                                 known->second.drivePath.size());
+  names_.erase(known);
+  return true;
 }
 
 bool SessionAnswers::RootSeen(char drive) const {

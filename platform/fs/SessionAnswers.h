@@ -12,6 +12,7 @@
 #include "platform/fs/DrivePath.h"
 #include "platform/fs/LexicalResume.h"
 #include "platform/fs/StatedFile.h"
+#include "platform/fs/TextHash.h"
 
 namespace pagetally::fs {
 
@@ -30,12 +31,7 @@ class SessionAnswers {
     std::string host;
     std::string drivePath;  // host's drive path, empty until asked for
     StatedFile file;
-  };
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const {
-      return std::hash<std::string_view>{}(text);
-    }
+    std::uint32_t askedFrom = 0;  // the directories whose `asked` point here
   };
   // Where a change of directory led.
   struct Directory {
@@ -63,6 +59,9 @@ class SessionAnswers {
   }
   // The answer of `key`, added empty when there is none; it stays where it is.
   Name& NoteName(const std::string& key);
+  // Drops the answer of `key` unless a directory's `asked` still points to it. Returns
+  // whether it went.
+  bool ForgetName(const std::string& key);
   // Counts what an answer's text added.
   void CountText(std::size_t bytes) { bytes_ += bytes; }
 
@@ -91,6 +90,8 @@ class SessionAnswers {
     return known == directory.asked.end() ? nullptr : known->second;
   }
   void NoteAsked(const Directory& directory, std::string_view text, Name* name);
+  // Drops what NoteAsked kept of `text` asked from `directory`.
+  void ForgetAsked(const Directory& directory, std::string_view text);
 
   bool RootSeen(char drive) const;
   void NoteRoot(char drive) { roots_.push_back(drive); }
@@ -104,8 +105,8 @@ class SessionAnswers {
   // of a trailing separator.
   const std::string& Extend(std::string_view relative);
 
-  std::unordered_map<std::string, Name> names_;
-  std::unordered_map<std::string, Directory> directories_;
+  std::unordered_map<std::string, Name, TextHash, std::equal_to<>> names_;
+  std::unordered_map<std::string, Directory, TextHash, std::equal_to<>> directories_;
   std::array<const Directory*, 26> current_{};  // by drive letter, a to z
   std::unordered_map<std::string, const Directory*, TextHash, std::equal_to<>> directoryTexts_;
   std::vector<char> roots_;  // drives whose root was there

@@ -115,5 +115,46 @@ TEST_F(ScanRecordTest, AFileGoneAfterTheSearchIsUnreadableAndTooLongNamesAreSaid
   EXPECT_EQ(Run(faulty, "index.html"), expected);
 }
 
+// A slot taken by a new entry is a default record but for its texts' buffers: nothing of
+// the page before shows through.
+TEST(EntryRecordReset, EveryFieldIsThatOfANewRecord) {
+  EntryRecord record;
+  record.entry = "img/a.gif";
+  record.state = EntryState::Found;
+  record.reason = UnusableReason::Hidden;
+  record.drivePath = "C:\\site\\img\\a-long-enough-name-to-be-on-the-heap.gif";
+  record.hostPath = "/site/img/a-long-enough-name-to-be-on-the-heap.gif";
+  record.length = 7;
+  record.rule = "img src";
+  record.referrer = 3;
+  record.line = 4;
+  record.column = 5;
+  record.codePage = "windows-1251";
+  record.foundThroughCodePage = true;
+  record.read = true;
+  record.referenceStart = 4;
+  record.written = "a.gif?v=1";
+  const std::size_t kept = record.hostPath.capacity();
+  ResetKeepingBuffers(record);
+  const EntryRecord fresh;
+  EXPECT_EQ(record.entry, fresh.entry);
+  EXPECT_EQ(record.state, fresh.state);
+  EXPECT_EQ(record.reason, fresh.reason);
+  EXPECT_EQ(record.drivePath, fresh.drivePath);
+  EXPECT_EQ(record.hostPath, fresh.hostPath);
+  EXPECT_EQ(record.length, fresh.length);
+  EXPECT_EQ(record.rule, fresh.rule);
+  EXPECT_EQ(record.referrer, fresh.referrer);
+  EXPECT_EQ(record.line, fresh.line);
+  EXPECT_EQ(record.column, fresh.column);
+  EXPECT_EQ(record.codePage, fresh.codePage);
+  EXPECT_EQ(record.foundThroughCodePage, fresh.foundThroughCodePage);
+  EXPECT_EQ(record.read, fresh.read);
+  EXPECT_EQ(record.referenceStart, fresh.referenceStart);
+  EXPECT_EQ(record.written, fresh.written);
+  EXPECT_EQ(record.Written(), fresh.Written());
+  EXPECT_EQ(record.hostPath.capacity(), kept);
+}
+
 }  // namespace
 }  // namespace pagetally::scan

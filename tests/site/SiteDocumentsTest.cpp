@@ -149,6 +149,8 @@ TEST_F(SiteDocumentsTest, WorkersReadingAWideTreeFindWhatOneReaderFinds) {
     tree.WriteFile(folder + "/deep/q.HTML", "x");
   }
   tree.WriteFile("site/s120/.hidden/h.html", "x");
+  // A folder of many names, whose listing is taken before those of the smaller ones.
+  for (int i = 0; i < 400; ++i) tree.WriteFile("site/s137/asset" + std::to_string(i) + ".gif", "x");
   // "a-alias" sorts before the folder it stands for, so the walk takes the folder by it.
   ASSERT_EQ(symlink(tree.HostPath("site/s130").c_str(), tree.HostPath("site/a-alias").c_str()), 0);
   ASSERT_EQ(symlink(tree.HostPath("site").c_str(), tree.HostPath("site/s105/deep/up").c_str()), 0);

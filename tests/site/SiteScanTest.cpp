@@ -112,6 +112,12 @@ TEST_F(SiteScanTest, PulledInFilesAreKnownByWhereTheyResolved) {
   std::set<std::string> paths;
   for (const PulledFile& file : site.files) EXPECT_TRUE(paths.insert(file.hostPath).second);
   EXPECT_EQ(paths.size(), documents.size() + 3);
+  // Each file's count of the pages that pull it in, made as the scan settles them.
+  std::vector<std::uint32_t> recount(site.files.size(), 0);
+  for (const SitePage& page : site.pages) {
+    for (const std::uint32_t place : page.pulledIn) ++recount[place];
+  }
+  EXPECT_EQ(site.pagesOf, recount);
 }
 
 TEST_F(SiteScanTest, TransferTotalsPerPage) {
@@ -284,6 +290,49 @@ TEST_F(SiteScanTest, TheSamePagesWithinAnyMemoryBudget) {
         }
       }
     }
+  }
+}
+
+// A run left to the process's exit frees nothing of its workers and keeps its tables
+// whole, and each worker gives back its share of the budget once it has no more pages:
+// within tight budgets too, its pages and their files are those of a run that frees all.
+TEST_F(SiteScanTest, ARunLeftToTheExitGivesTheSamePagesWithinATightBudget) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "what the run leaves to the exit would be taken for a leak";
+#endif
+  std::string crowded;
+  for (int i = 0; i < 1500; ++i) crowded += "<img src=\"c" + std::to_string(i % 1300) + ".gif\">";
+  for (int page = 0; page < 6; ++page) {
+    tree.WriteFile("site/crowded" + std::to_string(page) + ".html", crowded);
+    tree.WriteFile("site/long" + std::to_string(page) + ".html",
+                   "<img src=\"" + std::string(40'000, 'x') + "\">");
+  }
+  documents = FindSiteDocuments(*fileSystem, "C:\\site", {"html"});
+  const auto fields = [](const SitePage& page) {
+    std::vector<std::string> absent;
+    for (const SiteAbsentEntry& entry : page.absentEntries) absent.push_back(entry.entry);
+    return std::make_tuple(page.document->shown, page.entries, page.absent, page.total,
+                           page.turnedAway, page.pulledIn.size(), absent);
+  };
+  for (const std::uint64_t bytes : {0, 20'000, 400'000}) {
+    SiteScanOptions options = Options(4);
+    options.memoryBytes = bytes;
+    const SiteScanResult freed = ScanSite(documents, Factory(), options);
+    options.leaveToExit = true;
+    const SiteScanResult left = ScanSite(documents, Factory(), options);
+    ASSERT_EQ(left.pages.size(), freed.pages.size()) << bytes;
+    for (std::size_t i = 0; i < left.pages.size(); ++i) {
+      EXPECT_EQ(fields(left.pages[i]), fields(freed.pages[i])) << "budget " << bytes;
+    }
+    // The files' places follow the table's parts, which vary from run to run.
+    const auto pagesOfFiles = [](const SiteScanResult& site) {
+      std::map<std::string, std::uint32_t> pages;
+      for (std::size_t place = 0; place < site.files.size(); ++place) {
+        pages[site.files[place].hostPath] = site.pagesOf.at(place);
+      }
+      return pages;
+    };
+    EXPECT_EQ(pagesOfFiles(left), pagesOfFiles(freed)) << bytes;
   }
 }
 

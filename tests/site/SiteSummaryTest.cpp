@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <deque>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace pagetally::site {
 namespace {
@@ -32,14 +35,32 @@ class SiteSummaryTest : public ::testing::Test {
 };
 
 TEST_F(SiteSummaryTest, HeaviestFirstThenByPath) {
-  pages.reserve(4);
-  Page("b.html", 10);
-  Page("c.html", 30);
-  Page("a.html", 10);
-  Page("d.html", 0);
-  std::vector<std::string> order;
-  for (const SitePage* page : HeaviestFirst(pages)) order.push_back(page->document->shown);
-  EXPECT_EQ(order, (std::vector<std::string>{"c.html", "a.html", "b.html", "d.html"}));
+  // Pages in path order (as a site's scan gives them) and out of it; ties both ways round.
+  struct Case {
+    std::vector<std::pair<std::string, std::uint64_t>> pages;
+    std::vector<std::string> order;
+  };
+  const Case cases[] = {
+      {{{"b.html", 10}, {"c.html", 30}, {"a.html", 10}, {"d.html", 0}},
+       {"c.html", "a.html", "b.html", "d.html"}},
+      {{{"a.html", 10}, {"b.html", 30}, {"c.html", 10}, {"d.html", 10}, {"e.html", 30}},
+       {"b.html", "e.html", "a.html", "c.html", "d.html"}},
+      {{{"d.html", 5}, {"c.html", 5}, {"b.html", 5}, {"a.html", 5}},
+       {"a.html", "b.html", "c.html", "d.html"}},
+      {{}, {}},
+  };
+  for (const Case& c : cases) {
+    std::deque<SiteDocument> listed;
+    std::vector<SitePage> given;
+    for (const auto& [shown, total] : c.pages) {
+      listed.push_back({"C:\\site", shown, shown});
+      given.emplace_back().document = &listed.back();
+      given.back().total = total;
+    }
+    std::vector<std::string> order;
+    for (const SitePage* page : HeaviestFirst(given)) order.push_back(page->document->shown);
+    EXPECT_EQ(order, c.order) << c.pages.size();
+  }
 }
 
 TEST_F(SiteSummaryTest, MostSharedFilesByPagesThenLengthThenPath) {

@@ -133,7 +133,9 @@ class ForwardingFileSystem : public fs::FileSystem {
   }
   void BeginLookupSession() override { inner_.BeginLookupSession(); }
   void EndLookupSession() override { inner_.EndLookupSession(); }
+  void ForgetInSession(std::string_view name) const override { inner_.ForgetInSession(name); }
   std::size_t LookupSessionBytes() const override { return inner_.LookupSessionBytes(); }
+  void ShareFirstLooks(fs::SharedFirstLooks* looks) override { inner_.ShareFirstLooks(looks); }
 
  protected:
   fs::FileSystem& inner_;

@@ -205,6 +205,43 @@ TEST_F(FileAccessTest, OpenAndReadLines) {
   EXPECT_EQ(lines, (std::vector<std::string>{"line one", "line two", "three"}));
 }
 
+// Reads in pieces of 8 bytes: a short read at the length the file had at its opening ends it,
+// any other read goes on to the one that gives nothing.
+TEST_F(FileAccessTest, ReadsGiveTheWholeFileAndThenNothing) {
+  const auto readAll = [&](const char* name, const std::string& appendAfterOpen) {
+    auto file = fs->OpenForReading(name);
+    EXPECT_NE(file.value, nullptr) << name;
+    if (file.value == nullptr) return std::string();
+    if (!appendAfterOpen.empty()) {
+      std::ofstream(tree.HostPath(std::string("site/") + name), std::ios::binary | std::ios::app)
+          << appendAfterOpen;
+    }
+    std::string bytes;
+    char buffer[8];
+    for (std::int64_t got; (got = file.value->Read(buffer, sizeof buffer)) > 0;) {
+      bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    EXPECT_EQ(file.value->Read(buffer, sizeof buffer), 0) << name;
+    return bytes;
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string appended;  // after the opening, before the first read
+  };
+  const Case cases[] = {
+      {"empty.txt", "", ""},         {"five.txt", "12345", ""},
+      {"eight.txt", "12345678", ""}, {"nine.txt", "123456789", ""},
+      {"grown.txt", "12345", "678"}, {"grown-past.txt", "12345", "6789abcdef"},
+  };
+  for (const Case& c : cases) {
+    if (c.bytes.empty() && c.appended.empty()) continue;
+    tree.WriteFile(std::string("site/") + c.name, c.bytes);
+  }
+  for (const Case& c : cases)
+    EXPECT_EQ(readAll(c.name, c.appended), c.bytes + c.appended) << c.name;
+}
+
 TEST_F(FileAccessTest, OpenRefusesWhatIsNotAnOrdinaryFile) {
   ASSERT_EQ(mkfifo(tree.HostPath("site/pipe").c_str(), 0644), 0);
   ASSERT_EQ(symlink("/dev/zero", tree.HostPath("site/zero").c_str()), 0);
@@ -246,6 +283,38 @@ TEST_F(FileAccessTest, ASessionMeasuresAFileOnceAndStillChecksWhatItOpens) {
   ASSERT_NE(file.value, nullptr);
   // The open file tells what it is now.
   EXPECT_EQ(file.value->IdentityAtOpen()->size, 18u);
+}
+
+TEST_F(FileAccessTest, AForgottenNameIsAskedAfreshAndTheSessionKeepsTheRest) {
+  const auto askEverything = [&](const char* name) {
+    EXPECT_TRUE(fs->FindFile(name).value) << name;
+    EXPECT_TRUE(fs->FileLength(name)) << name;
+    EXPECT_TRUE(fs->SeenInSession(name)) << name;
+    EXPECT_NE(fs->OpenForReading(name).value, nullptr) << name;
+    EXPECT_TRUE(fs->LocateFile(name)) << name;
+  };
+  tree.WriteFile("site/page.html", "12345");
+  const LookupSession session(*fs);
+  askEverything("index.html");
+  const std::size_t without = fs->LookupSessionBytes();
+  ASSERT_TRUE(fs->IsListedFileShown(fs->CurrentDirectory(), "page.html"));
+  askEverything("page.html");
+  EXPECT_GT(fs->LookupSessionBytes(), without);
+  tree.WriteFile("site/page.html", "1234567");
+  tree.WriteFile("site/index.html", "changed");
+  EXPECT_EQ(fs->FileLength("page.html").value, 5u);
+  fs->ForgetInSession("page.html");
+  EXPECT_EQ(fs->LookupSessionBytes(), without);
+  EXPECT_EQ(fs->FileLength("page.html").value, 7u);
+  EXPECT_EQ(fs->SeenInSession("page.html")->identity.size, 7u);
+  EXPECT_EQ(fs->FileLength("index.html").value, 24u);
+  ASSERT_EQ(std::remove(tree.HostPath("site/page.html").c_str()), 0);
+  fs->ForgetInSession("page.html");
+  EXPECT_FALSE(fs->FindFile("page.html").value);
+  EXPECT_EQ(fs->FileLength("page.html").error, FsError::NotFound);
+  // A name that the session never heard of changes nothing.
+  fs->ForgetInSession("other.html");
+  EXPECT_EQ(fs->FileLength("index.html").value, 24u);
 }
 
 TEST_F(FileAccessTest, WritableDirectory) {

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/fs/LinuxFileSystem.h"
+#include "platform/fs/LookupSession.h"
 #include "tests/support/TempTree.h"
 
 namespace pagetally::fs {
@@ -176,6 +177,14 @@ TEST_F(FileSearchTest, HiddenAndSystemAttributesHideFiles) {
   for (const Case& c : cases) {
     EXPECT_EQ(Found(std::string("attr/") + c.name), c.found) << c.name;
   }
+  // The look at a listed file (a site's page) reads the attribute apart from the search's
+  // remembered verdicts: both agree, before and after each other and in a session.
+  for (const Case& c : cases) {
+    EXPECT_EQ(fs->IsListedFileShown("attr", c.name), c.found) << c.name;
+    const LookupSession session(*fs);
+    EXPECT_EQ(fs->IsListedFileShown("attr", c.name), c.found) << c.name;
+    EXPECT_EQ(Found(std::string("attr/") + c.name), c.found) << c.name;
+  }
   EXPECT_FALSE(Found("attr/hidden.*"));
   EXPECT_EQ(
       fs->ListFiles("attr", "*.gif").value,
@@ -219,9 +228,11 @@ TEST_F(FileSearchTest, AMarkGivenOrTakenAfterALookCountsAtTheNextLook) {
     EXPECT_TRUE(Found("marked.gif")) << settled;
     if (!SetDosAttrib(tree.HostPath("site/marked.gif"), "0x2")) return;
     EXPECT_FALSE(Found("marked.gif")) << settled;
+    EXPECT_FALSE(fs->IsListedFileShown("", "marked.gif")) << settled;
     if (settled) std::this_thread::sleep_for(std::chrono::milliseconds(80));
     EXPECT_FALSE(Found("marked.gif")) << settled;
     ASSERT_TRUE(SetDosAttrib(tree.HostPath("site/marked.gif"), "0x20"));
+    EXPECT_TRUE(fs->IsListedFileShown("", "marked.gif")) << settled;
     EXPECT_TRUE(Found("marked.gif")) << settled;
   }
 }

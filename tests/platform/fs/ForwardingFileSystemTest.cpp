@@ -7,6 +7,8 @@
 
 #include "tests/support/ForwardingFileSystem.h"
 
+#include "platform/fs/SharedFirstLooks.h"
+
 #include "tests/support/FaultyFileSystem.h"
 
 #include <gtest/gtest.h>
@@ -153,9 +155,13 @@ class RecordingFileSystem final : public fs::FileSystem {
   }
   void BeginLookupSession() override { Note("BeginLookupSession"); }
   void EndLookupSession() override { Note("EndLookupSession"); }
+  void ForgetInSession(std::string_view name) const override { Note("ForgetInSession", name); }
   std::size_t LookupSessionBytes() const override {
     Note("LookupSessionBytes");
     return 4242;
+  }
+  void ShareFirstLooks(fs::SharedFirstLooks* looks) override {
+    Note("ShareFirstLooks", looks == nullptr ? "none" : "some");
   }
 
  private:
@@ -242,8 +248,19 @@ const std::vector<Call>& EveryCall() {
          f.EndLookupSession();
          return true;
        }},
+      {"ForgetInSession", "ForgetInSession a",
+       [](F& f) {
+         f.ForgetInSession("a");
+         return true;
+       }},
       {"LookupSessionBytes", "LookupSessionBytes",
        [](F& f) { return f.LookupSessionBytes() == 4242; }},
+      {"ShareFirstLooks", "ShareFirstLooks some",
+       [](F& f) {
+         fs::SharedFirstLooks looks(0);
+         f.ShareFirstLooks(&looks);
+         return true;
+       }},
   };
   return calls;
 }
