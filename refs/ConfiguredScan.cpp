@@ -22,7 +22,11 @@ ConfiguredScan::ConfiguredScan(fs::FileSystem& fileSystem, const ScanSetup& setu
   extended_.KeepLinks(setup_.links);
   // The classic scan runs after the extended one in the same session and from the same
   // folder (ScanSize), so each file that both name by one text is looked up once.
-  if (setup_.extendedRules) classicScan_.TakeWalksFrom(&scan_);
+  // The classic scan, last, is the one that lets go of the page's answers.
+  if (setup_.extendedRules) {
+    classicScan_.TakeWalksFrom(&scan_);
+    scan_.SetForgetsDocument(false);
+  }
 }
 
 void ConfiguredScan::ShareMemory(scan::MemoryBudget* memory, bool turnedAwayPrepaid,

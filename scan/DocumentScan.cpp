@@ -106,7 +106,7 @@ void DocumentScan::ScanSize(std::string_view seekDir, std::string_view lang,
   Report(seekDir, lang, results);
   // The document is no other page's: a session that outlives this scan keeps what the
   // pages share, not every page it has seen.
-  if (!awayFromSeekDir_) fs_.ForgetInSession(document);
+  if (forgetsDocument_ && !awayFromSeekDir_) fs_.ForgetInSession(document);
 }
 
 void DocumentScan::Seed(std::string_view document) {

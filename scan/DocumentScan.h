@@ -144,6 +144,11 @@ class DocumentScan : private ScanFields {
   // one lookup session, whose answers are then the same. Null: none.
   void TakeWalksFrom(const DocumentScan* other) { other_ = other; }
 
+  // Whether a scan lets go of its document's answers in a lookup session that outlives it
+  // (true by default). A caller that scans the same document again in that session clears
+  // it for the first scan, so that the second finds the document already looked at.
+  void SetForgetsDocument(bool forgets) { forgetsDocument_ = forgets; }
+
   // Shares what the files read told, with the other scans that share `shared` (the pages
   // of a site run), from now on; null to stop. The table must outlive the scans.
   void ShareReadFiles(SharedReadFiles* shared) { readFiles_.Share(shared); }
@@ -262,6 +267,7 @@ class DocumentScan : private ScanFields {
   // Whether the last return to seekDir failed (seekDir removed or refused meanwhile), so
   // that another directory may still be current.
   bool awayFromSeekDir_ = false;
+  bool forgetsDocument_ = true;  // SetForgetsDocument's
   // What is known of each slot, as the walk and the report find it.
   std::array<EntryRecord, kWorkListCapacity + 1> records_;
   std::vector<LinkRecord> links_;

@@ -2,12 +2,13 @@
 // The classic total beside the extended rules takes, for each file that both walks name by
 // one text, what the extended walk found there. Page after page of a run, with the readings
 // shared as a site worker shares them, it stays the classic rules' own total, and such a
-// file is searched for once a page.
+// file is searched for once a page; the page's own answers go only after both scans.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <map>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -20,15 +21,22 @@
 namespace pagetally::refs {
 namespace {
 
-// Counts the searches of each text.
+// Counts the searches of each text, and those made after the session let go of the text.
 class SearchCounting final : public testsupport::ForwardingFileSystem {
  public:
   using ForwardingFileSystem::ForwardingFileSystem;
   fs::FsResult<bool> FindFile(std::string_view name) const override {
     ++searches[std::string(name)];
+    if (forgotten.count(std::string(name)) != 0) ++searchesAfterForgetting;
     return ForwardingFileSystem::FindFile(name);
   }
+  void ForgetInSession(std::string_view name) const override {
+    forgotten.emplace(name);
+    ForwardingFileSystem::ForgetInSession(name);
+  }
   mutable std::map<std::string, int> searches;
+  mutable std::set<std::string> forgotten;
+  mutable int searchesAfterForgetting = 0;
 };
 
 struct Page {
@@ -58,11 +66,14 @@ std::map<std::string, std::uint64_t> Totals(const testsupport::TempTree& tree, b
     EXPECT_EQ(counting.ChangeDirectory(folder), fs::FsError::None);
     scan.SetDocumentFolder(FoldersOfDrivePath(folder));
     counting.searches.clear();
+    counting.forgotten.clear();
     scan::VectorResultList results;
     scan.ScanSize(counting.CurrentDirectory(), "English", page.name, results);
     totals[std::string(page.folder) + "/" + page.name] = scan.ClassicTotal();
   }
   *searches = counting.searches[counted];
+  // A page's answers go once both scans are done with it, not between them.
+  EXPECT_EQ(counting.searchesAfterForgetting, 0);
   return totals;
 }
 
