@@ -71,31 +71,20 @@ std::size_t LexicalResume::Resolve(std::string_view relative, std::vector<std::s
   slot->used = ++clock_;
   slot->text.append(relative.substr(start));
 
-  const char* const bytes = relative.data();
-  const std::size_t size = relative.size();
-  std::size_t i = start;
-  while (i < size) {
-    if (IsSeparator(bytes[i])) {
-      ++i;
-      continue;
-    }
-    std::size_t end = i + 1;
-    while (end < size && !IsSeparator(bytes[end])) ++end;
-    const auto at = static_cast<std::uint32_t>(i);
+  ForEachComponent(relative.substr(start), [&](std::string_view component) {
+    const auto at = static_cast<std::uint32_t>(component.data() - relative.data());
     slot->marks.push_back({at, top, below, static_cast<std::uint32_t>(slot->nodes.size())});
-    const std::size_t length = end - i;
-    if (length == 2 && bytes[i] == '.' && bytes[i + 1] == '.') {
+    if (component == "..") {
       if (top >= 0) {
         top = slot->nodes[static_cast<std::size_t>(top)].parent;
       } else {
         ++below;
       }
-    } else if (length != 1 || bytes[i] != '.') {
-      slot->nodes.push_back({at, static_cast<std::uint32_t>(length), top});
+    } else if (component != ".") {
+      slot->nodes.push_back({at, static_cast<std::uint32_t>(component.size()), top});
       top = static_cast<std::int32_t>(slot->nodes.size() - 1);
     }
-    i = end;
-  }
+  });
   for (std::int32_t node = top; node >= 0;
        node = slot->nodes[static_cast<std::size_t>(node)].parent) {
     const Node& part = slot->nodes[static_cast<std::size_t>(node)];
